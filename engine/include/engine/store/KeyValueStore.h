@@ -1,0 +1,50 @@
+// KeyValueStore: the player's saved values, text by key, in the SQLite database
+// "cairnfolds.db" of the save folder. Every write commits at once; flush() makes the
+// writes durable against power loss. Until open() succeeds the store lives in memory only
+// (tests use that), and a file that cannot be read is moved aside, never overwritten.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+class KeyValueStore {
+public:
+    static KeyValueStore& shared();
+    // Closes the database and forgets every value (the next shared() starts in memory).
+    static void purgeShared();
+
+    // Opens or creates saveDir/cairnfolds.db, creating saveDir if needed. On failure returns
+    // false with a message naming the file and the reason, and the store stays in memory.
+    bool open(const std::string& saveDir, std::string* error = nullptr);
+    void close();
+    bool isOpen() const;
+    // Full path of the open database file, empty while in memory.
+    std::string getPath() const;
+
+    bool getBoolForKey(const std::string& key, bool defaultValue = false) const;
+    int getIntegerForKey(const std::string& key, int defaultValue = 0) const;
+    float getFloatForKey(const std::string& key, float defaultValue = 0) const;
+    std::string getStringForKey(const std::string& key, const std::string& defaultValue = {}) const;
+    std::optional<std::string> getRaw(const std::string& key) const;
+
+    void setBoolForKey(const std::string& key, bool value);
+    void setIntegerForKey(const std::string& key, int value);
+    void setFloatForKey(const std::string& key, float value);
+    void setStringForKey(const std::string& key, const std::string& value);
+    void removeKey(const std::string& key);
+
+    // Checkpoints the write-ahead log and syncs the file.
+    void flush();
+
+    ~KeyValueStore();
+
+private:
+    KeyValueStore();
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine
