@@ -1,0 +1,213 @@
+#include "Tool.h"
+
+#include <array>
+#include <cstdio>
+#include <ctime>
+
+#include "engine/asset/FileUtils.h"
+#include "engine/asset/SpriteFrameCache.h"
+
+namespace {
+
+// Frames are looked up only for real names: an empty name means "no such code".
+engine::SpriteFrame* frameOrNone(const std::string& name) {
+    return name.empty() ? nullptr : Tool::getFrameByName(name);
+}
+
+template <std::size_t N>
+std::string pick(const std::array<const char*, N>& table, int index) {
+    return index >= 0 && index < int(N) ? table[index] : std::string();
+}
+
+constexpr std::array<const char*, 6> kDiamond = {"qizi_lv", "qizi_lan", "qizi_huang",
+                                                 "qizi_hong", "qizi_zi", "qizi_cheng"};
+
+constexpr std::array<const char*, 12> kGoodsTitle = {"zi_yysb", "zi_sjtg",  "zi_ysswp",  "zi_dwj",
+                                                     "zi_szjd", "zi_hlyx",  "zi_zssx",   "zi_hsscj",
+                                                     "zi_ydnzd", "zi_sptp", "zi_flwqz", "zi_tyshsf"};
+
+constexpr std::array<int, 12> kFragmentCount = {3, 3, 3, 5, 5, 5, 6, 6, 6, 9, 9, 9};
+
+struct Point {
+    short x, y;
+};
+// Rows padded with (0, 0) past the artifact's fragment count.
+constexpr Point kFragmentPos[12][9] = {
+    {{158, 288}, {210, 298}, {252, 282}},
+    {{158, 288}, {210, 298}, {252, 282}},
+    {{150, 272}, {214, 332}, {242, 250}},
+    {{169, 341}, {259, 342}, {168, 252}, {256, 249}, {211, 286}},
+    {{157, 347}, {253, 351}, {152, 262}, {242, 254}, {201, 305}},
+    {{162, 346}, {259, 343}, {154, 246}, {244, 251}, {204, 291}},
+    {{172, 344}, {235, 337}, {163, 289}, {241, 285}, {167, 232}, {234, 224}},
+    {{156, 350}, {219, 354}, {149, 291}, {240, 306}, {168, 244}, {237, 243}},
+    {{167, 340}, {234, 354}, {163, 281}, {247, 291}, {185, 224}, {236, 234}},
+    {{167, 356}, {217, 365}, {271, 353}, {155, 309}, {217, 304}, {274, 296}, {163, 261}, {212, 242}, {269, 248}},
+    {{167, 335}, {211, 364}, {255, 341}, {150, 296}, {207, 291}, {276, 293}, {167, 255}, {207, 234}, {249, 248}},
+    {{157, 343}, {208, 360}, {259, 339}, {143, 300}, {207, 295}, {269, 297}, {154, 243}, {213, 230}, {257, 247}},
+};
+
+bool isGoodsType(int type) { return type >= 0 && type < 12; }
+
+std::string twoDigits(int n) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%02d", n);
+    return buf;
+}
+
+}  // namespace
+
+engine::SpriteFrame* Tool::getFrameByName(const std::string& name) {
+    return engine::SpriteFrameCache::shared().getSpriteFrameByName(name);
+}
+
+std::string Tool::getFullPath(const std::string& name) {
+    return engine::FileUtils::shared().fullPathForFilename(name);
+}
+
+std::string Tool::createString(int n) { return std::to_string(n); }
+
+std::string Tool::createStringTime(int seconds) {
+    int minutes = seconds / 60;
+    int rest = seconds - 60 * minutes;
+    char buf[32];
+    if (rest < 0) return {};
+    std::snprintf(buf, sizeof buf, rest < 10 ? "%d:0%d" : "%d:%d", minutes, rest);
+    return buf;
+}
+
+double Tool::millisecondNow2() {
+    std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return (t.tm_year + 1900) * 31536000.0 + (t.tm_mon + 1) * 2592000.0 + t.tm_mday * 86400.0 +
+           t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+}
+
+std::string Tool::getFrameNameForDiamondType(int colour, bool highlight) {
+    std::string base = pick(kDiamond, colour);
+    if (base.empty()) return {};
+    return base + (highlight ? "02.png" : ".png");
+}
+
+engine::SpriteFrame* Tool::getFrameForDiamondType(int colour, bool highlight) {
+    return frameOrNone(getFrameNameForDiamondType(colour, highlight));
+}
+
+std::vector<std::string> Tool::getFrameNamesForTypeOfSpecialTile(int tileType, int skillType) {
+    switch (tileType) {
+    case 1: return {"dikuai_shitou01.png", "dikuai_shitou02.png", "dikuai_shitou03.png"};
+    case 2: return {"dikuai_huangjin01.png", "dikuai_huangjin02.png", "dikuai_huangjin03.png"};
+    case 3:
+        switch (skillType) {
+        case 0: return {"jinengsuo_lv.png", "jinengS_lv02.png", "qizi02_bg.png"};
+        case 1: return {"jinengsuo_lan.png", "jinengS_lan02.png", "qizi02_bg.png"};
+        case 2: return {"jinengsuo_huang2.png", "jinengS_huang2_02.png", "qizi02_bg.png"};
+        case 3: return {"jinengsuo_hong.png", "jineng02_hong.png", "qizi02_bg.png"};
+        case 4: return {"jinengsuo_zi.png", "jinengS_zi02.png", "qizi02_bg.png"};
+        case 5: return {"jinengsuo_zhadan.png", "zhadan.png", "zhadan02.png"};
+        default: return {};
+        }
+    case 4: return {"xingxing_01.png"};
+    case 6: return {"dikuai_tiekuai.png"};
+    case 7: return {"dikuai_suipian.png"};
+    default: return {};
+    }
+}
+
+std::vector<engine::SpriteFrame*> Tool::getFrameForTypeOfSpecialTile(int tileType, int skillType) {
+    std::vector<engine::SpriteFrame*> frames;
+    for (const std::string& name : getFrameNamesForTypeOfSpecialTile(tileType, skillType))
+        frames.push_back(getFrameByName(name));
+    return frames;
+}
+
+std::string Tool::getSkillFrameNameForType(int skillType, bool small) {
+    static constexpr std::array<const char*, 6> large = {"jinengL_lv.png",     "jinengL_lan.png",
+                                                         "jinengS_huang2.png", "jinengL_hong.png",
+                                                         "jinengL_zi.png",     "jineng02_hong.png"};
+    static constexpr std::array<const char*, 6> smallOnes = {
+        "jinengS_lv.png",  "jinengS_lan.png", "jinengS_huang2_01.png",
+        "jinengS_hong.png", "jinengS_zi.png", "jineng02_hong.png"};
+    return small ? pick(smallOnes, skillType) : pick(large, skillType);
+}
+
+engine::SpriteFrame* Tool::getSkillFrameForType(int skillType, bool small) {
+    return frameOrNone(getSkillFrameNameForType(skillType, small));
+}
+
+std::string Tool::getSkillInfoNameForType(int index) {
+    static constexpr std::array<const char*, 5> info = {"zi_jnsm_lv.png", "zi_jnsm_huang.png",
+                                                        "zi_jnsm_lan.png", "zi_jnsm_hong.png",
+                                                        "zi_jnsm_zi.png"};
+    return pick(info, index);
+}
+
+engine::SpriteFrame* Tool::getSkillInfoForType(int index) {
+    return frameOrNone(getSkillInfoNameForType(index));
+}
+
+int Tool::getGoodsFragmentCountForType(int type) {
+    return isGoodsType(type) ? kFragmentCount[type] : 0;
+}
+
+std::string Tool::getGoodsFrameNameForType(int type) {
+    return isGoodsType(type) ? "mibao_" + twoDigits(type + 1) + ".png" : std::string();
+}
+
+engine::SpriteFrame* Tool::getGoodsFrameForType(int type) {
+    return frameOrNone(getGoodsFrameNameForType(type));
+}
+
+std::string Tool::getGoodsFragmentFrameNameForType(int type, int index) {
+    if (index < 0 || index >= getGoodsFragmentCountForType(type)) return {};
+    return "mibao_" + twoDigits(type + 1) + "_" + std::to_string(index + 1) + ".png";
+}
+
+engine::SpriteFrame* Tool::getGoodsFragmentFrameForType(int type, int index) {
+    return frameOrNone(getGoodsFragmentFrameNameForType(type, index));
+}
+
+std::string Tool::getGoodsTitleInfoFrameNameForType(int type) {
+    std::string base = pick(kGoodsTitle, type);
+    return base.empty() ? base : base + ".png";
+}
+
+engine::SpriteFrame* Tool::getGoodsTitleInfoFrameForType(int type) {
+    return frameOrNone(getGoodsTitleInfoFrameNameForType(type));
+}
+
+std::string Tool::getGoodsInfoFrameNameForType(int type) {
+    std::string base = pick(kGoodsTitle, type);
+    return base.empty() ? base : base + "02.png";
+}
+
+engine::SpriteFrame* Tool::getGoodsInfoFrameForType(int type) {
+    return frameOrNone(getGoodsInfoFrameNameForType(type));
+}
+
+engine::Vec2 Tool::getGoodsFragmentPositionForType(int type, int index) {
+    if (index < 0 || index >= getGoodsFragmentCountForType(type)) return {0, 0};
+    const Point& p = kFragmentPos[type][index];
+    return {float(p.x), float(p.y)};
+}
+
+std::string Tool::getPlaceTitleFrameNameForType(int place) {
+    static constexpr std::array<const char*, 4> titles = {"zi_bt_maya.png", "zi_bt_huaxia.png",
+                                                          "zi_bt_xila.png", "zi_bt_aiji.png"};
+    return pick(titles, place);
+}
+
+engine::SpriteFrame* Tool::getPlaceTitleFrameForType(int place) {
+    return frameOrNone(getPlaceTitleFrameNameForType(place));
+}
+
+std::string Tool::getBackgroundFrameNameByType(int place, bool alternative) {
+    if (place < 0 || place > 3) return {};
+    return alternative ? "bg_xuanguan_0" + std::to_string(place + 1) + ".png"
+                       : "background" + std::to_string(place + 1) + ".png";
+}
+
+engine::SpriteFrame* Tool::getBackgroundFrameByType(int place, bool alternative) {
+    return frameOrNone(getBackgroundFrameNameByType(place, alternative));
+}

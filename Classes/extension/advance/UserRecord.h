@@ -1,0 +1,45 @@
+// UserRecord: the one gateway to the player's saved values. Wraps the engine's key-value
+// store with typed saves and loads, integer arrays kept as Base64 text, and the first-start
+// mark. Saves are written at once but made durable only by over().
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Array;
+}
+
+class UserRecord {
+public:
+    // Created on first use; creation records the first start.
+    static UserRecord* shared();
+    static void purge();
+
+    virtual ~UserRecord() = default;
+    // Marks "FirstPlay" false (and flushes) when this is the first start on this device.
+    virtual void init();
+
+    void saveInt(const std::string& key, int value);
+    void loadInt(const std::string& key, int& value, int defaultValue = 0);
+    void saveBool(const std::string& key, bool value);
+    void loadBool(const std::string& key, bool& value, bool defaultValue = false);
+
+    // array holds engine::Integer objects; anything else in it is skipped.
+    void saveIntegerArray(const std::string& key, engine::Array* array);
+    // Empties array, then appends the saved integers in order (none when the key is absent).
+    void loadIntegerArray(const std::string& key, engine::Array* array);
+
+    // Flushes the store to storage.
+    void over();
+
+    // The text form an integer array is saved in before encoding: "4,0,7," (every item closed
+    // by a comma) or "null" for none; and its reading, which keeps only closed items.
+    static std::string integerArrayText(engine::Array* array);
+    static void parseIntegerArrayText(const std::string& text, engine::Array* array);
+
+protected:
+    UserRecord() = default;
+
+private:
+    static UserRecord* m_pSingle;
+};
