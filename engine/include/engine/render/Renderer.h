@@ -1,0 +1,100 @@
+// Renderer: draws the quads of a RenderQueue through SDL_Renderer into a window or into an
+// offscreen software surface, with the same code for both. It maps the design area onto the
+// whole target (x and y scaled separately), uploads textures on first use and sends
+// consecutive quads of one texture and blend mode as one indexed geometry call.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/asset/Texture2D.h"
+#include "engine/render/RenderQueue.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+class Renderer : public RenderQueue {
+public:
+    // A renderer for a window, accelerated if the platform has one, else software.
+    // nullptr and a log line when SDL refuses.
+    static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
+    // Renders into an RGBA surface of the given pixel size; needs no video subsystem.
+    static std::unique_ptr<Renderer> createOffscreen(int widthPixels, int heightPixels);
+    ~Renderer() override;
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // The design area that covers the whole target; 480 x 800 unless set.
+    void setDesignSize(Size designPoints);
+    Size getDesignSize() const { return designSize_; }
+    // Pixel size of the target (a window's drawable size, which follows resizes and HiDPI).
+    int getOutputWidth() const;
+    int getOutputHeight() const;
+
+    // Clears the target to black and starts counting the frame's draw calls.
+    void beginFrame();
+    void drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) override;
+    // Sends the pending batch. Reading pixels flushes by itself.
+    void flush();
+    // Flushes and shows the frame (windows only).
+    void endFrame();
+
+    // Geometry calls sent since beginFrame (after endFrame: the whole frame's count).
+    int getDrawCallsThisFrame() const { return drawCalls_; }
+    // Texture uploads since creation; tells tests whether a texture was sent again.
+    int getUploadCount() const { return uploads_; }
+    // Textures uploaded right now.
+    std::size_t getLiveUploadCount() const { return entries_.size(); }
+
+    // The target's pixels, RGBA rows top to bottom; empty (and a log line) on failure.
+    std::vector<uint8_t> readPixels(int* widthPixels, int* heightPixels);
+    // Saves the target as PNG; false and a log line naming the file on failure.
+    bool saveScreenshot(const std::string& path);
+
+    // Forgets every uploaded texture (the drawing context was lost); the next draw of a
+    // texture uploads it again from its pixels.
+    void dropAllUploads();
+
+    // The renderer the running program draws with, if any (set by the host).
+    static Renderer* current();
+    static void setCurrent(Renderer* renderer);
+
+    SDL_Renderer* getSDLRenderer() const { return renderer_; }
+
+private:
+    struct Upload;
+    Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
+    SDL_Texture* textureFor(Texture2D* texture);
+    static void releaseUpload(void* upload);
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen target, owned
+    SDL_Window* window_ = nullptr;    // not owned
+    Size designSize_{480, 800};
+    float scaleX_ = 1, scaleY_ = 1;
+
+    // The batch being built: one texture and blend, vertices in pixels.
+    struct PixelVertex {
+        float x, y;
+        uint8_t r, g, b, a;
+        float u, v;
+    };
+    static_assert(sizeof(PixelVertex) == 20, "must match SDL_Vertex");
+    std::vector<PixelVertex> vertices_;
+    std::vector<int> indices_;
+    RefPtr<Texture2D> batchTexture_;  // kept alive until the batch is sent
+    BlendFunc batchBlend_;
+
+    int drawCalls_ = 0;
+    int uploads_ = 0;
+    std::unordered_set<Upload*> entries_;
+};
+
+}  // namespace engine

@@ -1,0 +1,240 @@
+#include "engine/render/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+// One texture's upload to one renderer. The texture holds it as its renderer handle; whoever
+// lets go first (texture freed, pixels changed, renderer dropping everything) releases it.
+struct Renderer::Upload {
+    Renderer* owner;
+    Texture2D* texture;  // not retained: the texture owns this upload
+    SDL_Texture* sdlTexture;
+    uint32_t generation;
+};
+
+namespace {
+
+Renderer* g_current = nullptr;
+
+// Textures are straight alpha, so the premultiplied function is drawn as a plain alpha blend;
+// software renderers know only SDL's standard modes, so nothing custom is composed.
+SDL_BlendMode blendModeFor(const BlendFunc& f) {
+    if (f.src == BlendFunc::ONE && f.dst == BlendFunc::ZERO) return SDL_BLENDMODE_NONE;
+    if (f.dst == BlendFunc::ONE) return SDL_BLENDMODE_ADD;
+    if ((f.src == BlendFunc::DST_COLOR && f.dst == BlendFunc::ZERO) ||
+        (f.src == BlendFunc::ZERO && f.dst == BlendFunc::SRC_COLOR))
+        return SDL_BLENDMODE_MOD;
+    return SDL_BLENDMODE_BLEND;
+}
+
+}  // namespace
+
+Renderer* Renderer::current() { return g_current; }
+void Renderer::setCurrent(Renderer* renderer) { g_current = renderer; }
+
+Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
+    : renderer_(renderer), surface_(surface), window_(window) {
+    vertices_.reserve(4 * 1024);
+    indices_.reserve(6 * 1024);
+}
+
+std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
+    if (!window) {
+        log("Renderer: no window to draw into");
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        log("Renderer: no accelerated renderer (%s); drawing in software", SDL_GetError());
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        log("Renderer: cannot create a renderer for the window: %s", SDL_GetError());
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(r, nullptr, window));
+}
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) {
+    if (w <= 0 || h <= 0) {
+        log("Renderer: bad offscreen size %d x %d", w, h);
+        return nullptr;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log("Renderer: cannot create a %d x %d offscreen surface: %s", w, h, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+    if (!r) {
+        log("Renderer: cannot create the software renderer: %s", SDL_GetError());
+        SDL_FreeSurface(s);
+        return nullptr;
+    }
+    return std::unique_ptr<Renderer>(new Renderer(r, s, nullptr));
+}
+
+Renderer::~Renderer() {
+    if (g_current == this) g_current = nullptr;
+    batchTexture_.reset();
+    dropAllUploads();
+    SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::setDesignSize(Size designPoints) {
+    if (designPoints.width > 0 && designPoints.height > 0) designSize_ = designPoints;
+}
+
+int Renderer::getOutputWidth() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int Renderer::getOutputHeight() const {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+void Renderer::beginFrame() {
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_.reset();
+    drawCalls_ = 0;
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    scaleX_ = float(w) / designSize_.width;
+    scaleY_ = float(h) / designSize_.height;
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+void Renderer::releaseUpload(void* p) {
+    auto* up = static_cast<Upload*>(p);
+    up->owner->entries_.erase(up);
+    SDL_DestroyTexture(up->sdlTexture);
+    delete up;
+}
+
+SDL_Texture* Renderer::textureFor(Texture2D* texture) {
+    auto* up = static_cast<Upload*>(texture->getRendererHandle());
+    if (up && up->owner == this && up->generation == texture->getGeneration()) return up->sdlTexture;
+
+    const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) {
+        log("Renderer: cannot upload texture '%s' (%d x %d): %s", texture->getPath().c_str(), w, h,
+            SDL_GetError());
+        return nullptr;
+    }
+    SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), w * 4);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    up = new Upload{this, texture, t, texture->getGeneration()};
+    entries_.insert(up);
+    // Replaces (and releases) an upload to another renderer or a stale one.
+    texture->setRendererHandle(up, &Renderer::releaseUpload);
+    ++uploads_;
+    return t;
+}
+
+void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
+    if (count == 0 || !quads) return;
+    if (!vertices_.empty() && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
+    if (vertices_.empty()) {
+        batchTexture_.reset(texture);
+        batchBlend_ = blend;
+    }
+    const float sx = scaleX_, sy = scaleY_, top = designSize_.height;
+    auto put = [&](const Vertex& v) {
+        vertices_.push_back({v.position.x * sx, (top - v.position.y) * sy, v.color.r, v.color.g, v.color.b,
+                             v.color.a, v.u, v.v});
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const int base = int(vertices_.size());
+        const Quad& q = quads[i];
+        put(q.tl);
+        put(q.bl);
+        put(q.tr);
+        put(q.br);
+        const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        indices_.insert(indices_.end(), idx, idx + 6);
+    }
+}
+
+void Renderer::flush() {
+    if (vertices_.empty()) return;
+    const SDL_BlendMode mode = blendModeFor(batchBlend_);
+    SDL_Texture* t = nullptr;
+    if (batchTexture_) {
+        t = textureFor(batchTexture_.get());
+        if (t) SDL_SetTextureBlendMode(t, mode);
+    } else {
+        SDL_SetRenderDrawBlendMode(renderer_, mode);
+    }
+    // A texture that failed to upload is skipped rather than drawn as a solid block.
+    if (t || !batchTexture_) {
+        if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                               int(vertices_.size()), indices_.data(), int(indices_.size())) == 0)
+            ++drawCalls_;
+        else
+            log("Renderer: drawing %zu quads failed: %s", vertices_.size() / 4, SDL_GetError());
+    }
+    vertices_.clear();
+    indices_.clear();
+    batchTexture_.reset();
+}
+
+void Renderer::endFrame() {
+    flush();
+    if (window_) SDL_RenderPresent(renderer_);
+}
+
+std::vector<uint8_t> Renderer::readPixels(int* widthPixels, int* heightPixels) {
+    flush();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    std::vector<uint8_t> pixels(size_t(w) * size_t(h) * 4);
+    if (w <= 0 || h <= 0 ||
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) != 0) {
+        log("Renderer: cannot read the pixels of the target: %s", SDL_GetError());
+        pixels.clear();
+        w = h = 0;
+    }
+    if (widthPixels) *widthPixels = w;
+    if (heightPixels) *heightPixels = h;
+    return pixels;
+}
+
+bool Renderer::saveScreenshot(const std::string& path) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = readPixels(&w, &h);
+    if (pixels.empty()) {
+        log("Renderer: no screenshot written to '%s'", path.c_str());
+        return false;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        log("Renderer: cannot write screenshot '%s': %s", path.c_str(), SDL_GetError());
+        return false;
+    }
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    if (!ok) log("Renderer: cannot write screenshot '%s': %s", path.c_str(), IMG_GetError());
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+void Renderer::dropAllUploads() {
+    // Releasing erases from entries_, so walk a copy.
+    std::vector<Upload*> all(entries_.begin(), entries_.end());
+    for (Upload* up : all) up->texture->dropRendererHandle();
+}
+
+}  // namespace engine
