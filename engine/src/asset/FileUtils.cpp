@@ -1,0 +1,86 @@
+#include "engine/asset/FileUtils.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace engine {
+
+namespace {
+bool isAbsolute(const std::string& p) { return !p.empty() && p[0] == '/'; }
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// Files larger than this are not assets but mistakes (or a fuzzer's device node).
+constexpr long long kMaxFileBytes = 512ll * 1024 * 1024;
+}  // namespace
+
+FileUtils& FileUtils::shared() {
+    static FileUtils instance;
+    return instance;
+}
+
+void FileUtils::setSearchPaths(std::vector<std::string> dirs) { searchPaths_ = std::move(dirs); }
+
+void FileUtils::addSearchPath(const std::string& dir) {
+    for (const auto& d : searchPaths_)
+        if (d == dir) return;
+    searchPaths_.push_back(dir);
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty() || isAbsolute(name)) return name;
+    for (const auto& dir : searchPaths_) {
+        std::string candidate = joinPath(dir, name);
+        if (isRegularFile(candidate)) return candidate;
+    }
+    return searchPaths_.empty() ? name : joinPath(searchPaths_.front(), name);
+}
+
+bool FileUtils::isFileExist(const std::string& nameOrPath) const {
+    if (nameOrPath.empty()) return false;
+    return isRegularFile(fullPathForFilename(nameOrPath));
+}
+
+std::optional<std::vector<unsigned char>> FileUtils::getData(const std::string& nameOrPath,
+                                                             std::string* error) const {
+    auto fail = [&](const std::string& path, const std::string& why) {
+        if (error) *error = (path.empty() ? std::string("(empty file name)") : path) + ": " + why;
+        return std::nullopt;
+    };
+    if (nameOrPath.empty()) return fail("", "no file name given");
+    std::string path = fullPathForFilename(nameOrPath);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail(path, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail(path, "not a regular file");
+    if (st.st_size > kMaxFileBytes) return fail(path, "file too large");
+
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return fail(path, std::strerror(errno));
+    std::vector<unsigned char> bytes(size_t(st.st_size));
+    size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
+    bool readError = std::ferror(f);
+    std::fclose(f);
+    if (readError) return fail(path, "read error");
+    // The file may have shrunk between stat and read; keep what was there.
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<std::string> FileUtils::getString(const std::string& nameOrPath, std::string* error) const {
+    auto bytes = getData(nameOrPath, error);
+    if (!bytes) return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace engine
