@@ -1,0 +1,225 @@
+// The interval actions: moves, scales, rotations, fades, tints, delays, Bézier moves and the
+// composites (sequence, spawn, repeat). "By" actions add to the state at start; "to" actions
+// go to a given state. All accept progress slightly outside 0..1 (ease overshoot): moves,
+// scales and rotations extrapolate, colours and opacities clamp.
+#pragma once
+
+#include <initializer_list>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class MoveBy : public ActionInterval {
+public:
+    static MoveBy* create(float duration, const Vec2& delta);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    MoveBy* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    Vec2 delta_;
+    Vec2 start_;
+};
+
+class MoveTo : public MoveBy {
+public:
+    static MoveTo* create(float duration, const Vec2& position);
+    void startWithTarget(Node* target) override;
+    MoveTo* clone() const override;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+
+private:
+    Vec2 end_;
+};
+
+class ScaleTo : public ActionInterval {
+public:
+    static ScaleTo* create(float duration, float scale);
+    static ScaleTo* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    ScaleTo* clone() const override;
+
+protected:
+    float endX_ = 1, endY_ = 1;
+    float startX_ = 1, startY_ = 1;
+    float deltaX_ = 0, deltaY_ = 0;
+};
+
+// Multiplies the scale at start by the given factors.
+class ScaleBy : public ScaleTo {
+public:
+    static ScaleBy* create(float duration, float scale);
+    static ScaleBy* create(float duration, float scaleX, float scaleY);
+    void startWithTarget(Node* target) override;
+    ScaleBy* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+// Degrees, clockwise. "To" turns the shorter way round.
+class RotateTo : public ActionInterval {
+public:
+    static RotateTo* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateTo* clone() const override;
+
+private:
+    float end_ = 0, start_ = 0, delta_ = 0;
+};
+
+class RotateBy : public ActionInterval {
+public:
+    static RotateBy* create(float duration, float degrees);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    RotateBy* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+private:
+    float delta_ = 0, start_ = 0;
+};
+
+// Opacity of targets that have one (RGBAProtocol); others are left alone.
+class FadeTo : public ActionInterval {
+public:
+    static FadeTo* create(float duration, uint8_t opacity);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    FadeTo* clone() const override;
+
+protected:
+    uint8_t to_ = 255;
+    uint8_t from_ = 255;
+};
+
+class FadeIn : public FadeTo {
+public:
+    static FadeIn* create(float duration);
+    FadeIn* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+class FadeOut : public FadeTo {
+public:
+    static FadeOut* create(float duration);
+    FadeOut* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+class TintTo : public ActionInterval {
+public:
+    static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    TintTo* clone() const override;
+
+private:
+    Color3B to_, from_;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    DelayTime* clone() const override;
+    FiniteTimeAction* reverse() const override;
+};
+
+struct BezierConfig {
+    Vec2 controlPoint_1;
+    Vec2 controlPoint_2;
+    Vec2 endPosition;
+};
+
+// Cubic Bézier relative to the position at start: S + B(p) with P0 = 0.
+class BezierBy : public ActionInterval {
+public:
+    static BezierBy* create(float duration, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    void update(float t) override;
+    BezierBy* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    BezierConfig config_;  // as given
+    BezierConfig relative_;  // relative to start_ once started
+    Vec2 start_;
+};
+
+// Absolute points, made relative to the position at start.
+class BezierTo : public BezierBy {
+public:
+    static BezierTo* create(float duration, const BezierConfig& config);
+    void startWithTarget(Node* target) override;
+    BezierTo* clone() const override;
+    FiniteTimeAction* reverse() const override { return nullptr; }
+};
+
+// Runs its actions one after another; each finishes with update(1) before the next starts,
+// and time past the end of one goes to the next within the same step.
+class Sequence : public ActionInterval {
+public:
+    // Null entries are skipped; an empty list gives a zero-length sequence.
+    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Sequence* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    ~Sequence() override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<double> ends_;                // cumulative end time of each child
+    int current_ = -1;                        // child running now; -1 before the first
+    bool currentStopped_ = true;
+};
+
+// Runs its actions side by side; lasts as long as the longest.
+class Spawn : public ActionInterval {
+public:
+    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
+    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    ~Spawn() override;
+
+private:
+    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<bool> finished_;
+};
+
+// Runs its action times times; time past the end of one run carries into the next.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Repeat* clone() const override;
+    FiniteTimeAction* reverse() const override;
+
+protected:
+    ~Repeat() override;
+
+private:
+    FiniteTimeAction* inner_ = nullptr;  // retained
+    unsigned times_ = 1;
+    unsigned completed_ = 0;
+    bool innerRunning_ = false;
+};
+
+}  // namespace engine

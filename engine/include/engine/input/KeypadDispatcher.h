@@ -1,0 +1,40 @@
+// KeypadDispatcher: delivers the Back key (Escape on desktop) and the menu key to the layers
+// that switched the keypad on. Each key goes to every registered delegate, latest first.
+#pragma once
+
+#include <vector>
+
+namespace engine {
+
+class Ref;
+
+class KeypadDelegate {
+public:
+    virtual ~KeypadDelegate() = default;
+    virtual void keyBackClicked() {}
+    virtual void keyMenuClicked() {}
+};
+
+class KeypadDispatcher {
+public:
+    ~KeypadDispatcher();
+    void addDelegate(KeypadDelegate* delegate);
+    void removeDelegate(KeypadDelegate* delegate);
+    void removeAllDelegates();
+    bool isRegistered(KeypadDelegate* delegate) const;
+    // Returns false when nobody was registered.
+    bool dispatchBack();
+    bool dispatchMenu();
+
+private:
+    struct Entry {
+        KeypadDelegate* delegate;
+        Ref* ref;  // retained while registered; may be null
+        bool removed;
+    };
+    bool dispatch(bool back);
+    std::vector<Entry> delegates_;
+    int dispatching_ = 0;
+};
+
+}  // namespace engine

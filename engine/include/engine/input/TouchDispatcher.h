@@ -1,0 +1,88 @@
+// TouchDispatcher: offers each new touch to the registered single-touch handlers in ascending
+// priority (among equal priorities the latest registration first) until one claims it; the
+// claimant gets that touch's moves and its end or cancel. A swallowing claimant stops the offer;
+// a non-swallowing one lets later handlers claim the same touch too. Handlers may be added or
+// removed while a touch is being dispatched; changes take effect for the next event.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Touch;
+
+// What a single-touch handler implements. Handlers default to "not handled".
+class TouchDelegate {
+public:
+    virtual ~TouchDelegate() = default;
+    // Return true to claim the touch.
+    virtual bool ccTouchBegan(Touch* touch) { return false; }
+    virtual void ccTouchMoved(Touch* touch) {}
+    virtual void ccTouchEnded(Touch* touch) {}
+    virtual void ccTouchCancelled(Touch* touch) {}
+};
+
+class TouchDispatcher {
+public:
+    TouchDispatcher() = default;
+    ~TouchDispatcher();
+    TouchDispatcher(const TouchDispatcher&) = delete;
+    TouchDispatcher& operator=(const TouchDispatcher&) = delete;
+
+    // A delegate that is also a Ref is retained while registered. Registering one twice logs
+    // and keeps the first registration.
+    void addTargetedDelegate(TouchDelegate* delegate, int priority, bool swallowsTouches);
+    // Also forgets the delegate's claims, so it sees nothing more of touches in progress.
+    void removeDelegate(TouchDelegate* delegate);
+    void removeAllDelegates();
+    void setPriority(int priority, TouchDelegate* delegate);
+    bool isRegistered(TouchDelegate* delegate) const;
+
+    // When off (during a scene fade) new touches are ignored; touches in progress still end.
+    void setDispatchEvents(bool on) { dispatchEvents_ = on; }
+    bool isDispatchEvents() const { return dispatchEvents_; }
+
+    // Input from the host, in design points. A begin for an id already down ends the old touch
+    // as cancelled first; moves and ends for unknown ids are ignored.
+    void touchBegan(int id, const Vec2& location);
+    void touchMoved(int id, const Vec2& location);
+    void touchEnded(int id, const Vec2& location);
+    void touchCancelled(int id);
+    // Cancels every touch in progress (focus lost, scene torn down).
+    void cancelAllTouches();
+    std::size_t touchesInProgress() const { return touches_.size(); }
+
+private:
+    struct Handler {
+        TouchDelegate* delegate;
+        Ref* ref;  // the delegate as a Ref, retained; may be null
+        int priority;
+        bool swallows;
+        unsigned long order;
+        bool removed;
+    };
+    enum class Phase { Moved, Ended, Cancelled };
+    void sortHandlers();
+    void follow(int id, Phase phase, const Vec2* location);
+    void compact();
+    void dropHandler(Handler& h);
+    Handler* find(TouchDelegate* delegate);
+    const Handler* find(TouchDelegate* delegate) const;
+
+    std::vector<Handler> handlers_;
+    struct Active {
+        Touch* touch;                        // retained
+        std::vector<TouchDelegate*> claimants;  // in the order they claimed
+    };
+    std::map<int, Active> touches_;
+    unsigned long nextOrder_ = 0;
+    int dispatching_ = 0;
+    bool dispatchEvents_ = true;
+    bool needsSort_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,173 @@
+// Node: the element of the scene graph. Owns its children (retained, drawn in z-order with ties
+// in order of arrival), places itself in its parent by position, anchor, scale and rotation,
+// and is the target of actions and scheduled updates while it is on the stage.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/base/Ref.h"
+#include "engine/base/Selectors.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+
+class Action;
+class RenderQueue;
+class Touch;
+
+class Node : public Ref {
+public:
+    static constexpr int kInvalidTag = -1;
+
+    static Node* create();
+    virtual bool init();
+
+    // ---- hierarchy ----
+    virtual void addChild(Node* child);
+    virtual void addChild(Node* child, int zOrder);
+    // Adding a node that already has a parent, or adding null, logs and does nothing.
+    virtual void addChild(Node* child, int zOrder, int tag);
+    // cleanup stops the child's actions and scheduled updates (and those of its descendants).
+    virtual void removeChild(Node* child, bool cleanup = true);
+    void removeChildByTag(int tag, bool cleanup = true);
+    virtual void removeAllChildrenWithCleanup(bool cleanup = true);
+    void removeAllChildren() { removeAllChildrenWithCleanup(true); }
+    void removeFromParentAndCleanup(bool cleanup);
+    void removeFromParent() { removeFromParentAndCleanup(true); }
+    // First child with the tag, or nullptr.
+    Node* getChildByTag(int tag) const;
+    // In drawing order once sorted (after the first visit or sortAllChildren()).
+    const std::vector<Node*>& getChildren() const { return children_; }
+    std::size_t getChildrenCount() const { return children_.size(); }
+    Node* getParent() const { return parent_; }
+    // Changing z makes the child the latest arrival among its new equals.
+    virtual void reorderChild(Node* child, int zOrder);
+    // Stable by (z, order of arrival).
+    void sortAllChildren();
+
+    // ---- placement ----
+    virtual void setPosition(const Vec2& position);
+    void setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+    const Vec2& getPosition() const { return position_; }
+    float getPositionX() const { return position_.x; }
+    float getPositionY() const { return position_.y; }
+    void setPositionX(float x) { setPosition(Vec2(x, position_.y)); }
+    void setPositionY(float y) { setPosition(Vec2(position_.x, y)); }
+    // Normalised 0..1 of the content size.
+    virtual void setAnchorPoint(const Vec2& anchor);
+    const Vec2& getAnchorPoint() const { return anchorPoint_; }
+    Vec2 getAnchorPointInPoints() const;
+    // true: the position places the node's bottom-left corner instead of its anchor (the anchor
+    // still centres scale and rotation). Layers and scenes start with true.
+    void ignoreAnchorPointForPosition(bool ignore);
+    bool isIgnoreAnchorPointForPosition() const { return ignoreAnchorPointForPosition_; }
+    virtual void setContentSize(const Size& size);
+    const Size& getContentSize() const { return contentSize_; }
+    virtual void setScale(float scale);
+    // Meaningful when both axes are equal; gives scale x otherwise.
+    float getScale() const { return scaleX_; }
+    virtual void setScaleX(float sx);
+    virtual void setScaleY(float sy);
+    float getScaleX() const { return scaleX_; }
+    float getScaleY() const { return scaleY_; }
+    // Degrees, clockwise.
+    virtual void setRotation(float degrees);
+    float getRotation() const { return rotation_; }
+    virtual void setVisible(bool visible) { visible_ = visible; }
+    bool isVisible() const { return visible_; }
+    virtual void setZOrder(int z);
+    int getZOrder() const { return zOrder_; }
+    void setTag(int tag) { tag_ = tag; }
+    int getTag() const { return tag_; }
+    // Retained until replaced or the node dies.
+    void setUserObject(Ref* object);
+    Ref* getUserObject() const { return userObject_; }
+    // Not owned.
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
+
+    // ---- transforms and conversions (world = design points) ----
+    AffineTransform nodeToParentTransform() const;
+    AffineTransform parentToNodeTransform() const;
+    AffineTransform nodeToWorldTransform() const;
+    AffineTransform worldToNodeTransform() const;
+    Vec2 convertToNodeSpace(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpace(const Vec2& nodePoint) const;
+    // Relative to the anchor point instead of the bottom-left corner.
+    Vec2 convertToNodeSpaceAR(const Vec2& worldPoint) const;
+    Vec2 convertToWorldSpaceAR(const Vec2& nodePoint) const;
+    Vec2 convertTouchToNodeSpace(const Touch* touch) const;
+    Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
+    // The content rectangle transformed into the parent's space (axis-aligned hull).
+    Rect boundingBox() const;
+
+    // ---- stage ----
+    virtual void onEnter();
+    virtual void onEnterTransitionDidFinish();
+    virtual void onExitTransitionDidStart();
+    virtual void onExit();
+    bool isRunning() const { return running_; }
+    // Stops actions and scheduled selectors of this node and its descendants.
+    virtual void cleanup();
+
+    // ---- actions ----
+    Action* runAction(Action* action);
+    void stopAllActions();
+    void stopAction(Action* action);
+    void stopActionByTag(int tag);
+    Action* getActionByTag(int tag) const;
+    unsigned numberOfRunningActions() const;
+
+    // ---- scheduling ----
+    // update(dt) every frame; lower priorities run first.
+    void scheduleUpdate() { scheduleUpdateWithPriority(0); }
+    void scheduleUpdateWithPriority(int priority);
+    void unscheduleUpdate();
+    // interval 0: every frame. repeat: extra calls after the first (kRepeatForever = no limit).
+    void schedule(SEL_SCHEDULE selector, float interval = 0);
+    void schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay);
+    void scheduleOnce(SEL_SCHEDULE selector, float delay);
+    void unschedule(SEL_SCHEDULE selector);
+    void unscheduleAllSelectors();
+    virtual void update(float dt) {}
+    // Freezes (and thaws) this node's actions and scheduled calls; children are not touched.
+    void pauseSchedulerAndActions();
+    void resumeSchedulerAndActions();
+
+    // ---- drawing ----
+    // Children with z < 0, then draw(), then the rest; invisible nodes and their subtrees skip.
+    virtual void visit(RenderQueue& queue, const AffineTransform& parentToWorld);
+    virtual void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {}
+
+protected:
+    Node();
+    ~Node() override;
+    // Hook for subclasses that cache their transform or geometry.
+    virtual void transformChanged() {}
+
+private:
+    void insertChild(Node* child, int z);
+    void detachChild(Node* child, bool cleanup);
+
+    Vec2 position_;
+    Vec2 anchorPoint_;
+    Size contentSize_;
+    float scaleX_ = 1, scaleY_ = 1;
+    float rotation_ = 0;
+    bool visible_ = true;
+    bool ignoreAnchorPointForPosition_ = false;
+    bool running_ = false;
+    bool reorderDirty_ = false;
+    int zOrder_ = 0;
+    unsigned long orderOfArrival_ = 0;
+    int tag_ = kInvalidTag;
+    Node* parent_ = nullptr;
+    std::vector<Node*> children_;
+    Ref* userObject_ = nullptr;
+    void* userData_ = nullptr;
+    bool updateScheduled_ = false;
+    int updatePriority_ = 0;
+};
+
+}  // namespace engine
