@@ -1,0 +1,466 @@
+#include "engine/asset/TmxMapInfo.h"
+
+#include <pugixml.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "asset/TmxCodec.h"
+
+namespace engine {
+
+namespace {
+
+// Beyond this a map is certainly not ours and would only exhaust memory.
+constexpr long long kMaxCells = 1 << 24;
+constexpr int kMaxGroupDepth = 64;
+
+std::string joinPath(const std::string& dir, const std::string& name) {
+    if (name.empty() || name[0] == '/' || dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::string dirName(const std::string& path) {
+    auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool parseInt(const char* text, long long& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(text, &end, 10);
+    if (errno != 0 || end == text) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\n' || *end == '\r') ++end;
+    if (*end) return false;
+    out = v;
+    return true;
+}
+
+bool parseFloat(const char* text, double& out) {
+    if (!text || !*text) return false;
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end) return false;
+    if (!std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+// Collects the first error and stops the parse; the message names the file and the place.
+struct Parser {
+    std::string name;
+    std::string baseDir;
+    const TmxFileReader& readFile;
+    std::string error;
+
+    bool fail(std::string what) {
+        if (error.empty()) error = name + ": " + what;
+        return false;
+    }
+
+    // Optional integer attribute: absent keeps def; present and malformed is an error.
+    bool intAttr(const pugi::xml_node& n, const char* attr, int& out, int def, long long lo, long long hi) {
+        pugi::xml_attribute a = n.attribute(attr);
+        if (!a) {
+            out = def;
+            return true;
+        }
+        long long v = 0;
+        if (!parseInt(a.value(), v) || v < lo || v > hi)
+            return fail(std::string("bad ") + attr + "=\"" + a.value() + "\" on <" + n.name() + ">");
+        out = static_cast<int>(v);
+        return true;
+    }
+
+    bool floatAttr(const pugi::xml_node& n, const char* attr, float& out, float def) {
+        pugi::xml_attribute a = n.attribute(attr);
+        if (!a) {
+            out = def;
+            return true;
+        }
+        double v = 0;
+        if (!parseFloat(a.value(), v))
+            return fail(std::string("bad ") + attr + "=\"" + a.value() + "\" on <" + n.name() + ">");
+        out = static_cast<float>(v);
+        return true;
+    }
+
+    bool properties(const pugi::xml_node& parent, ValueMap& out, int depth = 0) {
+        if (depth > kMaxGroupDepth) return fail("properties nested too deeply");
+        for (pugi::xml_node p : parent.child("properties").children("property")) {
+            std::string key = p.attribute("name").value();
+            std::string type = p.attribute("type").value();
+            pugi::xml_attribute va = p.attribute("value");
+            // Multi-line strings are written as the element's text instead of an attribute.
+            std::string text = va ? va.value() : p.text().get();
+            if (type == "int") {
+                long long v = 0;
+                if (!parseInt(text.c_str(), v)) return fail("bad int property \"" + key + "\" = \"" + text + "\"");
+                out[key] = Value(static_cast<int64_t>(v));
+            } else if (type == "float") {
+                double v = 0;
+                if (!parseFloat(text.c_str(), v)) return fail("bad float property \"" + key + "\" = \"" + text + "\"");
+                out[key] = Value(v);
+            } else if (type == "bool") {
+                out[key] = Value(text == "true" || text == "1");
+            } else if (type == "class") {
+                ValueMap members;
+                if (!properties(p, members, depth + 1)) return false;
+                out[key] = Value(std::move(members));
+            } else {
+                // string, color, file, object: text, as the editor shows it.
+                out[key] = Value(text);
+            }
+        }
+        return true;
+    }
+
+    bool tilesetBody(const pugi::xml_node& ts, TmxTilesetInfo& info, const std::string& dir) {
+        info.name = ts.attribute("name").value();
+        if (!intAttr(ts, "tilewidth", info.tileWidth, 0, 1, 1 << 16) ||
+            !intAttr(ts, "tileheight", info.tileHeight, 0, 1, 1 << 16) ||
+            !intAttr(ts, "spacing", info.spacing, 0, 0, 1 << 16) ||
+            !intAttr(ts, "margin", info.margin, 0, 0, 1 << 16) ||
+            !intAttr(ts, "tilecount", info.tileCount, 0, 0, kMaxCells) ||
+            !intAttr(ts, "columns", info.columns, 0, 0, 1 << 16))
+            return false;
+        if (info.tileWidth <= 0 || info.tileHeight <= 0)
+            return fail("tileset \"" + info.name + "\" has no tilewidth/tileheight");
+        if (pugi::xml_node off = ts.child("tileoffset")) {
+            if (!floatAttr(off, "x", info.tileOffset.x, 0) || !floatAttr(off, "y", info.tileOffset.y, 0)) return false;
+        }
+        if (pugi::xml_node img = ts.child("image")) {
+            if (!*img.attribute("source").value())
+                return fail("tileset \"" + info.name + "\" has an <image> without source");
+            info.imagePath = joinPath(dir, img.attribute("source").value());
+            if (!intAttr(img, "width", info.imageWidth, 0, 0, 1 << 20) ||
+                !intAttr(img, "height", info.imageHeight, 0, 0, 1 << 20))
+                return false;
+            if (info.columns == 0 && info.imageWidth > 0)
+                info.columns = (info.imageWidth - info.margin + info.spacing) / (info.tileWidth + info.spacing);
+        }
+        if (!properties(ts, info.properties)) return false;
+        for (pugi::xml_node tile : ts.children("tile")) {
+            long long id = 0;
+            if (!parseInt(tile.attribute("id").value(), id) || id < 0 || id >= kMaxCells)
+                return fail("tileset \"" + info.name + "\" has a <tile> with bad id \"" + tile.attribute("id").value() + "\"");
+            ValueMap props;
+            if (!properties(tile, props)) return false;
+            if (!props.empty()) info.tileProperties[uint32_t(id)] = std::move(props);
+            if (pugi::xml_node img = tile.child("image")) {
+                TmxTilesetInfo::TileImage ti;
+                ti.path = joinPath(dir, img.attribute("source").value());
+                if (!intAttr(img, "width", ti.width, 0, 0, 1 << 20) || !intAttr(img, "height", ti.height, 0, 0, 1 << 20))
+                    return false;
+                info.tileImages[uint32_t(id)] = std::move(ti);
+            }
+        }
+        return true;
+    }
+
+    bool tileset(const pugi::xml_node& ts, TmxTilesetInfo& info) {
+        long long firstGid = 0;
+        if (!parseInt(ts.attribute("firstgid").value(), firstGid) || firstGid < 1 || firstGid > tmxGid(~0u))
+            return fail(std::string("tileset has bad firstgid \"") + ts.attribute("firstgid").value() + "\"");
+        info.firstGid = static_cast<uint32_t>(firstGid);
+        const char* source = ts.attribute("source").value();
+        if (!*source) return tilesetBody(ts, info, baseDir);
+
+        std::string path = joinPath(baseDir, source);
+        std::string readError;
+        std::optional<std::string> text = readFile ? readFile(path, &readError) : std::nullopt;
+        if (!text) return fail("cannot read tileset " + path + (readError.empty() ? "" : " (" + readError + ")"));
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer(text->data(), text->size());
+        if (!r)
+            return fail("tileset " + path + " is not valid XML (" + r.description() + " at offset " +
+                        std::to_string(r.offset) + ")");
+        pugi::xml_node root = doc.child("tileset");
+        if (!root) return fail("tileset " + path + " has no <tileset> root");
+        // Messages about the tileset's own content name the tileset file.
+        std::string outerName = name;
+        name = path;
+        bool ok = tilesetBody(root, info, dirName(path));
+        if (!ok) error = outerName + ": " + error;
+        name = outerName;
+        return ok;
+    }
+
+    bool layerData(const pugi::xml_node& data, TmxLayerInfo& layer) {
+        const std::size_t cells = std::size_t(layer.width) * std::size_t(layer.height);
+        std::string encoding = data.attribute("encoding").value();
+        std::string compression = data.attribute("compression").value();
+        if (data.child("chunk")) return fail("layer \"" + layer.name + "\" holds chunks (infinite maps are not supported)");
+
+        if (encoding.empty()) {
+            if (!compression.empty()) return fail("layer \"" + layer.name + "\" is compressed without base64 encoding");
+            for (pugi::xml_node t : data.children("tile")) {
+                if (layer.tiles.size() >= cells) return fail("layer \"" + layer.name + "\" has more tiles than its size");
+                long long gid = 0;
+                pugi::xml_attribute a = t.attribute("gid");
+                if (a && (!parseInt(a.value(), gid) || gid < 0 || gid > 0xFFFFFFFFll))
+                    return fail("layer \"" + layer.name + "\" has a bad gid \"" + a.value() + "\"");
+                layer.tiles.push_back(static_cast<uint32_t>(gid));
+            }
+        } else if (encoding == "csv") {
+            if (!compression.empty()) return fail("layer \"" + layer.name + "\" is compressed csv");
+            const char* p = data.text().get();
+            while (*p) {
+                const char* start = p;
+                while (*p && *p != ',') ++p;
+                std::string token(start, p);
+                if (*p == ',') ++p;
+                auto b = token.find_first_not_of(" \t\r\n");
+                if (b == std::string::npos) continue;  // line-end commas leave empty fields
+                token = token.substr(b, token.find_last_not_of(" \t\r\n") - b + 1);
+                long long gid = 0;
+                if (token[0] == '-' || !parseInt(token.c_str(), gid) || gid > 0xFFFFFFFFll)
+                    return fail("layer \"" + layer.name + "\" has a bad csv gid \"" + token.substr(0, 20) + "\"");
+                if (layer.tiles.size() >= cells) return fail("layer \"" + layer.name + "\" has more tiles than its size");
+                layer.tiles.push_back(static_cast<uint32_t>(gid));
+            }
+        } else if (encoding == "base64") {
+            detail::Compression kind;
+            if (compression.empty()) kind = detail::Compression::None;
+            else if (compression == "zlib") kind = detail::Compression::Zlib;
+            else if (compression == "gzip") kind = detail::Compression::Gzip;
+            else if (compression == "zstd") kind = detail::Compression::Zstd;
+            else return fail("layer \"" + layer.name + "\" has unknown compression \"" + compression + "\"");
+            std::string why;
+            auto raw = detail::decodeBase64(data.text().get(), &why);
+            if (!raw) return fail("layer \"" + layer.name + "\": " + why);
+            auto bytes = detail::decompress(*raw, kind, cells * 4, &why);
+            if (!bytes) return fail("layer \"" + layer.name + "\": " + why);
+            if (bytes->size() != cells * 4)
+                return fail("layer \"" + layer.name + "\" data is " + std::to_string(bytes->size()) + " bytes, expected " +
+                            std::to_string(cells * 4));
+            layer.tiles.resize(cells);
+            for (std::size_t i = 0; i < cells; ++i) {
+                const uint8_t* b = bytes->data() + i * 4;
+                layer.tiles[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+            }
+        } else {
+            return fail("layer \"" + layer.name + "\" has unknown encoding \"" + encoding + "\"");
+        }
+        if (layer.tiles.size() != cells)
+            return fail("layer \"" + layer.name + "\" has " + std::to_string(layer.tiles.size()) + " tiles, expected " +
+                        std::to_string(cells));
+        return true;
+    }
+
+    bool layer(const pugi::xml_node& n, const TmxMapInfo& map, Vec2 groupOffset, float groupOpacity, bool groupVisible,
+               TmxLayerInfo& out) {
+        out.name = n.attribute("name").value();
+        int visible = 1;
+        if (!intAttr(n, "width", out.width, map.width, 1, kMaxCells) ||
+            !intAttr(n, "height", out.height, map.height, 1, kMaxCells) ||
+            !floatAttr(n, "opacity", out.opacity, 1) || !intAttr(n, "visible", visible, 1, 0, 1) ||
+            !floatAttr(n, "offsetx", out.offset.x, 0) || !floatAttr(n, "offsety", out.offset.y, 0))
+            return false;
+        if (static_cast<long long>(out.width) * out.height > kMaxCells)
+            return fail("layer \"" + out.name + "\" is too large");
+        out.visible = visible != 0 && groupVisible;
+        out.opacity *= groupOpacity;
+        out.offset += groupOffset;
+        if (!properties(n, out.properties)) return false;
+        pugi::xml_node data = n.child("data");
+        if (!data) return fail("layer \"" + out.name + "\" has no <data>");
+        return layerData(data, out);
+    }
+
+    bool object(const pugi::xml_node& o, float mapHeightPixels, Value& out) {
+        ValueMap m;
+        for (const char* attr : {"name", "type", "class"}) {
+            if (*o.attribute(attr).value()) m[std::strcmp(attr, "class") == 0 ? "type" : attr] = Value(o.attribute(attr).value());
+        }
+        int id = 0;
+        if (!intAttr(o, "id", id, 0, 0, 1ll << 31)) return false;
+        if (o.attribute("id")) m["id"] = Value(id);
+        if (!properties(o, m)) return false;
+
+        float x = 0, y = 0, w = 0, h = 0, rotation = 0;
+        if (!floatAttr(o, "x", x, 0) || !floatAttr(o, "y", y, 0) || !floatAttr(o, "width", w, 0) ||
+            !floatAttr(o, "height", h, 0) || !floatAttr(o, "rotation", rotation, 0))
+            return false;
+        if (pugi::xml_attribute g = o.attribute("gid")) {
+            long long gid = 0;
+            if (!parseInt(g.value(), gid) || gid < 0 || gid > 0xFFFFFFFFll)
+                return fail(std::string("object has a bad gid \"") + g.value() + "\"");
+            m["gid"] = Value(static_cast<int64_t>(tmxGid(uint32_t(gid))));
+        }
+        // Tile objects are anchored at their bottom-left already; everything else at its top-left.
+        bool anchoredAtBottom = o.attribute("gid") || o.child("point") || o.child("polygon") || o.child("polyline");
+        m["x"] = Value(x);
+        m["y"] = Value(anchoredAtBottom ? mapHeightPixels - y : mapHeightPixels - y - h);
+        m["width"] = Value(w);
+        m["height"] = Value(h);
+        if (rotation != 0) m["rotation"] = Value(rotation);
+        if (o.child("ellipse")) m["shape"] = Value("ellipse");
+        if (o.child("point")) m["shape"] = Value("point");
+        for (const char* shape : {"polygon", "polyline"}) {
+            pugi::xml_node poly = o.child(shape);
+            if (!poly) continue;
+            m["shape"] = Value(shape);
+            ValueVector points;
+            const char* p = poly.attribute("points").value();
+            while (*p) {
+                char* end = nullptr;
+                double px = std::strtod(p, &end);
+                if (end == p || *end != ',') return fail(std::string("object has malformed ") + shape + " points");
+                p = end + 1;
+                double py = std::strtod(p, &end);
+                if (end == p || !std::isfinite(px) || !std::isfinite(py))
+                    return fail(std::string("object has malformed ") + shape + " points");
+                p = end;
+                while (*p == ' ') ++p;
+                points.push_back(Value(ValueMap{{"x", Value(px)}, {"y", Value(-py)}}));
+            }
+            m["points"] = Value(std::move(points));
+        }
+        out = Value(std::move(m));
+        return true;
+    }
+
+    bool objectGroup(const pugi::xml_node& n, const TmxMapInfo& map, Vec2 groupOffset, float groupOpacity,
+                     bool groupVisible, TmxObjectGroupInfo& out) {
+        out.name = n.attribute("name").value();
+        int visible = 1;
+        if (!floatAttr(n, "opacity", out.opacity, 1) || !intAttr(n, "visible", visible, 1, 0, 1) ||
+            !floatAttr(n, "offsetx", out.offset.x, 0) || !floatAttr(n, "offsety", out.offset.y, 0))
+            return false;
+        out.visible = visible != 0 && groupVisible;
+        out.opacity *= groupOpacity;
+        out.offset += groupOffset;
+        if (!properties(n, out.properties)) return false;
+        const float mapHeightPixels = float(map.height) * float(map.tileHeight);
+        for (pugi::xml_node o : n.children("object")) {
+            Value v;
+            if (!object(o, mapHeightPixels, v)) return false;
+            out.objects.push_back(std::move(v));
+        }
+        return true;
+    }
+
+    // Layers and object groups in drawing order; groups are flattened, their offset, opacity
+    // and visibility passed down.
+    bool layers(const pugi::xml_node& parent, TmxMapInfo& map, Vec2 offset, float opacity, bool visible, int depth) {
+        if (depth > kMaxGroupDepth) return fail("groups nested too deeply");
+        for (pugi::xml_node n : parent.children()) {
+            std::string tag = n.name();
+            if (tag == "layer") {
+                TmxLayerInfo info;
+                if (!layer(n, map, offset, opacity, visible, info)) return false;
+                map.layers.push_back(std::move(info));
+            } else if (tag == "objectgroup") {
+                TmxObjectGroupInfo info;
+                if (!objectGroup(n, map, offset, opacity, visible, info)) return false;
+                map.objectGroups.push_back(std::move(info));
+            } else if (tag == "group") {
+                Vec2 o;
+                float op = 1;
+                int vis = 1;
+                if (!floatAttr(n, "offsetx", o.x, 0) || !floatAttr(n, "offsety", o.y, 0) ||
+                    !floatAttr(n, "opacity", op, 1) || !intAttr(n, "visible", vis, 1, 0, 1))
+                    return false;
+                if (!layers(n, map, offset + o, opacity * op, visible && vis != 0, depth + 1)) return false;
+            }
+        }
+        return true;
+    }
+
+    bool map(const pugi::xml_node& root, TmxMapInfo& out) {
+        if (const char* o = root.attribute("orientation").value(); *o) out.orientation = o;
+        if (out.orientation != "orthogonal") return fail("orientation \"" + out.orientation + "\" is not supported");
+        if (const char* r = root.attribute("renderorder").value(); *r) out.renderOrder = r;
+        int infinite = 0;
+        if (!intAttr(root, "infinite", infinite, 0, 0, 1)) return false;
+        if (infinite) return fail("infinite maps are not supported");
+        if (!intAttr(root, "width", out.width, 0, 1, kMaxCells) || !intAttr(root, "height", out.height, 0, 1, kMaxCells) ||
+            !intAttr(root, "tilewidth", out.tileWidth, 0, 1, 1 << 16) ||
+            !intAttr(root, "tileheight", out.tileHeight, 0, 1, 1 << 16))
+            return false;
+        if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
+            return fail("map needs width, height, tilewidth and tileheight");
+        if (static_cast<long long>(out.width) * out.height > kMaxCells) return fail("map is too large");
+        if (!properties(root, out.properties)) return false;
+        for (pugi::xml_node ts : root.children("tileset")) {
+            TmxTilesetInfo info;
+            if (!tileset(ts, info)) return false;
+            out.tilesets.push_back(std::move(info));
+        }
+        for (std::size_t i = 1; i < out.tilesets.size(); ++i) {
+            if (out.tilesets[i].firstGid <= out.tilesets[i - 1].firstGid)
+                return fail("tilesets are not in ascending firstgid order");
+        }
+        return layers(root, out, Vec2(), 1, true, 0);
+    }
+};
+
+}  // namespace
+
+bool TmxTilesetInfo::containsGid(uint32_t gid) const {
+    gid = tmxGid(gid);
+    if (gid < firstGid) return false;
+    uint32_t local = gid - firstGid;
+    if (!tileImages.empty()) return tileImages.count(local) != 0;
+    return tileCount <= 0 || local < uint32_t(tileCount);
+}
+
+Rect TmxTilesetInfo::rectForLocalId(uint32_t localId, int columnsInImage) const {
+    if (columnsInImage <= 0) columnsInImage = 1;
+    int col = int(localId % uint32_t(columnsInImage));
+    int row = int(localId / uint32_t(columnsInImage));
+    return Rect(float(margin + col * (tileWidth + spacing)), float(margin + row * (tileHeight + spacing)),
+                float(tileWidth), float(tileHeight));
+}
+
+const TmxLayerInfo* TmxMapInfo::layerNamed(std::string_view name) const {
+    for (const auto& l : layers)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+const TmxObjectGroupInfo* TmxMapInfo::objectGroupNamed(std::string_view name) const {
+    for (const auto& g : objectGroups)
+        if (g.name == name) return &g;
+    return nullptr;
+}
+
+const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
+    gid = tmxGid(gid);
+    if (gid == 0) return nullptr;
+    // The last tileset starting at or below gid owns it.
+    for (auto it = tilesets.rbegin(); it != tilesets.rend(); ++it) {
+        if (it->firstGid <= gid) return it->containsGid(gid) ? &*it : nullptr;
+    }
+    return nullptr;
+}
+
+std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
+                                   const TmxFileReader& readFile, std::string* error) {
+    Parser parser{nameForMessages, baseDir, readFile, {}};
+    pugi::xml_document doc;
+    pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
+    TmxMapInfo info;
+    info.path = nameForMessages;
+    bool ok = false;
+    if (!r) {
+        parser.fail(std::string("not valid XML (") + r.description() + " at offset " + std::to_string(r.offset) + ")");
+    } else if (pugi::xml_node root = doc.child("map"); !root) {
+        parser.fail("no <map> root element");
+    } else {
+        ok = parser.map(root, info);
+    }
+    if (!ok) {
+        if (error) *error = parser.error;
+        return std::nullopt;
+    }
+    return info;
+}
+
+}  // namespace engine

@@ -1,0 +1,250 @@
+#include <gtest/gtest.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <cstring>
+
+#include "engine/asset/TmxMapInfo.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kData = CAIRNFOLDS_TEST_DATA "/tmx";
+
+std::string base64(const std::vector<uint8_t>& bytes) {
+    static const char* abc = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+        uint32_t n = uint32_t(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) n |= uint32_t(bytes[i + 1]) << 8;
+        if (i + 2 < bytes.size()) n |= bytes[i + 2];
+        out += abc[n >> 18];
+        out += abc[(n >> 12) & 63];
+        out += i + 1 < bytes.size() ? abc[(n >> 6) & 63] : '=';
+        out += i + 2 < bytes.size() ? abc[n & 63] : '=';
+    }
+    return out;
+}
+
+std::vector<uint8_t> littleEndian(const std::vector<uint32_t>& gids) {
+    std::vector<uint8_t> out;
+    for (uint32_t g : gids)
+        for (int s = 0; s < 32; s += 8) out.push_back(uint8_t(g >> s));
+    return out;
+}
+
+// windowBits 15 writes a zlib stream, 31 a gzip member.
+std::vector<uint8_t> deflateBytes(const std::vector<uint8_t>& in, int windowBits) {
+    z_stream zs{};
+    deflateInit2(&zs, 9, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY);
+    std::vector<uint8_t> out(deflateBound(&zs, in.size()) + 32);
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = uInt(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = uInt(out.size());
+    deflate(&zs, Z_FINISH);
+    out.resize(zs.total_out);
+    deflateEnd(&zs);
+    return out;
+}
+
+std::vector<uint8_t> zstdBytes(const std::vector<uint8_t>& in) {
+    std::vector<uint8_t> out(ZSTD_compressBound(in.size()));
+    out.resize(ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 3));
+    return out;
+}
+
+// A 3 x 2 map with one embedded tileset and the layer body given.
+std::string mapWithData(const std::string& dataElement, int width = 3, int height = 2) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+           "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) +
+           "\" tilewidth=\"60\" tileheight=\"60\" infinite=\"0\">\n"
+           " <tileset firstgid=\"1\" name=\"t\" tilewidth=\"60\" tileheight=\"60\" tilecount=\"8\" columns=\"4\">\n"
+           "  <image source=\"t.png\" width=\"240\" height=\"120\"/>\n"
+           " </tileset>\n"
+           " <layer id=\"1\" name=\"background\" width=\"" +
+           std::to_string(width) + "\" height=\"" + std::to_string(height) + "\">\n" + dataElement +
+           "\n </layer>\n</map>\n";
+}
+
+std::optional<TmxMapInfo> parse(const std::string& xml, std::string* error = nullptr) {
+    TmxFileReader none = [](const std::string& path, std::string* e) -> std::optional<std::string> {
+        *e = "no files in this test";
+        return std::nullopt;
+    };
+    return parseTmx(xml, "mem.tmx", "/maps", none, error);
+}
+
+// Stored values with every flip bit in use, as the editor writes flipped tiles.
+const std::vector<uint32_t> kStored = {1, 0, 0x80000002u, 0x40000003u | 0x20000000u, 8, 0};
+
+std::string base64Data(const char* compression, const std::vector<uint8_t>& payload) {
+    std::string attr = compression ? std::string(" compression=\"") + compression + "\"" : "";
+    // The editor indents base64 text and puts it on its own line.
+    return "  <data encoding=\"base64\"" + attr + ">\n   " + base64(payload) + "\n  </data>";
+}
+
+}  // namespace
+
+TEST(TmxMapInfo, EveryEncodingGivesTheSameTiles) {
+    const std::vector<uint8_t> raw = littleEndian(kStored);
+    struct Case {
+        const char* name;
+        std::string data;
+    } cases[] = {
+        {"xml", "  <data>\n   <tile gid=\"1\"/>\n   <tile/>\n   <tile gid=\"2147483650\"/>\n"
+                "   <tile gid=\"1610612739\"/>\n   <tile gid=\"8\"/>\n   <tile/>\n  </data>"},
+        {"csv", "  <data encoding=\"csv\">\n1,0,2147483650,\n1610612739,8,0\n</data>"},
+        {"base64", base64Data(nullptr, raw)},
+        {"zlib", base64Data("zlib", deflateBytes(raw, 15))},
+        {"gzip", base64Data("gzip", deflateBytes(raw, 31))},
+        {"zstd", base64Data("zstd", zstdBytes(raw))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto map = parse(mapWithData(c.data), &error);
+        ASSERT_TRUE(map) << error;
+        const TmxLayerInfo* layer = map->layerNamed("background");
+        ASSERT_NE(layer, nullptr);
+        EXPECT_EQ(layer->width, 3);
+        EXPECT_EQ(layer->height, 2);
+        EXPECT_EQ(layer->tiles, kStored);
+        EXPECT_EQ(tmxGid(layer->tiles[2]), 2u);
+        EXPECT_EQ(tmxGid(layer->tiles[3]), 3u);
+    }
+}
+
+TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
+    std::string error;
+    auto map = loadTmxFile(kData + "/level.tmx", &error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->width, 4);
+    EXPECT_EQ(map->height, 3);
+    EXPECT_EQ(map->properties.at("place").asInt(), 1);
+
+    ASSERT_EQ(map->tilesets.size(), 2u);
+    const TmxTilesetInfo& ground = map->tilesets[0];
+    EXPECT_EQ(ground.name, "ground");
+    EXPECT_EQ(ground.firstGid, 1u);
+    // The image inside a .tsx resolves against the .tsx, not the map.
+    EXPECT_EQ(ground.imagePath, kData + "/tilesets/../images/ground.png");
+    EXPECT_EQ(ground.spacing, 2);
+    EXPECT_EQ(ground.margin, 1);
+    EXPECT_EQ(ground.tileOffset, Vec2(0, 4));
+    EXPECT_TRUE(ground.tileProperties.at(3).at("hard").asBool());
+    EXPECT_EQ(ground.rectForLocalId(3, ground.columns), Rect(63, 63, 60, 60));
+    EXPECT_EQ(map->tilesets[1].imagePath, kData + "/extra.png");
+
+    // gids 5 and 6 live in the second tileset; 7 is past both.
+    EXPECT_EQ(map->tilesetForGid(4), &map->tilesets[0]);
+    EXPECT_EQ(map->tilesetForGid(0x80000005u), &map->tilesets[1]);
+    EXPECT_EQ(map->tilesetForGid(7), nullptr);
+    EXPECT_EQ(map->tilesetForGid(0), nullptr);
+
+    const TmxLayerInfo* bg = map->layerNamed("background");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->tiles, (std::vector<uint32_t>{1, 2, 0, 3, 0x80000001u, 0, 4, 5, 1, 1, 1, 6}));
+
+    // A layer inside a group takes the group's offset and opacity.
+    const TmxLayerInfo* overlay = map->layerNamed("overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->visible);
+    EXPECT_FLOAT_EQ(overlay->opacity, 0.5f);
+    EXPECT_EQ(overlay->offset, Vec2(4, 2));
+    EXPECT_EQ(overlay->properties.at("note").asString(), "line one\nline two");
+    EXPECT_EQ(overlay->tiles[0], 0x40000001u);
+    EXPECT_EQ(overlay->tiles[11], 2u);
+    EXPECT_EQ(map->layerNamed("missing"), nullptr);
+}
+
+TEST(TmxMapInfo, ObjectsAreMeasuredFromTheBottomLeft) {
+    auto map = loadTmxFile(kData + "/level.tmx");
+    ASSERT_TRUE(map);
+    const TmxObjectGroupInfo* group = map->objectGroupNamed("object1");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->objects.size(), 4u);
+    EXPECT_EQ(map->objectGroupNamed("object2"), nullptr);
+
+    // Map height is 3 * 60 = 180 pixels.
+    struct Expect {
+        float x, y, w, h;
+    } expect[] = {
+        {60, 180 - 0 - 60, 120, 60},  // rectangle: its top-left was stored
+        {0, 180 - 180, 60, 60},       // tile object: its bottom-left was stored
+        {30, 180 - 90, 0, 0},         // point
+        {0, 180 - 60, 0, 0},          // polyline origin
+    };
+    for (std::size_t i = 0; i < group->objects.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Value& o = group->objects[i];
+        EXPECT_FLOAT_EQ(o["x"].asFloat(), expect[i].x);
+        EXPECT_FLOAT_EQ(o["y"].asFloat(), expect[i].y);
+        EXPECT_FLOAT_EQ(o["width"].asFloat(), expect[i].w);
+        EXPECT_FLOAT_EQ(o["height"].asFloat(), expect[i].h);
+    }
+    const Value& stone = group->objects[0];
+    EXPECT_EQ(stone["hp"].asInt(), 100);
+    EXPECT_EQ(stone["type"].asInt(), 4);
+    EXPECT_EQ(group->objects[1]["gid"].asInt(), 2);
+    EXPECT_EQ(group->objects[1]["name"].asString(), "gem");
+    const Value& line = group->objects[3];
+    EXPECT_EQ(line["type"].asString(), "marker");
+    EXPECT_FLOAT_EQ(line["rotation"].asFloat(), 45);
+    ASSERT_EQ(line["points"].asValueVector().size(), 2u);
+    EXPECT_FLOAT_EQ(line["points"].asValueVector()[1]["y"].asFloat(), 30);
+}
+
+TEST(TmxMapInfo, BadInputIsRefusedWithAReason) {
+    const std::vector<uint8_t> raw = littleEndian(kStored);
+    std::vector<uint8_t> zlib = deflateBytes(raw, 15);
+    std::vector<uint8_t> cut(zlib.begin(), zlib.begin() + zlib.size() / 2);
+    std::vector<uint8_t> tooLong = littleEndian({1, 2, 3, 4, 5, 6, 7});
+    std::vector<uint8_t> gzipPayloadAsZstd = deflateBytes(raw, 31);
+    struct Case {
+        const char* name;
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {"not xml", "<map width=", "not valid XML"},
+        {"wrong root", "<tileset/>", "no <map>"},
+        {"no size", "<map tilewidth=\"60\" tileheight=\"60\"/>", "width"},
+        {"bad number", mapWithData("<data encoding=\"csv\">1,2,3,4,5,x</data>"), "bad csv gid \"x\""},
+        {"negative gid", mapWithData("<data encoding=\"csv\">1,2,3,4,5,-1</data>"), "bad csv gid"},
+        {"too few csv", mapWithData("<data encoding=\"csv\">1,2,3</data>"), "has 3 tiles, expected 6"},
+        {"too many csv", mapWithData("<data encoding=\"csv\">1,2,3,4,5,6,7</data>"), "more tiles"},
+        {"truncated zlib", mapWithData(base64Data("zlib", cut)), "truncated zlib"},
+        {"long base64", mapWithData(base64Data(nullptr, tooLong)), "expected 24"},
+        {"short base64", mapWithData(base64Data(nullptr, std::vector<uint8_t>(raw.begin(), raw.end() - 4))), "expected 24"},
+        {"bad base64", mapWithData("<data encoding=\"base64\">AAAA*AAA</data>"), "bad base64"},
+        {"wrong codec", mapWithData(base64Data("zstd", gzipPayloadAsZstd)), "zstd"},
+        {"unknown codec", mapWithData(base64Data("lzma", raw)), "unknown compression \"lzma\""},
+        {"no data", mapWithData(""), "has no <data>"},
+        {"missing tsx",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" source=\"g.tsx\"/></map>",
+         "cannot read tileset /maps/g.tsx"},
+        {"infinite", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\"/>", "infinite"},
+        {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>",
+         "isometric"},
+        {"huge", mapWithData("<data encoding=\"csv\">1</data>", 100000, 100000), "too large"},
+        {"bad firstgid",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"0\" tilewidth=\"8\" "
+         "tileheight=\"8\"/></map>",
+         "firstgid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        EXPECT_FALSE(parse(c.xml, &error));
+        EXPECT_EQ(error.rfind("mem.tmx: ", 0), 0u) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST(TmxMapInfo, MissingFileNamesThePath) {
+    std::string error;
+    EXPECT_FALSE(loadTmxFile(kData + "/nope.tmx", &error));
+    EXPECT_NE(error.find("nope.tmx"), std::string::npos) << error;
+}
