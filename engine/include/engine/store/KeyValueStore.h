@@ -16,9 +16,12 @@ public:
     // Closes the database and forgets every value (the next shared() starts in memory).
     static void purgeShared();
 
-    // Opens or creates saveDir/cairnfolds.db, creating saveDir if needed. On failure returns
-    // false with a message naming the file and the reason, and the store stays in memory.
+    // Opens or creates saveDir/cairnfolds.db, creating saveDir if needed, and takes the save
+    // folder's lock so that a second running copy is refused. On success the file's values
+    // replace whatever was kept in memory. On failure returns false with a message naming
+    // the file and the reason, and the store goes on in memory with the values it had.
     bool open(const std::string& saveDir, std::string* error = nullptr);
+    // Lets the file and the lock go; the store goes on in memory, empty.
     void close();
     bool isOpen() const;
     // Full path of the open database file, empty while in memory.

@@ -1,0 +1,408 @@
+#include "engine/store/KeyValueStore.h"
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+
+#include "engine/base/Log.h"
+#include "engine/base/Value.h"
+
+namespace engine {
+
+namespace {
+
+const char* kDbName = "cairnfolds.db";
+const char* kLockName = "cairnfolds.db.lock";
+
+bool fileExists(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// mkdir -p; true when the folder exists afterwards.
+bool makeDirs(const std::string& dir) {
+    if (dir.empty()) return false;
+    std::string partial;
+    size_t pos = 0;
+    while (pos != std::string::npos) {
+        pos = dir.find('/', pos + 1);
+        partial = dir.substr(0, pos);
+        if (partial.empty()) continue;
+        if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st;
+    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Reports to the log and, whatever sinks the log has, to stderr too: a lost save must be seen.
+void reportLoudly(const std::string& message) {
+    engine::log("%s", message.c_str());
+    std::fprintf(stderr, "%s\n", message.c_str());
+}
+
+}  // namespace
+
+struct KeyValueStore::Impl {
+    mutable std::mutex mutex;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* getStmt = nullptr;
+    sqlite3_stmt* setStmt = nullptr;
+    sqlite3_stmt* delStmt = nullptr;
+    std::string path;  // empty while in memory
+    int lockFd = -1;
+
+    ~Impl() { closeDb(); releaseLock(); }
+
+    void closeDb() {
+        for (sqlite3_stmt** s : {&getStmt, &setStmt, &delStmt}) {
+            sqlite3_finalize(*s);
+            *s = nullptr;
+        }
+        if (db) sqlite3_close_v2(db);
+        db = nullptr;
+        path.clear();
+    }
+
+    void releaseLock() {
+        if (lockFd >= 0) ::close(lockFd);  // closing drops the flock
+        lockFd = -1;
+    }
+
+    static bool exec(sqlite3* d, const char* sql, std::string* why) {
+        char* msg = nullptr;
+        int rc = sqlite3_exec(d, sql, nullptr, nullptr, &msg);
+        if (rc != SQLITE_OK) {
+            if (why) *why = msg ? msg : sqlite3_errstr(rc);
+            sqlite3_free(msg);
+            return false;
+        }
+        return true;
+    }
+
+    // Opens `file` (":memory:" included) and makes sure it is a readable store with our one
+    // table. On failure closes it again and says why.
+    static sqlite3* openChecked(const std::string& file, bool onDisk, std::string* why) {
+        sqlite3* d = nullptr;
+        int rc = sqlite3_open_v2(file.c_str(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) {
+            if (why) *why = d ? sqlite3_errmsg(d) : sqlite3_errstr(rc);
+            sqlite3_close_v2(d);
+            return nullptr;
+        }
+        sqlite3_extended_result_codes(d, 1);
+        // A little patience when the checkpoint of a dying copy still holds the file.
+        sqlite3_busy_timeout(d, 2000);
+        // Read-only checks first: nothing may touch a file that might be set aside.
+        bool ok = (!onDisk || quickCheck(d, why)) && schemaMatches(d, why);
+        if (ok && onDisk) {
+            ok = exec(d, "PRAGMA journal_mode=WAL", why) && exec(d, "PRAGMA synchronous=NORMAL", why);
+        }
+        ok = ok && exec(d, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", why);
+        if (!ok) {
+            sqlite3_close_v2(d);
+            return nullptr;
+        }
+        return d;
+    }
+
+    static bool quickCheck(sqlite3* d, std::string* why) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(d, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+            if (why) *why = sqlite3_errmsg(d);
+            return false;
+        }
+        // One row per problem; the first one and the count are enough for a log line.
+        std::string first;
+        int problems = 0;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            const unsigned char* t = sqlite3_column_text(s, 0);
+            std::string row = t ? reinterpret_cast<const char*>(t) : "";
+            if (row == "ok") continue;
+            const std::string banner = "*** in database main ***\n";
+            if (row.rfind(banner, 0) == 0) row.erase(0, banner.size());
+            if (problems++ == 0) first = row.substr(0, row.find('\n'));
+        }
+        if (rc != SQLITE_DONE && problems == 0) {
+            first = sqlite3_errmsg(d);
+            problems = 1;
+        }
+        sqlite3_finalize(s);
+        if (problems > 0) {
+            if (why) *why = "integrity check failed: " + first + (problems > 1 ? " (and " + std::to_string(problems - 1) + " more problems)" : "");
+            return false;
+        }
+        return true;
+    }
+
+    // An older or foreign table named kv would make every read quietly wrong. No table yet
+    // is fine: a new or empty file.
+    static bool schemaMatches(sqlite3* d, std::string* why) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(d, "SELECT name, type, pk FROM pragma_table_info('kv')", -1, &s, nullptr) != SQLITE_OK) {
+            if (why) *why = sqlite3_errmsg(d);
+            return false;
+        }
+        std::string columns;
+        while (sqlite3_step(s) == SQLITE_ROW) {
+            auto text = [&](int i) {
+                const unsigned char* t = sqlite3_column_text(s, i);
+                return std::string(t ? reinterpret_cast<const char*>(t) : "");
+            };
+            columns += text(0) + " " + text(1) + " " + std::to_string(sqlite3_column_int(s, 2)) + ";";
+        }
+        sqlite3_finalize(s);
+        if (!columns.empty() && columns != "key TEXT 1;value TEXT 0;") {
+            if (why) *why = "table kv has an unexpected layout (" + columns + ")";
+            return false;
+        }
+        return true;
+    }
+
+    bool prepare(std::string* why) {
+        auto prep = [&](const char* sql, sqlite3_stmt** out) {
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, out, nullptr) == SQLITE_OK) return true;
+            if (why) *why = sqlite3_errmsg(db);
+            return false;
+        };
+        return prep("SELECT value FROM kv WHERE key = ?1", &getStmt) &&
+               prep("INSERT INTO kv(key, value) VALUES(?1, ?2) "
+                    "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+                    &setStmt) &&
+               prep("DELETE FROM kv WHERE key = ?1", &delStmt);
+    }
+
+    void useMemory() {
+        closeDb();
+        std::string why;
+        db = openChecked(":memory:", false, &why);
+        if (!db || !prepare(&why)) {
+            // Only out of memory gets here; the store then answers defaults and drops writes.
+            engine::log("store: cannot create the in-memory store: %s", why.c_str());
+            closeDb();
+        }
+    }
+
+    // Renames the unreadable database (and its journal files) aside; the new name, or empty.
+    static std::string setAside(const std::string& file) {
+        char stamp[32];
+        std::time_t now = std::time(nullptr);
+        std::tm tm{};
+        localtime_r(&now, &tm);
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+        std::string target = file + ".corrupt-" + stamp;
+        for (int n = 1; fileExists(target); ++n) target = file + ".corrupt-" + stamp + "-" + std::to_string(n);
+        if (std::rename(file.c_str(), target.c_str()) != 0) return {};
+        for (const char* suffix : {"-wal", "-shm"}) {
+            std::string side = file + suffix;
+            if (fileExists(side)) std::rename(side.c_str(), (target + suffix).c_str());
+        }
+        return target;
+    }
+
+    bool writeRow(const std::string& key, const std::string& value) {
+        if (!setStmt) return false;
+        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(setStmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
+        int rc = sqlite3_step(setStmt);
+        sqlite3_reset(setStmt);
+        sqlite3_clear_bindings(setStmt);
+        if (rc != SQLITE_DONE) {
+            engine::log("store: writing key '%s' to %s failed: %s", key.c_str(),
+                        path.empty() ? "memory" : path.c_str(), sqlite3_errmsg(db));
+            return false;
+        }
+        return true;
+    }
+
+    std::optional<std::string> readRow(const std::string& key) const {
+        if (!getStmt) return std::nullopt;
+        sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        std::optional<std::string> out;
+        int rc = sqlite3_step(getStmt);
+        if (rc == SQLITE_ROW) {
+            const void* bytes = sqlite3_column_blob(getStmt, 0);
+            int n = sqlite3_column_bytes(getStmt, 0);
+            out = std::string(static_cast<const char*>(bytes ? bytes : ""), static_cast<size_t>(n));
+        } else if (rc != SQLITE_DONE) {
+            engine::log("store: reading key '%s' from %s failed: %s", key.c_str(),
+                        path.empty() ? "memory" : path.c_str(), sqlite3_errmsg(db));
+        }
+        sqlite3_reset(getStmt);
+        sqlite3_clear_bindings(getStmt);
+        return out;
+    }
+};
+
+KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) { impl_->useMemory(); }
+
+KeyValueStore::~KeyValueStore() = default;
+
+namespace {
+std::unique_ptr<KeyValueStore>& sharedSlot() {
+    static std::unique_ptr<KeyValueStore> slot;
+    return slot;
+}
+}  // namespace
+
+KeyValueStore& KeyValueStore::shared() {
+    auto& slot = sharedSlot();
+    if (!slot) slot.reset(new KeyValueStore());
+    return *slot;
+}
+
+void KeyValueStore::purgeShared() { sharedSlot().reset(); }
+
+bool KeyValueStore::open(const std::string& saveDir, std::string* error) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    auto fail = [&](const std::string& message) {
+        engine::log("%s", message.c_str());
+        if (error) *error = message;
+        impl_->releaseLock();
+        if (!impl_->db) impl_->useMemory();
+        return false;
+    };
+
+    // Values written in memory survive a failed open; a file already open is let go first.
+    if (!impl_->path.empty()) impl_->useMemory();
+    impl_->releaseLock();
+    if (!makeDirs(saveDir)) {
+        return fail("store: cannot create the save folder " + saveDir + ": " + std::strerror(errno) +
+                    "; values are kept in memory only");
+    }
+
+    std::string lockPath = saveDir + "/" + kLockName;
+    int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        return fail("store: cannot open the lock file " + lockPath + ": " + std::strerror(errno) +
+                    "; values are kept in memory only");
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int err = errno;
+        ::close(fd);
+        if (err == EWOULDBLOCK) {
+            return fail("store: the save folder " + saveDir +
+                        " is in use by another running copy of the game (" + lockPath +
+                        " is locked); values are kept in memory only and will not be saved");
+        }
+        return fail("store: cannot lock " + lockPath + ": " + std::strerror(err) +
+                    "; values are kept in memory only");
+    }
+    impl_->lockFd = fd;
+
+    std::string file = saveDir + "/" + kDbName;
+    std::string why;
+    sqlite3* db = Impl::openChecked(file, true, &why);
+    if (!db && fileExists(file)) {
+        std::string aside = Impl::setAside(file);
+        if (aside.empty()) {
+            return fail("store: " + file + " cannot be read (" + why + ") and cannot be moved aside: " +
+                        std::strerror(errno) + "; values are kept in memory only");
+        }
+        reportLoudly("store: " + file + " cannot be read (" + why + "); it was moved to " + aside +
+                     " and a new empty store was started");
+        db = Impl::openChecked(file, true, &why);
+    }
+    if (!db) return fail("store: cannot open " + file + ": " + why + "; values are kept in memory only");
+
+    impl_->closeDb();  // the in-memory store
+    impl_->db = db;
+    impl_->path = file;
+    if (!impl_->prepare(&why)) {
+        impl_->closeDb();
+        return fail("store: cannot use " + file + ": " + why);
+    }
+    return true;
+}
+
+void KeyValueStore::close() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->path.empty()) return;
+    impl_->useMemory();
+    impl_->releaseLock();
+}
+
+bool KeyValueStore::isOpen() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return !impl_->path.empty();
+}
+
+std::string KeyValueStore::getPath() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->path;
+}
+
+std::optional<std::string> KeyValueStore::getRaw(const std::string& key) const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->readRow(key);
+}
+
+bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
+    auto raw = getRaw(key);
+    return raw ? Value(*raw).asBool(defaultValue) : defaultValue;
+}
+
+int KeyValueStore::getIntegerForKey(const std::string& key, int defaultValue) const {
+    auto raw = getRaw(key);
+    return raw ? Value(*raw).asInt(defaultValue) : defaultValue;
+}
+
+float KeyValueStore::getFloatForKey(const std::string& key, float defaultValue) const {
+    auto raw = getRaw(key);
+    return raw ? Value(*raw).asFloat(defaultValue) : defaultValue;
+}
+
+std::string KeyValueStore::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+    auto raw = getRaw(key);
+    return raw ? *raw : defaultValue;
+}
+
+void KeyValueStore::setBoolForKey(const std::string& key, bool value) {
+    setStringForKey(key, value ? "true" : "false");
+}
+
+void KeyValueStore::setIntegerForKey(const std::string& key, int value) {
+    setStringForKey(key, std::to_string(value));
+}
+
+void KeyValueStore::setFloatForKey(const std::string& key, float value) {
+    // Value picks the shortest text that reads back as the same number.
+    setStringForKey(key, Value(static_cast<double>(value)).asString());
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->writeRow(key, value);
+}
+
+void KeyValueStore::removeKey(const std::string& key) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (!impl_->delStmt) return;
+    sqlite3_bind_text(impl_->delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(impl_->delStmt) != SQLITE_DONE) {
+        engine::log("store: removing key '%s' failed: %s", key.c_str(), sqlite3_errmsg(impl_->db));
+    }
+    sqlite3_reset(impl_->delStmt);
+    sqlite3_clear_bindings(impl_->delStmt);
+}
+
+void KeyValueStore::flush() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->path.empty()) return;
+    std::string why;
+    // A FULL checkpoint syncs the log before copying it and the database after.
+    bool ok = Impl::exec(impl_->db, "PRAGMA synchronous=FULL", &why) &&
+              Impl::exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", &why);
+    Impl::exec(impl_->db, "PRAGMA synchronous=NORMAL", nullptr);
+    if (!ok) engine::log("store: flushing %s failed: %s", impl_->path.c_str(), why.c_str());
+}
+
+}  // namespace engine

@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace {
+
+using engine::KeyValueStore;
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::vector<std::string> listDir(const std::string& dir) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string n = e->d_name;
+            if (n != "." && n != "..") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+std::vector<std::string> setAsideFiles(const std::string& dir) {
+    std::vector<std::string> out;
+    for (auto& n : listDir(dir)) {
+        if (n.rfind("cairnfolds.db.corrupt-", 0) == 0 && n.find("-wal") == std::string::npos &&
+            n.find("-shm") == std::string::npos)
+            out.push_back(n);
+    }
+    return out;
+}
+
+// A fresh save folder per test, and a store that starts in memory.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/kvstore-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+        KeyValueStore::purgeShared();
+        sink_ = engine::addLogSink([this](const std::string& line) { logLines_.push_back(line); });
+        engine::setLogToStderr(false);
+    }
+    void TearDown() override {
+        KeyValueStore::purgeShared();
+        engine::removeLogSink(sink_);
+        engine::setLogToStderr(true);
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+    KeyValueStore& store() { return KeyValueStore::shared(); }
+    std::string dbPath() const { return dir_ + "/cairnfolds.db"; }
+    bool logMentions(const std::string& text) const {
+        for (auto& l : logLines_)
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    std::string dir_;
+    int sink_ = 0;
+    std::vector<std::string> logLines_;
+};
+
+TEST_F(StoreTest, ValuesRoundTripThroughCloseAndReopen) {
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_EQ(store().getPath(), dbPath());
+    const std::vector<std::string> oddKeys = {
+        "it's", "say \"hi\"", "'; DROP TABLE kv; --", "tab\there", "line\nbreak", "ключ 鍵", "", "%s%n"};
+    store().setBoolForKey("isSoundBg", false);
+    store().setBoolForKey("FirstPlay", true);
+    store().setIntegerForKey("gold", -2147483647 - 1);
+    store().setIntegerForKey("max", 2147483647);
+    store().setFloatForKey("ratio", 0.1f);
+    store().setStringForKey("nul", std::string("a\0b", 3));
+    for (size_t i = 0; i < oddKeys.size(); ++i) store().setIntegerForKey(oddKeys[i], static_cast<int>(i) + 100);
+    store().setIntegerForKey("gold", 42);  // overwrite keeps one row
+    store().close();
+    EXPECT_FALSE(store().isOpen());
+    EXPECT_EQ(store().getIntegerForKey("gold", -1), -1) << "closed store goes on empty in memory";
+
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_FALSE(store().getBoolForKey("isSoundBg", true));
+    EXPECT_TRUE(store().getBoolForKey("FirstPlay", false));
+    EXPECT_EQ(store().getIntegerForKey("gold"), 42);
+    EXPECT_EQ(store().getIntegerForKey("max"), 2147483647);
+    EXPECT_FLOAT_EQ(store().getFloatForKey("ratio"), 0.1f);
+    EXPECT_EQ(store().getStringForKey("nul"), std::string("a\0b", 3));
+    for (size_t i = 0; i < oddKeys.size(); ++i)
+        EXPECT_EQ(store().getIntegerForKey(oddKeys[i], -1), static_cast<int>(i) + 100) << oddKeys[i];
+    // Stored as text the way other tools reading the file expect.
+    EXPECT_EQ(store().getRaw("isSoundBg"), "false");
+    EXPECT_EQ(store().getRaw("gold"), "42");
+    store().removeKey("gold");
+    EXPECT_FALSE(store().getRaw("gold").has_value());
+}
+
+TEST_F(StoreTest, AbsentKeysAndUnreadableTextGiveTheDefault) {
+    for (bool onDisk : {false, true}) {
+        SCOPED_TRACE(onDisk ? "on disk" : "in memory");
+        if (onDisk) {
+            ASSERT_TRUE(store().open(dir_));
+        }
+        EXPECT_EQ(store().getIntegerForKey("missing", 60), 60);
+        EXPECT_TRUE(store().getBoolForKey("missing", true));
+        EXPECT_FLOAT_EQ(store().getFloatForKey("missing", 2.5f), 2.5f);
+        EXPECT_EQ(store().getStringForKey("missing", "dflt"), "dflt");
+        EXPECT_FALSE(store().getRaw("missing").has_value());
+        store().setStringForKey("word", "abc");
+        EXPECT_EQ(store().getIntegerForKey("word", 7), 7);
+        store().setStringForKey("empty", "");
+        EXPECT_EQ(store().getRaw("empty"), "") << "an empty value is still a value";
+        EXPECT_EQ(store().getStringForKey("empty", "dflt"), "");
+    }
+}
+
+TEST_F(StoreTest, MemoryValuesSurviveAFailedOpen) {
+    store().setIntegerForKey("k", 5);
+    std::string blocker = dir_ + "/file";
+    writeFile(blocker, "x");
+    std::string error;
+    EXPECT_FALSE(store().open(blocker + "/save", &error));  // a file where a folder should be
+    EXPECT_NE(error.find(blocker), std::string::npos) << error;
+    EXPECT_FALSE(store().isOpen());
+    EXPECT_EQ(store().getIntegerForKey("k"), 5);
+}
+
+// A child writes without flushing and dies by SIGKILL; the write must be on disk.
+TEST_F(StoreTest, WriteSurvivesAKilledProcess) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        if (!KeyValueStore::shared().open(dir_)) _exit(2);
+        KeyValueStore::shared().setIntegerForKey("TotalGold", 1234);
+        KeyValueStore::shared().setStringForKey("note", "unflushed");
+        char c = 'k';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        for (;;) pause();
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1) << "child failed before writing";
+    close(ready[0]);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    ASSERT_TRUE(store().open(dir_)) << "the dead copy's lock must not outlive it";
+    EXPECT_EQ(store().getIntegerForKey("TotalGold"), 1234);
+    EXPECT_EQ(store().getStringForKey("note"), "unflushed");
+}
+
+TEST_F(StoreTest, SecondRunningCopyIsRefused) {
+    int ready[2], done[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(done), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(ready[0]);
+        close(done[1]);
+        if (!KeyValueStore::shared().open(dir_)) _exit(2);
+        KeyValueStore::shared().setIntegerForKey("owner", 1);
+        char c = 'k';
+        if (write(ready[1], &c, 1) != 1) _exit(3);
+        read(done[0], &c, 1);  // returns when the parent closes its end
+        KeyValueStore::purgeShared();
+        _exit(0);
+    }
+    close(ready[1]);
+    close(done[0]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+
+    store().setIntegerForKey("mine", 9);
+    std::string error;
+    EXPECT_FALSE(store().open(dir_, &error));
+    EXPECT_NE(error.find("another running copy"), std::string::npos) << error;
+    EXPECT_NE(error.find(dir_), std::string::npos) << error;
+    EXPECT_TRUE(logMentions("another running copy"));
+    EXPECT_FALSE(store().isOpen());
+    store().setIntegerForKey("owner", 2);  // must stay in memory, not reach the file
+    EXPECT_EQ(store().getIntegerForKey("mine"), 9);
+
+    close(done[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_EQ(store().getIntegerForKey("owner"), 1);
+}
+
+// Each maker leaves cairnfolds.db in a state the store must not trust.
+struct BadFile {
+    const char* name;
+    void (*make)(const std::string& path);
+};
+
+void makeDbWithRows(const std::string& path, const char* createSql, int rows) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, createSql, nullptr, nullptr, nullptr), SQLITE_OK);
+    std::string fill = "BEGIN;";
+    for (int i = 0; i < rows; ++i)
+        fill += "INSERT INTO kv VALUES('key" + std::to_string(i) + "', '" + std::string(200, 'v') + "');";
+    fill += "COMMIT;";
+    ASSERT_EQ(sqlite3_exec(db, fill.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+const BadFile kBadFiles[] = {
+    {"garbage", [](const std::string& p) {
+         std::string junk;
+         for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 7919) & 0xff);
+         writeFile(p, junk);
+     }},
+    {"text", [](const std::string& p) { writeFile(p, "gold=100\nstars=3\n"); }},
+    {"wrong schema", [](const std::string& p) {
+         makeDbWithRows(p, "CREATE TABLE kv(k INTEGER, v BLOB)", 1);
+     }},
+    {"damaged page", [](const std::string& p) {
+         makeDbWithRows(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", 200);
+         std::string bytes = readFile(p);
+         ASSERT_GT(bytes.size(), 3u * 4096);
+         for (size_t i = 4096 + 10; i < 4096 + 600; ++i) bytes[i] = static_cast<char>(0xA5);
+         writeFile(p, bytes);
+     }},
+    {"truncated", [](const std::string& p) {
+         makeDbWithRows(p, "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", 200);
+         std::string bytes = readFile(p);
+         writeFile(p, bytes.substr(0, bytes.size() / 2));
+     }},
+};
+
+TEST_F(StoreTest, UnreadableFileIsSetAsideAndAFreshStoreOpens) {
+    for (const BadFile& bad : kBadFiles) {
+        SCOPED_TRACE(bad.name);
+        std::system(("rm -f '" + dir_ + "'/cairnfolds.db*").c_str());
+        logLines_.clear();
+        bad.make(dbPath());
+        if (HasFatalFailure()) return;
+        const std::string original = readFile(dbPath());
+
+        std::string error;
+        ASSERT_TRUE(store().open(dir_, &error)) << error;
+        auto aside = setAsideFiles(dir_);
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(readFile(dir_ + "/" + aside[0]) == original) << "the bad file is kept byte for byte";
+        EXPECT_TRUE(logMentions(dbPath())) << "the report names the file";
+        EXPECT_TRUE(logMentions(aside[0])) << "and where it went";
+
+        EXPECT_EQ(store().getIntegerForKey("key1", -1), -1);
+        store().setIntegerForKey("fresh", 1);
+        store().close();
+        ASSERT_TRUE(store().open(dir_));
+        EXPECT_EQ(store().getIntegerForKey("fresh"), 1);
+        EXPECT_EQ(setAsideFiles(dir_).size(), 1u) << "a good store is not set aside";
+        store().close();
+    }
+}
+
+TEST_F(StoreTest, FlushFoldsTheLogIntoTheDatabaseFile) {
+    ASSERT_TRUE(store().open(dir_));
+    store().setStringForKey("a", std::string(10000, 'x'));
+    store().flush();
+    // After the checkpoint the main file alone holds the value: a copy of it reads back.
+    writeFile(dir_ + "/copy.db", readFile(dbPath()));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir_ + "/copy.db").c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT length(value) FROM kv WHERE key='a'", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), 10000);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+}  // namespace
