@@ -1,8 +1,12 @@
-// TextureCache: decoded textures by full path (PNG, and ".pvr.ccz": zlib around PVR v3 RGBA8888).
+// TextureCache: decoded textures by full path, so every sprite of one sheet shares one texture.
+// Decodes PNG and sheet-packer PVR textures (".pvr.ccz": zlib around PVR v3 RGBA8888; also a
+// bare ".pvr" and ".pvr.gz"), telling formats apart by their bytes, not their names.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/asset/Texture2D.h"
 
@@ -14,7 +18,9 @@ public:
     // Relative names go through FileUtils. A file that is missing or cannot be decoded logs
     // one line naming it and the reason, and gives nullptr.
     Texture2D* addImage(const std::string& nameOrPath);
-    Texture2D* getTextureForKey(const std::string& fullPath) const;
+    // Relative names are made full through FileUtils first; nullptr when not loaded.
+    Texture2D* getTextureForKey(const std::string& nameOrPath) const;
+    void removeTextureForKey(const std::string& nameOrPath);
     void removeAllTextures();
     // Drops every renderer upload (the drawing context was lost); pixels stay.
     void dropRendererHandles();
@@ -23,8 +29,14 @@ private:
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
 };
 
-// Decoders, usable without the cache (tools and fuzzers). Each gives nullptr and a message.
+// Decoders, usable without the cache (tools and fuzzers). Each gives nullptr and a message
+// "name: reason" in *error. The texture is autoreleased.
 Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& nameForMessages,
                        std::string* error = nullptr);
+
+// Writers for the asset builder: PVR v3 RGBA8888 (straight alpha, rows top first, one level),
+// and that file inside a CCZ zlib container. Empty on bad arguments.
+std::vector<uint8_t> encodePvr(int widthPixels, int heightPixels, const uint8_t* rgba);
+std::vector<uint8_t> encodePvrCcz(int widthPixels, int heightPixels, const uint8_t* rgba);
 
 }  // namespace engine
