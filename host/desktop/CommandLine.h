@@ -1,0 +1,38 @@
+// CommandLine: the options of the cairnfolds program and their parsing. Parsing only checks
+// the words; whether files and folders exist is found out when they are used.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cairnfolds::host {
+
+struct Options {
+    std::string assetsDir;   // empty: the build tree's assets, else the installed ones
+    std::string saveDir;     // empty: $XDG_DATA_HOME/cairnfolds
+    bool mute = false;
+    bool fullscreen = false;
+    bool headless = false;
+    std::optional<uint32_t> seed;
+    std::optional<double> runForSeconds;
+    std::string scriptPath;
+    std::string screenshotPath;
+    std::string dumpScenePath;
+};
+
+struct ParsedCommandLine {
+    enum class Action { Run, Help, Version, Error };
+    Action action = Action::Run;
+    Options options;
+    std::string error;  // for Error: names the option or value that was wrong
+};
+
+ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+std::string usageText();
+
+// $XDG_DATA_HOME/cairnfolds, or ~/.local/share/cairnfolds when XDG_DATA_HOME is unset, empty
+// or relative (the XDG rule). Empty when neither is known.
+std::string defaultSaveDir(const char* xdgDataHome, const char* home);
+
+}  // namespace cairnfolds::host

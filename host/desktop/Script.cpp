@@ -1,0 +1,131 @@
+#include "Script.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace cairnfolds::host {
+
+namespace {
+
+using Kind = ScriptCommand::Kind;
+
+bool parseNumber(const std::string& word, double* out) {
+    if (word.empty()) return false;
+    const char* begin = word.c_str();
+    char* end = nullptr;
+    errno = 0;
+    double v = std::strtod(begin, &end);
+    if (errno != 0 || end != begin + word.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+std::vector<std::string> splitWords(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) words.push_back(w);
+    return words;
+}
+
+}  // namespace
+
+const char* scriptCommandName(Kind kind) {
+    switch (kind) {
+        case Kind::Tap: return "tap";
+        case Kind::Press: return "press";
+        case Kind::Move: return "move";
+        case Kind::Release: return "release";
+        case Kind::Back: return "back";
+        case Kind::FocusLost: return "focus lost";
+        case Kind::FocusGained: return "focus gained";
+        case Kind::Background: return "background";
+        case Kind::Foreground: return "foreground";
+        case Kind::Screenshot: return "screenshot";
+        case Kind::Dump: return "dump";
+        case Kind::Quit: return "quit";
+    }
+    return "?";
+}
+
+std::optional<Script> parseScript(const std::string& text, const std::string& fileName, std::string* error) {
+    Script script;
+    std::istringstream in(text);
+    std::string raw;
+    int lineNo = 0;
+    double lastTime = 0;
+    auto fail = [&](const std::string& what) -> std::optional<Script> {
+        if (error) *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+        return std::nullopt;
+    };
+    while (std::getline(in, raw)) {
+        ++lineNo;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw.substr(0, raw.find('#'));
+        std::vector<std::string> w = splitWords(line);
+        if (w.empty()) continue;
+
+        ScriptCommand cmd;
+        cmd.line = lineNo;
+        if (w[0] != "at") return fail("expected 'at SECONDS COMMAND', got '" + w[0] + "'");
+        if (w.size() < 3) return fail("expected 'at SECONDS COMMAND'");
+        if (!parseNumber(w[1], &cmd.time) || cmd.time < 0)
+            return fail("'" + w[1] + "' is not a time in seconds (a number >= 0)");
+        if (cmd.time < lastTime)
+            return fail("time " + w[1] + " is earlier than the line before (times never decrease)");
+
+        const std::string& verb = w[2];
+        const size_t args = w.size() - 3;
+        auto wantArgs = [&](size_t n, const char* usage) -> bool {
+            if (args == n) return true;
+            fail(std::string("'") + verb + "' takes " + usage);
+            return false;
+        };
+        if (verb == "tap" || verb == "press" || verb == "move" || verb == "release") {
+            cmd.kind = verb == "tap" ? Kind::Tap : verb == "press" ? Kind::Press : verb == "move" ? Kind::Move : Kind::Release;
+            if (!wantArgs(2, "X Y (design points)")) return std::nullopt;
+            double x, y;
+            if (!parseNumber(w[3], &x)) return fail("'" + w[3] + "' is not a number (x)");
+            if (!parseNumber(w[4], &y)) return fail("'" + w[4] + "' is not a number (y)");
+            cmd.x = float(x);
+            cmd.y = float(y);
+        } else if (verb == "back" || verb == "background" || verb == "foreground" || verb == "quit") {
+            cmd.kind = verb == "back" ? Kind::Back : verb == "background" ? Kind::Background
+                     : verb == "foreground" ? Kind::Foreground : Kind::Quit;
+            if (!wantArgs(0, "no arguments")) return std::nullopt;
+        } else if (verb == "focus") {
+            if (!wantArgs(1, "'lost' or 'gained'")) return std::nullopt;
+            if (w[3] == "lost") cmd.kind = Kind::FocusLost;
+            else if (w[3] == "gained") cmd.kind = Kind::FocusGained;
+            else return fail("'focus' takes 'lost' or 'gained', not '" + w[3] + "'");
+        } else if (verb == "screenshot" || verb == "dump") {
+            cmd.kind = verb == "screenshot" ? Kind::Screenshot : Kind::Dump;
+            if (!wantArgs(1, "one FILE")) return std::nullopt;
+            cmd.path = w[3];
+        } else {
+            return fail("unknown command '" + verb + "'");
+        }
+        lastTime = cmd.time;
+        script.commands.push_back(std::move(cmd));
+    }
+    return script;
+}
+
+std::optional<Script> loadScript(const std::string& path, std::string* error) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        if (error) *error = path + ": cannot open the script";
+        return std::nullopt;
+    }
+    std::stringstream buf;
+    buf << f.rdbuf();
+    if (f.bad()) {
+        if (error) *error = path + ": cannot read the script";
+        return std::nullopt;
+    }
+    return parseScript(buf.str(), path, error);
+}
+
+}  // namespace cairnfolds::host

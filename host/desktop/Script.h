@@ -1,0 +1,39 @@
+// Script: timed input for a run of the program, one command a line, parsed up front so that a
+// bad line stops the run before it starts. Times are seconds of game time since start and never
+// decrease; coordinates are design points.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cairnfolds::host {
+
+struct ScriptCommand {
+    enum class Kind { Tap, Press, Move, Release, Back, FocusLost, FocusGained, Background, Foreground,
+                      Screenshot, Dump, Quit };
+    double time = 0;
+    Kind kind = Kind::Quit;
+    float x = 0, y = 0;  // Tap, Press, Move, Release
+    std::string path;    // Screenshot, Dump
+    int line = 0;        // 1-based, for messages
+
+    // Input is fed to the game before the frame at its time is stepped; the others act on the
+    // frame once it is drawn.
+    bool isInput() const { return kind != Kind::Screenshot && kind != Kind::Dump && kind != Kind::Quit; }
+};
+
+struct Script {
+    std::vector<ScriptCommand> commands;
+    double endTime() const { return commands.empty() ? 0 : commands.back().time; }
+};
+
+// Parses a whole script. On the first bad line returns nothing and sets *error to
+// "<fileName>:<line>: <what was wrong>".
+std::optional<Script> parseScript(const std::string& text, const std::string& fileName, std::string* error);
+// Reads and parses a file; a missing or unreadable file is an error naming it.
+std::optional<Script> loadScript(const std::string& path, std::string* error);
+
+const char* scriptCommandName(ScriptCommand::Kind kind);
+
+}  // namespace cairnfolds::host

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "CommandLine.h"
+
+using namespace cairnfolds::host;
+using Action = ParsedCommandLine::Action;
+
+namespace {
+ParsedCommandLine parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "cairnfolds");
+    return parseCommandLine(int(args.size()), args.data());
+}
+}  // namespace
+
+TEST(CommandLine, NoArgumentsRunWithDefaults) {
+    ParsedCommandLine p = parse({});
+    EXPECT_EQ(p.action, Action::Run);
+    EXPECT_FALSE(p.options.headless);
+    EXPECT_FALSE(p.options.seed);
+    EXPECT_FALSE(p.options.runForSeconds);
+    EXPECT_TRUE(p.options.saveDir.empty());
+}
+
+TEST(CommandLine, ReadsEveryOptionInBothValueForms) {
+    ParsedCommandLine p = parse({"--assets-dir", "/a", "--save-dir=/s", "--mute", "--fullscreen", "--headless",
+                                 "--seed", "4294967295", "--run-for=2.5", "--script", "in.txt",
+                                 "--screenshot", "x.png", "--dump-scene=d.json"});
+    ASSERT_EQ(p.action, Action::Run) << p.error;
+    const Options& o = p.options;
+    EXPECT_EQ(o.assetsDir, "/a");
+    EXPECT_EQ(o.saveDir, "/s");
+    EXPECT_TRUE(o.mute && o.fullscreen && o.headless);
+    EXPECT_EQ(o.seed, 4294967295u);
+    EXPECT_EQ(o.runForSeconds, 2.5);
+    EXPECT_EQ(o.scriptPath, "in.txt");
+    EXPECT_EQ(o.screenshotPath, "x.png");
+    EXPECT_EQ(o.dumpScenePath, "d.json");
+}
+
+TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
+    EXPECT_EQ(parse({"--help", "--bogus"}).action, Action::Help);
+    EXPECT_EQ(parse({"--headless", "--version"}).action, Action::Version);
+    // ... but not over a mistake before them.
+    EXPECT_EQ(parse({"--bogus", "--help"}).action, Action::Error);
+}
+
+TEST(CommandLine, BadOptionsNameWhatWasWrong) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "unknown option '--bogus' (see --help)"},
+        {{"-x"}, "unknown option '-x' (see --help)"},
+        {{"headless"}, "unknown option 'headless' (see --help)"},
+        {{"--seed"}, "option '--seed' needs a value"},
+        {{"--seed", "-1"}, "--seed: '-1' is not a whole number 0..4294967295"},
+        {{"--seed", "4294967296"}, "--seed: '4294967296' is not a whole number 0..4294967295"},
+        {{"--seed=12a"}, "--seed: '12a' is not a whole number 0..4294967295"},
+        {{"--run-for", "-2"}, "--run-for: '-2' is not a number of seconds >= 0"},
+        {{"--run-for", "inf"}, "--run-for: 'inf' is not a number of seconds >= 0"},
+        {{"--run-for="}, "--run-for: '' is not a number of seconds >= 0"},
+        {{"--script"}, "option '--script' needs a value"},
+        {{"--screenshot="}, "option '--screenshot' needs a non-empty value"},
+        {{"--mute=yes"}, "option '--mute' takes no value"},
+    };
+    for (const Case& c : cases) {
+        ParsedCommandLine p = parse(c.args);
+        EXPECT_EQ(p.action, Action::Error) << c.args[0];
+        EXPECT_EQ(p.error, c.error);
+    }
+}
+
+TEST(CommandLine, DefaultSaveDirFollowsXdgRules) {
+    EXPECT_EQ(defaultSaveDir("/x/data", "/home/p"), "/x/data/cairnfolds");
+    EXPECT_EQ(defaultSaveDir(nullptr, "/home/p"), "/home/p/.local/share/cairnfolds");
+    EXPECT_EQ(defaultSaveDir("", "/home/p"), "/home/p/.local/share/cairnfolds");
+    EXPECT_EQ(defaultSaveDir("relative/dir", "/home/p"), "/home/p/.local/share/cairnfolds");
+    EXPECT_EQ(defaultSaveDir(nullptr, nullptr), "");
+}
