@@ -218,7 +218,7 @@ TEST(TmxMapInfo, BadInputIsRefusedWithAReason) {
         {"truncated zlib", mapWithData(base64Data("zlib", cut)), "truncated zlib"},
         {"long base64", mapWithData(base64Data(nullptr, tooLong)), "expected 24"},
         {"short base64", mapWithData(base64Data(nullptr, std::vector<uint8_t>(raw.begin(), raw.end() - 4))), "expected 24"},
-        {"bad base64", mapWithData("<data encoding=\"base64\">AAAA*AAA</data>"), "bad base64"},
+        {"bad base64", mapWithData("<data encoding=\"base64\">AAAA*AAA</data>"), "malformed base64"},
         {"wrong codec", mapWithData(base64Data("zstd", gzipPayloadAsZstd)), "zstd"},
         {"unknown codec", mapWithData(base64Data("lzma", raw)), "unknown compression \"lzma\""},
         {"no data", mapWithData(""), "has no <data>"},

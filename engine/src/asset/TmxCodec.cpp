@@ -7,17 +7,6 @@ namespace engine::detail {
 
 namespace {
 
-int base64Digit(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c - 'A';
-    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-    if (c >= '0' && c <= '9') return c - '0' + 52;
-    if (c == '+') return 62;
-    if (c == '/') return 63;
-    return -1;
-}
-
-bool isSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
 void setError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
@@ -62,39 +51,6 @@ std::optional<std::vector<uint8_t>> inflateWith(const std::vector<uint8_t>& in, 
 }
 
 }  // namespace
-
-std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text, std::string* error) {
-    std::vector<uint8_t> out;
-    out.reserve(text.size() / 4 * 3 + 3);
-    uint32_t acc = 0;
-    int bits = 0;
-    bool padding = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (isSpace(c)) continue;
-        if (c == '=') {
-            padding = true;
-            continue;
-        }
-        int d = base64Digit(c);
-        if (d < 0 || padding) {
-            setError(error, "bad base64 character at offset " + std::to_string(i));
-            return std::nullopt;
-        }
-        acc = (acc << 6) | static_cast<uint32_t>(d);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<uint8_t>(acc >> bits));
-        }
-    }
-    // A lone trailing digit cannot carry a byte: the text was cut.
-    if (bits >= 6) {
-        setError(error, "truncated base64 text");
-        return std::nullopt;
-    }
-    return out;
-}
 
 std::optional<std::vector<uint8_t>> decompress(const std::vector<uint8_t>& in, Compression kind,
                                                std::size_t maxBytes, std::string* error) {

@@ -1,5 +1,5 @@
-// Byte codecs that map and particle files wrap their payloads in: base64 text and zlib, gzip
-// or zstd streams. Internal to the asset layer. Every decoder is bounded by the size the
+// Decompression of the zlib, gzip and zstd streams that map and particle files wrap their
+// payloads in. Internal to the asset layer. Every decoder is bounded by the size the
 // caller expects, so a hostile stream cannot grow memory beyond what the file claims.
 #pragma once
 
@@ -7,14 +7,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace engine::detail {
-
-// RFC 4648 base64; whitespace anywhere is skipped, '=' padding optional. Nothing on a bad
-// character (its position in *error).
-std::optional<std::vector<uint8_t>> decodeBase64(std::string_view text, std::string* error);
 
 enum class Compression { None, Zlib, Gzip, Zstd };
 

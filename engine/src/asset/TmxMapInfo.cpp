@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "asset/Base64.h"
 #include "asset/TmxCodec.h"
 
 namespace engine {
@@ -232,8 +233,8 @@ struct Parser {
             else if (compression == "zstd") kind = detail::Compression::Zstd;
             else return fail("layer \"" + layer.name + "\" has unknown compression \"" + compression + "\"");
             std::string why;
-            auto raw = detail::decodeBase64(data.text().get(), &why);
-            if (!raw) return fail("layer \"" + layer.name + "\": " + why);
+            auto raw = base64::decode(data.text().get());
+            if (!raw) return fail("layer \"" + layer.name + "\" has malformed base64 data");
             auto bytes = detail::decompress(*raw, kind, cells * 4, &why);
             if (!bytes) return fail("layer \"" + layer.name + "\": " + why);
             if (bytes->size() != cells * 4)
