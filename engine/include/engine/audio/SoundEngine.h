@@ -107,10 +107,12 @@ public:
     enum class Op { PlayMusic, StopMusic, PauseMusic, ResumeMusic, PlayEffect, PauseEffect,
                     ResumeEffect, StopEffect, PauseAllEffects, ResumeAllEffects, StopAllEffects };
     struct Event {
+        Event(Op o, unsigned h = 0, std::string p = {}, bool l = false) : op(o), handle(h), path(std::move(p)), loop(l) {}
         Op op;
         unsigned handle = 0;    // effects only
         std::string path;       // plays only
         bool loop = false;      // plays only
+        bool operator==(const Event&) const = default;
     };
     struct EffectState {
         std::string path;
@@ -142,6 +144,10 @@ public:
     void clear();
 
 private:
+    EffectState* findEffect(unsigned handle);
+    void record(Op op, unsigned handle = 0, std::string path = {}, bool loop = false) {
+        events_.push_back(Event{op, handle, std::move(path), loop});
+    }
     std::vector<Event> events_;
     std::vector<std::pair<unsigned, EffectState>> effects_;
     std::string musicPath_;
