@@ -1,0 +1,136 @@
+// asset_art: draws every picture of the game and writes the sprite sheets, the separate
+// pictures and the digit atlases into the assets folder.
+//   asset_art --out DIR [--contact-sheets DIR] [--jobs N]
+//   asset_art --list          prints "sheet<TAB>frame" and "file<TAB>path" lines
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Catalog.h"
+#include "Sheet.h"
+#include "engine/base/Log.h"
+
+namespace fs = std::filesystem;
+using namespace art;
+
+namespace {
+
+void usage() {
+    std::fprintf(stderr,
+                 "usage: asset_art --out DIR [--contact-sheets DIR] [--jobs N]\n"
+                 "       asset_art --list\n");
+}
+
+// Runs fn(i) for i in [0, n) on a few threads; each index is done exactly once.
+template <class Fn>
+void parallelFor(size_t n, unsigned jobs, Fn fn) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> pool;
+    for (unsigned t = 0; t < jobs; ++t)
+        pool.emplace_back([&] {
+            for (size_t i; (i = next++) < n;) fn(i);
+        });
+    for (auto& th : pool) th.join();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string outDir, contactDir;
+    bool list = false;
+    unsigned jobs = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--out" && i + 1 < argc) {
+            outDir = argv[++i];
+        } else if (a == "--contact-sheets" && i + 1 < argc) {
+            contactDir = argv[++i];
+        } else if (a == "--jobs" && i + 1 < argc) {
+            int n = std::atoi(argv[++i]);
+            if (n < 1 || n > 64) {
+                engine::log("asset_art: --jobs %s: expected a number from 1 to 64", argv[i]);
+                return 2;
+            }
+            jobs = unsigned(n);
+        } else if (a == "--list") {
+            list = true;
+        } else {
+            engine::log("asset_art: unknown or incomplete argument '%s'", a.c_str());
+            usage();
+            return 2;
+        }
+    }
+    Catalog catalog = buildCatalog();
+    if (list) {
+        for (const FrameArt& f : catalog.frames()) std::printf("%s\t%s\n", f.sheet.c_str(), f.name.c_str());
+        for (const FileArt& f : catalog.files()) std::printf("file\t%s\n", f.path.c_str());
+        return 0;
+    }
+    if (outDir.empty()) {
+        usage();
+        return 2;
+    }
+    std::error_code ec;
+    fs::create_directories(outDir, ec);
+    if (ec) {
+        engine::log("asset_art: cannot create %s: %s", outDir.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    // Draw every sheet frame in parallel, then pack in catalog order (deterministic).
+    const auto& frames = catalog.frames();
+    std::vector<std::optional<Canvas>> drawn(frames.size());
+    parallelFor(frames.size(), jobs, [&](size_t i) { drawn[i].emplace(frames[i].draw()); });
+
+    std::map<std::string, Sheet> sheets;
+    for (const std::string& s : sheetNames()) sheets.emplace(s, Sheet(s));
+    bool ok = true;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        auto it = sheets.find(frames[i].sheet);
+        if (it == sheets.end()) {
+            engine::log("asset_art: frame %s names an unknown sheet %s", frames[i].name.c_str(),
+                        frames[i].sheet.c_str());
+            ok = false;
+            continue;
+        }
+        it->second.add(frames[i].name, *drawn[i]);
+    }
+    drawn.clear();
+
+    std::vector<Sheet*> sheetList;
+    for (auto& [name, sheet] : sheets) sheetList.push_back(&sheet);
+    std::atomic<bool> allOk{ok};
+    parallelFor(sheetList.size(), jobs, [&](size_t i) {
+        if (!sheetList[i]->write(outDir)) allOk = false;
+    });
+
+    const auto& files = catalog.files();
+    parallelFor(files.size(), jobs, [&](size_t i) {
+        fs::path p = fs::path(outDir) / files[i].path;
+        std::error_code e;
+        fs::create_directories(p.parent_path(), e);
+        Canvas c = files[i].draw();
+        if (!c.writePng(p.string())) {
+            engine::log("asset_art: cannot write %s", p.string().c_str());
+            allOk = false;
+        }
+    });
+
+    if (!contactDir.empty()) {
+        fs::create_directories(contactDir, ec);
+        for (Sheet* s : sheetList) {
+            std::string p = (fs::path(contactDir) / (s->name() + ".png")).string();
+            if (!s->writeContactSheet(p)) {
+                engine::log("asset_art: cannot write contact sheet %s", p.c_str());
+                allOk = false;
+            }
+        }
+    }
+    return allOk ? 0 : 1;
+}
