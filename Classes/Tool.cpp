@@ -6,6 +6,7 @@
 
 #include "engine/asset/FileUtils.h"
 #include "engine/asset/SpriteFrameCache.h"
+#include "engine/base/Clock.h"
 
 namespace {
 
@@ -47,6 +48,9 @@ constexpr Point kFragmentPos[12][9] = {
     {{157, 343}, {208, 360}, {259, 339}, {143, 300}, {207, 295}, {269, 297}, {154, 243}, {213, 230}, {257, 247}},
 };
 
+// 1 January 2013, 00:00:00 in the calendar reading below.
+constexpr double kVirtualCalendarBase = 2013 * 31536000.0 + 1 * 2592000.0 + 1 * 86400.0;
+
 bool isGoodsType(int type) { return type >= 0 && type < 12; }
 
 std::string twoDigits(int n) {
@@ -77,11 +81,19 @@ std::string Tool::createStringTime(int seconds) {
 }
 
 double Tool::millisecondNow2() {
-    std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return (t.tm_year + 1900) * 31536000.0 + (t.tm_mon + 1) * 2592000.0 + t.tm_mday * 86400.0 +
-           t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+    // The calendar reading is taken once and then moved by the engine clock: read afresh it
+    // would stand still or jump back where a month ends, and a headless run must not see the
+    // wall clock at all.
+    if (engine::Clock::isVirtual()) return kVirtualCalendarBase + engine::Clock::nowSeconds();
+    static const double clockAtBase = engine::Clock::nowSeconds();
+    static const double base = [] {
+        std::time_t now = std::time(nullptr);
+        std::tm t{};
+        localtime_r(&now, &t);
+        return (t.tm_year + 1900) * 31536000.0 + (t.tm_mon + 1) * 2592000.0 + t.tm_mday * 86400.0 +
+               t.tm_hour * 3600.0 + t.tm_min * 60.0 + t.tm_sec;
+    }();
+    return base + (engine::Clock::nowSeconds() - clockAtBase);
 }
 
 std::string Tool::getFrameNameForDiamondType(int colour, bool highlight) {

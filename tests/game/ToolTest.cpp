@@ -3,6 +3,7 @@
 #include "Tool.h"
 #include "engine/asset/SpriteFrameCache.h"
 #include "engine/asset/Texture2D.h"
+#include "engine/base/Clock.h"
 
 namespace {
 
@@ -82,10 +83,18 @@ TEST(Tool, FramesComeFromTheCacheOrNotAtAll) {
     engine::AutoreleasePool::shared().drain();
 }
 
-TEST(Tool, CalendarSecondsAdvanceWithTheClock) {
+TEST(Tool, CalendarSecondsMoveWithTheEngineClock) {
+    double real = Tool::millisecondNow2();
+    EXPECT_GT(real, 2000 * 31536000.0);
+    EXPECT_GE(Tool::millisecondNow2(), real);
+
+    engine::Clock::useVirtual(0);
     double a = Tool::millisecondNow2();
-    EXPECT_GT(a, 2000 * 31536000.0);
-    EXPECT_GE(Tool::millisecondNow2(), a);
+    engine::Clock::advance(2.5);
+    EXPECT_DOUBLE_EQ(Tool::millisecondNow2() - a, 2.5);
+    engine::Clock::useVirtual(0);
+    EXPECT_DOUBLE_EQ(Tool::millisecondNow2(), a);  // the same virtual time reads the same
+    engine::Clock::useReal();
 }
 
 }  // namespace

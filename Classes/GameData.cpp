@@ -1,0 +1,290 @@
+#include "GameData.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "Tool.h"
+#include "TreasureGoods.h"
+#include "engine/asset/Plist.h"
+#include "engine/base/Integer.h"
+#include "engine/base/Log.h"
+#include "extension/advance/UserRecord.h"
+
+GameData* GameData::m_pSingleInstance = nullptr;
+
+namespace {
+
+// The record store is looked up on every use rather than kept: the close sequence destroys
+// it before the game data, and a kept pointer would then dangle.
+UserRecord* record() { return UserRecord::shared(); }
+
+constexpr const char* kParticleNames[] = {"bomb1",     "bomb2",     "bomb3",     "stone2",
+                                          "stone6",    "dustParticle", "randomParticle", "liuxing",
+                                          "shizi_v_2", "shizi_v_1", "shizi_h_2", "shizi_h_1"};
+
+const engine::Value kNullValue;
+
+// A saved value outside what its setter allows comes from a damaged or edited save; it is
+// brought into range and reported rather than carried into the game.
+int loadClamped(const char* key, int defaultValue, int low, int high) {
+    int v = defaultValue;
+    record()->loadInt(key, v, defaultValue);
+    int clamped = std::clamp(v, low, high);
+    if (clamped != v)
+        engine::log("GameData: saved value %d of \"%s\" is outside %d..%d; using %d", v, key, low,
+                    high, clamped);
+    return clamped;
+}
+
+}  // namespace
+
+GameData* GameData::shared() {
+    if (!m_pSingleInstance) {
+        m_pSingleInstance = new GameData();
+        m_pSingleInstance->initData();
+    }
+    return m_pSingleInstance;
+}
+
+void GameData::purgeShared() {
+    delete m_pSingleInstance;
+    m_pSingleInstance = nullptr;
+}
+
+GameData::GameData()
+    : m_diamondSpecies(engine::Array::create()),
+      m_levelDictionary(engine::Dictionary::create()),
+      m_particleDictionary(engine::Dictionary::create()),
+      m_unknownGoodsData(engine::Array::create()),
+      m_treasureGoods(engine::Array::create()) {
+    record();
+    for (auto& place : m_layerData)
+        for (auto& level : place) {
+            level[0] = -1;
+            level[1] = 0;
+        }
+    m_layerData[0][0][0] = 0;
+}
+
+GameData::~GameData() = default;
+
+std::string GameData::layerDataKey(int place, int layer, int index) {
+    char key[48];
+    std::snprintf(key, sizeof key, "layerData:%d%d%d", place, layer, index);
+    return key;
+}
+
+std::string GameData::goodsKey(int index) {
+    char key[32];
+    std::snprintf(key, sizeof key, "goods_info%d", index);
+    return key;
+}
+
+void GameData::initData() {
+    initLayerData();
+    initParticleData();
+    loadTreasureGoods();
+}
+
+void GameData::initLayerData() {
+    for (int p = 0; p < kPlaceCount; ++p)
+        for (int l = 0; l < kLayerCount; ++l) {
+            record()->loadInt(layerDataKey(p, l, 0), m_layerData[p][l][0], p == 0 && l == 0 ? 0 : -1);
+            record()->loadInt(layerDataKey(p, l, 1), m_layerData[p][l][1], 0);
+        }
+    m_totalLayer = kLayerCount - 1;
+    m_totalPlace = kPlaceCount - 1;
+
+    m_unlockMaxPlace = loadClamped("unLockMaxPalce", 0, 0, m_totalPlace);
+    m_virtualMoney = loadClamped("virtualMoney", 100, 0, kMaxVirtualMoney);
+    m_totalGold = loadClamped("totalGold", 10000, 0, kMaxGold);
+    record()->loadInt("maxTime", m_maxTime, 60);
+    record()->loadBool("passAllLayer", m_isPassAllLayer, false);
+    m_totalLightning = loadClamped("totalLightning", 50, 0, kMaxLightning);
+
+    const std::string path = Tool::getFullPath("layer/leveldata.plist");
+    std::string error;
+    std::optional<engine::Value> root = engine::readPlistFile(path, &error);
+    if (!root) {
+        engine::log("GameData: no level data (%s); levels use their defaults", error.c_str());
+        setLevelDictionary(engine::Dictionary::create());
+    } else if (root->getType() != engine::Value::Type::Map) {
+        engine::log("GameData: level data %s is not a dictionary; levels use their defaults", path.c_str());
+        setLevelDictionary(engine::Dictionary::create());
+    } else {
+        setLevelDictionary(engine::Dictionary::createWithValueMap(root->asValueMap()));
+    }
+}
+
+void GameData::initParticleData() {
+    for (const char* name : kParticleNames) {
+        std::string error;
+        std::optional<engine::Value> list =
+            engine::readPlistFile(Tool::getFullPath(std::string("particle/") + name + ".plist"), &error);
+        if (!list) {
+            engine::log("GameData: particle \"%s\" left out (%s)", name, error.c_str());
+            continue;
+        }
+        m_particleDictionary->setValue(name, std::move(*list));
+    }
+}
+
+void GameData::loadTreasureGoods() {
+    m_treasureGoods->removeAllObjects();
+    for (int i = 0; i < TreasureGoods::kTypeCount; ++i) {
+        engine::Array* saved = engine::Array::create();
+        record()->loadIntegerArray(goodsKey(i), saved);
+        int type = i;
+        if (!saved->empty()) {
+            type = saved->at<engine::Integer>(saved->count() - 1)->getValue();
+            saved->removeLastObject();
+            // Every save closes the list with its own index; anything else is damage.
+            if (type != i) {
+                engine::log("GameData: \"%s\" names artifact %d; kept as artifact %d", goodsKey(i).c_str(),
+                            type, i);
+                type = i;
+            }
+        }
+        TreasureGoods* goods = TreasureGoods::createWithType(type);
+        // Straight into the list: saved fragments are taken as they are, past the limit too.
+        goods->getFragments()->addObjectsFromArray(saved);
+        m_treasureGoods->addObject(goods);
+    }
+}
+
+void GameData::saveData() {
+    for (int i = 0; i < TreasureGoods::kTypeCount; ++i) {
+        TreasureGoods* goods = getTreasureGoods(i);
+        if (!goods) continue;
+        engine::Array* list = engine::Array::createWithArray(goods->getFragments());
+        list->addObject(engine::Integer::create(i));
+        record()->saveIntegerArray(goodsKey(i), list);
+    }
+    record()->over();
+}
+
+TreasureGoods* GameData::getTreasureGoods(int type) const {
+    if (type < 0 || !m_treasureGoods) return nullptr;
+    return m_treasureGoods->at<TreasureGoods>(std::size_t(type));
+}
+
+void GameData::setCurLayer(int layer) {
+    if (layer < 0) return;
+    if (layer <= m_totalLayer) {
+        m_curLayer = layer;
+        return;
+    }
+    // Without a positive layer count the walk onward would never end.
+    if (m_totalLayer <= 0) return;
+    setUnlockMaxPlace(m_unlockMaxPlace + 1);
+    setCurLayer(layer - m_totalLayer);
+}
+
+void GameData::setCurPlace(int place) {
+    if (place >= 0 && place <= m_totalPlace) m_curPlace = place;
+}
+
+void GameData::setUnlockMaxPlace(int place) {
+    if (place < 0 || place > m_totalPlace) return;
+    m_unlockMaxPlace = place;
+    record()->saveInt("unLockMaxPalce", place);
+}
+
+void GameData::setVirtualMoney(int v) {
+    m_virtualMoney = v <= 0 ? 0 : std::min(v, kMaxVirtualMoney);
+    record()->saveInt("virtualMoney", m_virtualMoney);
+}
+
+void GameData::setTotalGold(int v) {
+    m_totalGold = std::clamp(v, 0, kMaxGold);
+    record()->saveInt("totalGold", m_totalGold);
+}
+
+void GameData::setTotalLightning(int v) {
+    m_totalLightning = v <= 0 ? 0 : std::min(v, kMaxLightning);
+    record()->saveInt("totalLightning", m_totalLightning);
+}
+
+void GameData::setMaxLightning(int v) {
+    if (v >= 0) m_maxLightning = v;
+}
+
+void GameData::setRemaindTime(int seconds) {
+    m_remaindTime = seconds;
+    if (m_remaindTime < 0) m_remaindTime = 0;
+    if (m_remaindTime > m_maxTime) m_remaindTime = m_maxTime;
+}
+
+void GameData::setMaxTime(int seconds) {
+    m_maxTime = seconds;
+    record()->saveInt("maxTime", seconds);
+}
+
+void GameData::setIsPassAllLayer(bool v) {
+    m_isPassAllLayer = v;
+    record()->saveBool("passAllLayer", v);
+}
+
+bool GameData::inTable(int place, int layer) const {
+    return place >= 0 && place < kPlaceCount && layer >= 0 && layer < kLayerCount;
+}
+
+void GameData::setLayerData(int place, int layer, int index, int value) {
+    if (place < 0 || place > m_totalPlace || layer < 0 || layer > m_totalLayer || index < 0 || index > 1)
+        return;
+    // TotalPlace and TotalLayer are plain properties; the table itself has fixed bounds.
+    if (!inTable(place, layer)) return;
+    m_layerData[place][layer][index] = value;
+    record()->saveInt(layerDataKey(place, layer, index), value);
+}
+
+bool GameData::isLevelUnlocked(int place, int layer) const {
+    return inTable(place, layer) && m_layerData[place][layer][0] != -1;
+}
+
+int GameData::getLevelObtainStar(int place, int layer) const {
+    return inTable(place, layer) ? std::max(0, m_layerData[place][layer][0]) : 0;
+}
+
+int GameData::getLevelMaxDigDepth(int place, int layer) const {
+    return inTable(place, layer) ? m_layerData[place][layer][1] : 0;
+}
+
+int GameData::getObtainStarTotal(int lastPlace) const {
+    int total = 0;
+    for (int p = 0; p <= std::min(lastPlace, kPlaceCount - 1); ++p)
+        for (int l = 0; l < kLayerCount; ++l) total += getLevelObtainStar(p, l);
+    return total;
+}
+
+void GameData::addUnknownGoodsData(engine::Array* find) { m_unknownGoodsData->addObject(find); }
+
+const engine::Value& GameData::getPlaceInfo(int place) const {
+    if (!m_levelDictionary) return kNullValue;
+    return m_levelDictionary->valueForKey("BigLevel" + std::to_string(place + 1));
+}
+
+const engine::Value& GameData::getLevelInfo(int place, int layer) const {
+    return getPlaceInfo(place)["SmallLevel" + std::to_string(layer + 1)];
+}
+
+int GameData::getNeedStarNumber(int place) const { return getPlaceInfo(place)["need_star_number"].asInt(0); }
+
+int GameData::getLevelTime(int place, int layer) const {
+    int time = getLevelInfo(place, layer)["time"].asInt(0);
+    return time == 0 ? kDefaultLevelTime : time;
+}
+
+void GameData::prepareDiamondSpecies(int place, int layer) {
+    static constexpr std::pair<const char*, int> kFlags[] = {
+        {"red", 3}, {"blue", 1}, {"green", 0}, {"yellow", 2}, {"purple", 4}};
+    const engine::Value& level = getLevelInfo(place, layer);
+    engine::Array* species = engine::Array::create();
+    for (auto [flag, colour] : kFlags)
+        if (level[flag].asBool(false)) species->addObject(engine::Integer::create(colour));
+    if (species->empty())
+        for (int colour : {0, 1, 2}) species->addObject(engine::Integer::create(colour));
+    // Refilled in place: screens may hold the array they got earlier.
+    m_diamondSpecies->removeAllObjects();
+    m_diamondSpecies->addObjectsFromArray(species);
+}

@@ -1,0 +1,111 @@
+// SpriteButton: the game's one push button. A small touch layer (priority 2, swallowing what
+// it claims) showing one sprite that swaps between normal, pressed and disabled frames,
+// optionally zooming while pressed; the release inside the button is the click.
+#pragma once
+
+#include "engine/asset/SpriteFrame.h"
+#include "engine/base/Selectors.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/RGBAProtocol.h"
+
+namespace engine {
+class Sprite;
+}
+
+class SpriteButton : public engine::Layer, public engine::RGBAProtocol {
+public:
+    static constexpr int kTouchPriority = 2;
+    static constexpr float kZoomScale = 1.1f;
+    static constexpr float kZoomSeconds = 0.1f;
+    // The tag of the zoom actions, so that a new one replaces a running one.
+    static constexpr int kZoomActionTag = 0x5b7;
+
+    // normal is required; highlight and disable may be null.
+    static SpriteButton* createWithFrame(engine::SpriteFrame* normal, engine::SpriteFrame* highlight = nullptr,
+                                         engine::SpriteFrame* disable = nullptr);
+    // Around a ready sprite whose picture never changes.
+    static SpriteButton* createWithSprite(engine::Sprite* sprite);
+    static SpriteButton* create();
+
+    bool ccTouchBegan(engine::Touch* touch) override;
+    void ccTouchMoved(engine::Touch* touch) override;
+    void ccTouchEnded(engine::Touch* touch) override;
+    void ccTouchCancelled(engine::Touch* touch) override;
+    void registerWithTouchDispatcher() override;
+    bool init() override;
+    void cleanup() override;
+
+    // A null target removes the handler.
+    virtual void setPressedDownHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
+    virtual void setPressedUpHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
+    virtual void setPressedMoveInsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
+    virtual void setPressedMoveOutsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
+
+    // Stored values, passed on to every coloured child.
+    uint8_t getOpacity() const override { return m_opacity; }
+    void setOpacity(uint8_t opacity) override;
+    const engine::Color3B& getColor() const override { return m_color; }
+    void setColor(const engine::Color3B& color) override;
+    bool isOpacityModifyRGB() const override { return m_opacityModifyRGB; }
+    void setOpacityModifyRGB(bool on) override;
+
+    // Shown at once, whatever the state.
+    virtual void setNormalFrame(engine::SpriteFrame* frame);
+    virtual engine::SpriteFrame* getNormalFrame() const { return m_normalFrame.get(); }
+    // Shown from the next change of state.
+    virtual void setHighlightFrame(engine::SpriteFrame* frame);
+    virtual engine::SpriteFrame* getHighlightFrame() const { return m_highlightFrame.get(); }
+    virtual void setDisableFrame(engine::SpriteFrame* frame);
+    virtual engine::SpriteFrame* getDisableFrame() const { return m_disableFrame.get(); }
+    virtual bool getZoomInOnHighlight() const { return m_zoomOnHighlight; }
+    virtual void setZoomInOnHighlight(bool on) { m_zoomOnHighlight = on; }
+    virtual bool getEnable() const { return m_enable; }
+    // Disabling shows the disable frame, or tints with the unable colour when there is none;
+    // enabling shows the normal frame and tints white.
+    virtual void setEnable(bool enable);
+    virtual const engine::Color3B& getUnableColor() const { return m_unableColor; }
+    virtual void setUnableColor(const engine::Color3B& color) { m_unableColor = color; }
+
+    virtual void onPressedDown();
+    virtual void onPressedUp();
+    virtual void onPressedMoveInside();
+    virtual void onPressedMoveOutside();
+    virtual void onPressedCancel();
+    // Every ancestor visible; the button's own visibility is not part of it.
+    virtual bool isAllParentVisible() const;
+    virtual bool initWithFrame(engine::SpriteFrame* normal, engine::SpriteFrame* highlight,
+                               engine::SpriteFrame* disable);
+    virtual bool initWithSprite(engine::Sprite* sprite);
+
+    bool isSpriteMode() const { return m_spriteMode; }
+    bool isPressed() const { return m_pressed; }
+    engine::Sprite* getDisplaySprite() const { return m_displaySprite; }
+    // Against the bounding box in the parent's space (zoom included); never without a parent.
+    bool isTouchInside(engine::Touch* touch) const;
+
+protected:
+    SpriteButton() = default;
+    ~SpriteButton() override = default;
+
+private:
+    struct Handler {
+        engine::Ref* target = nullptr;
+        engine::SEL_MenuHandler selector = nullptr;
+    };
+    void call(const Handler& handler);
+    void showFrame(engine::SpriteFrame* frame);
+    void placeDisplaySprite();
+    void zoomTo(float scale);
+
+    uint8_t m_opacity = 0;
+    engine::Color3B m_color{0, 0, 0};
+    bool m_opacityModifyRGB = false;
+    bool m_zoomOnHighlight = false;
+    bool m_enable = true;
+    engine::Color3B m_unableColor{128, 128, 128};
+    Handler m_pressedDown, m_pressedUp, m_moveInside, m_moveOutside;
+    bool m_pressed = false;
+    engine::RefPtr<engine::SpriteFrame> m_normalFrame, m_highlightFrame, m_disableFrame;
+    engine::Sprite* m_displaySprite = nullptr;  // a child, owned by the node tree
+    bool m_spriteMode = false;
+};
