@@ -1,8 +1,301 @@
+// Menu pictures: buttons, panels, boards, icons and the small pieces of the menu screens.
+#include <cmath>
+
 #include "ArtKit.h"
 #include "Catalog.h"
 
 namespace art {
 
-void addMenuArt(Catalog&) {}
+namespace {
+
+constexpr const char* kSheet = "data_menu";
+
+Canvas button(int w, int h, Rgb base, bool pressed) {
+    Canvas c(w, h);
+    drawButton(c.cr(), 0, 0, w, h, base, pressed);
+    return c;
+}
+
+Canvas roundButton(int size, Rgb base) {
+    Canvas c(size, size);
+    double m = size / 2.0;
+    shaded(c.cr(), [=](cairo_t* k) { pathCircle(k, m, m + 1.5, m - 2); }, base.darker(0.45), kOutline, false);
+    shaded(c.cr(), [=](cairo_t* k) { pathCircle(k, m, m - 1, m - 4); }, base);
+    return c;
+}
+
+Canvas icon(int w, int h, std::function<void(cairo_t*, double, double)> draw) {
+    Canvas c(w, h);
+    draw(c.cr(), w / 2.0, h / 2.0);
+    return c;
+}
+
+// Wooden frame with an inner fill: the game's big panels.
+Canvas panel(int w, int h, Rgb fill, double border = 14, double radius = 26) {
+    Canvas c(w, h);
+    drawPanel(c.cr(), 0, 0, w, h, palette::wood, fill, radius, border);
+    return c;
+}
+
+Canvas layerTile(bool locked) {
+    Canvas c(84, 84);
+    cairo_t* cr = c.cr();
+    Rgb base = locked ? Rgb::hex(0x7d7470) : Rgb::hex(0xe0a85a);
+    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 5, 80, 77, 16); }, base.darker(0.45));
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 2, 80, 74, 16); }, base, kOutline, !locked);
+    if (locked) {
+        drawPadlock(cr, 42, 38, 40);
+    } else {
+        // Three star sockets along the bottom, where the won stars sit.
+        for (int s = 0; s < 3; ++s) drawStar(cr, 22 * s + 20, 84 - 22, 9, false);
+    }
+    return c;
+}
+
+Canvas card(bool open) {
+    Canvas c(180, 224);
+    cairo_t* cr = c.cr();
+    Rgb base = open ? Rgb::hex(0xffe9a8) : Rgb::hex(0x6a4fb0);
+    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 6, 176, 216, 20); }, base.darker(0.5));
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 2, 176, 212, 20); }, base, kOutline, false);
+    outlineOnly(cr, [](cairo_t* k) { pathRoundRect(k, 12, 12, 156, 192, 14); }, 3,
+                open ? Rgb::hex(0xd09a30) : Rgb::hex(0xffd54a));
+    if (open) {
+        glow(cr, 90, 104, 80, {1, 1, 1}, 0.9);
+        rays(cr, 90, 104, 86, 12, Rgb::hex(0xfff3b0), 0.6);
+    } else {
+        for (int i = 0; i < 4; ++i) {
+            double x = i % 2 ? 150 : 30, y = i / 2 ? 184 : 30;
+            drawStar(cr, x, y, 9, true);
+        }
+        TextStyle q;
+        q.size = 110;
+        q.outlineWidth = 8;
+        drawText(cr, "?", 90, 100, q);
+    }
+    return c;
+}
+
+}  // namespace
+
+void addMenuArt(Catalog& cat) {
+    using namespace palette;
+    // Buttons (normal and pressed looks).
+    cat.frame(kSheet, "an_01.png", [] { return button(240, 66, buttonGreen, false); });
+    cat.frame(kSheet, "an_01s.png", [] { return button(164, 56, buttonOrange, false); });
+    cat.frame(kSheet, "an_01s02.png", [] { return button(164, 56, buttonOrange, true); });
+    cat.frame(kSheet, "anL_lv.png", [] { return button(200, 72, buttonGreen, false); });
+    cat.frame(kSheet, "anL_lv02.png", [] { return button(200, 72, buttonGreen, true); });
+    cat.frame(kSheet, "an_jn.png", [] { return button(150, 60, buttonBlue, false); });
+    cat.frame(kSheet, "an_jn02.png", [] { return button(150, 60, buttonBlue, true); });
+    cat.frame(kSheet, "an_zanting.png", [] { return button(264, 74, buttonBlue, false); });
+    cat.frame(kSheet, "an_zanting02.png", [] { return button(264, 74, buttonBlue, true); });
+    cat.frame(kSheet, "an_hong.png", [] {
+        Canvas c(92, 36);
+        shaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 89, 33, 16); }, buttonRed);
+        return c;
+    });
+    cat.frame(kSheet, "an_S_jineng.png", [] {
+        Canvas c(90, 32);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 87, 29, 14); }, Rgb::hex(0x3a2a20));
+        return c;
+    });
+    cat.frame(kSheet, "an_kaishi01.png", [] {
+        Canvas c(230, 96);
+        drawButton(c.cr(), 0, 0, 230, 96, buttonGreen);
+        TextStyle st;
+        st.size = 44;
+        st.outlineWidth = 7;
+        drawText(c.cr(), "Start", 115, 42, st, 200);
+        return c;
+    });
+    cat.frame(kSheet, "an_fanhui.png", [] {
+        Canvas c(104, 62);
+        drawButton(c.cr(), 0, 0, 104, 62, buttonOrange);
+        drawArrow(c.cr(), 52, 27, 42, M_PI, {1, 1, 1});
+        return c;
+    });
+    cat.frame(kSheet, "guanbi.png", [] {
+        Canvas c = roundButton(70, buttonRed);
+        cairo_t* cr = c.cr();
+        for (int i = 0; i < 2; ++i) {
+            cairo_save(cr);
+            cairo_translate(cr, 35, 33);
+            cairo_rotate(cr, M_PI / 4 + i * M_PI / 2);
+            shaded(cr, [](cairo_t* k) { pathRoundRect(k, -17, -4.5, 34, 9, 4); }, {1, 1, 1}, 2.0, false);
+            cairo_restore(cr);
+        }
+        return c;
+    });
+    cat.frame(kSheet, "bg_jiantou.png", [] { return roundButton(70, buttonBlue); });
+    cat.frame(kSheet, "icon_yinyuebg.png", [] { return roundButton(70, Rgb::hex(0x8c5ad8)); });
+    cat.frame(kSheet, "jiantou_shang.png", [] { return icon(32, 32, [](cairo_t* cr, double x, double y) { drawArrow(cr, x, y, 28, -M_PI / 2, {1, 1, 1}); }); });
+    cat.frame(kSheet, "jiantou_xia.png", [] { return icon(32, 32, [](cairo_t* cr, double x, double y) { drawArrow(cr, x, y, 28, M_PI / 2, {1, 1, 1}); }); });
+    cat.frame(kSheet, "jiantou_R.png", [] { return icon(50, 64, [](cairo_t* cr, double x, double y) { drawArrow(cr, x, y, 50, 0, Rgb::hex(0xffc83a)); }); });
+    cat.frame(kSheet, "icon_yinxiao_kai.png", [] { return icon(40, 40, [](cairo_t* cr, double x, double y) { drawNote(cr, x, y, 36, false); }); });
+    cat.frame(kSheet, "icon_yinxiao_gaun.png", [] { return icon(40, 40, [](cairo_t* cr, double x, double y) { drawNote(cr, x, y, 36, true); }); });
+    auto glyphIcon = [](const char* g) {
+        return [g] {
+            Canvas c(40, 40);
+            TextStyle st;
+            st.size = 34;
+            st.outlineWidth = 5;
+            drawText(c.cr(), g, 20, 20, st);
+            return c;
+        };
+    };
+    cat.frame(kSheet, "icon_bangzhu.png", glyphIcon("?"));
+    cat.frame(kSheet, "icon_guanyu.png", glyphIcon("i"));
+    cat.frame(kSheet, "icon03_jinbi.png", [] { return icon(40, 40, [](cairo_t* cr, double x, double y) { drawCoin(cr, x, y, 17.5); }); });
+    cat.frame(kSheet, "icon03_jinbis.png", [] { return icon(28, 28, [](cairo_t* cr, double x, double y) { drawCoin(cr, x, y, 12); }); });
+    cat.frame(kSheet, "icon04_shandian.png", [] { return icon(36, 42, [](cairo_t* cr, double x, double y) { drawBolt(cr, x, y, 38); }); });
+    cat.frame(kSheet, "xing_03.png", [] { return icon(42, 42, [](cairo_t* cr, double x, double y) { drawStar(cr, x, y, 19, true); }); });
+    cat.frame(kSheet, "xingxing_03.png", [] {
+        Canvas c(56, 56);
+        shaded(c.cr(), [](cairo_t* k) { pathCircle(k, 28, 28, 26); }, Rgb::hex(0x6a4a2a), kOutline, false);
+        drawStar(c.cr(), 28, 28, 22, false);
+        return c;
+    });
+    cat.frame(kSheet, "fangdajing.png", [] { return icon(84, 84, [](cairo_t* cr, double x, double y) { drawMagnifier(cr, x, y, 80); }); });
+
+    // Level choice and depth choice.
+    cat.frame(kSheet, "an_guanqia.png", [] { return layerTile(false); });
+    cat.frame(kSheet, "an_guanqia02.png", [] { return layerTile(true); });
+    cat.frame(kSheet, "an_guanqia03.png", [] { return icon(20, 20, [](cairo_t* cr, double x, double y) { drawStar(cr, x, y, 9, true); }); });
+    cat.frame(kSheet, "an_guanqia04.png", [] {
+        Canvas c(130, 150);
+        glow(c.cr(), 65, 80, 64, {0, 0, 0}, 0.45);
+        drawPadlock(c.cr(), 65, 84, 118);
+        return c;
+    });
+    cat.frame(kSheet, "bg_xuanguan.png", [] { return panel(400, 720, Rgb::hex(0x2e5e6e), 20, 30); });
+    cat.frame(kSheet, "kiang01.png", [] {
+        Canvas c(104, 34);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 101, 31, 15); }, parchment);
+        return c;
+    });
+    cat.frame(kSheet, "tishi.png", [] {
+        Canvas c(300, 48);
+        cairo_t* cr = c.cr();
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 297, 45, 20); }, Rgb::hex(0x3a2a4a));
+        TextStyle st;
+        st.size = 20;
+        st.outlineWidth = 4;
+        drawText(cr, "Need", 56, 24, st);
+        drawTextLeft(cr, "stars to open", 152, 24, st);
+        return c;
+    });
+    cat.frame(kSheet, "xinxicao02.png", [] {
+        Canvas c(170, 40);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 167, 37, 18); }, Rgb::hex(0x3a2a20));
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 30, 7, 132, 26, 13); }, Rgb::hex(0x241812), 1.2);
+        return c;
+    });
+    cat.frame(kSheet, "shenqi.png", [] {
+        // The treasure chest that opens the backpack.
+        Canvas c(124, 100);
+        cairo_t* cr = c.cr();
+        glow(cr, 62, 46, 50, Rgb::hex(0xfff0a0), 0.6);
+        shaded(cr, [](cairo_t* k) { pathRoundRect(k, 10, 44, 104, 52, 8); }, wood);
+        shaded(cr, [](cairo_t* k) {
+            cairo_new_sub_path(k);
+            cairo_move_to(k, 10, 50);
+            cairo_curve_to(k, 10, 10, 114, 10, 114, 50);
+            cairo_close_path(k);
+        }, wood.lighter(0.1));
+        for (double x : {26.0, 98.0})
+            flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - 5, 22, 10, 74, 3); }, gold, 2.0);
+        shaded(cr, [](cairo_t* k) { pathRoundRect(k, 52, 42, 20, 22, 5); }, gold, 2.0);
+        drawGem(cr, 3, 62, 30, 16, false);
+        return c;
+    });
+    cat.frame(kSheet, "taiyang.png", [] {
+        Canvas c(240, 240);
+        cairo_t* cr = c.cr();
+        rays(cr, 120, 120, 120, 14, Rgb::hex(0xffe27a), 0.8);
+        glow(cr, 120, 120, 90, Rgb::hex(0xfff2b0), 0.9);
+        shaded(cr, [](cairo_t* k) { pathCircle(k, 120, 120, 46); }, Rgb::hex(0xffc83a), kOutline, false);
+        return c;
+    });
+
+    // Skill choice.
+    cat.frame(kSheet, "bgM_jiesuan.png", [] {
+        Canvas c(420, 320);
+        drawPanel(c.cr(), 0, 0, 420, 320, Rgb::hex(0xd8a040), Rgb::hex(0x24436a), 24, 10);
+        return c;
+    });
+    cat.frame(kSheet, "bg_jineng03.png", [] {
+        Canvas c(440, 132);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 2, 2, 436, 128, 30); }, Rgb::hex(0x1c3250));
+        return c;
+    });
+    cat.frame(kSheet, "bg_jnsuo.png", [] {
+        Canvas c(112, 112);
+        shaded(c.cr(), [](cairo_t* k) { pathCircle(k, 56, 56, 53); }, Rgb::hex(0x7a6a5a), kOutline, false);
+        flatShaded(c.cr(), [](cairo_t* k) { pathCircle(k, 56, 56, 43); }, Rgb::hex(0x2a2230), 2.0);
+        return c;
+    });
+    cat.frame(kSheet, "bg_jnsuo02.png", [] { return icon(92, 100, [](cairo_t* cr, double x, double y) { drawPadlock(cr, x, y + 6, 84); }); });
+    cat.frame(kSheet, "xinxicao02_quan.png", [] {
+        Canvas c(76, 76);
+        cairo_t* cr = c.cr();
+        cairo_new_path(cr);
+        cairo_arc(cr, 38, 38, 34, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 8);
+        setRgb(cr, kInk);
+        cairo_stroke_preserve(cr);
+        cairo_set_line_width(cr, 4.5);
+        setRgb(cr, Rgb::hex(0xffd54a));
+        cairo_stroke(cr);
+        return c;
+    });
+
+    // Backpack.
+    cat.frame(kSheet, "bg_shenwu.png", [] { return panel(424, 430, Rgb::hex(0x2a4a5e), 14, 28); });
+    cat.frame(kSheet, "bg_shenwu02.png", [] { return panel(440, 180, Rgb::hex(0x5a3a24), 12, 24); });
+    cat.frame(kSheet, "bg_shenwu_shuzi.png", [] {
+        Canvas c(78, 24);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 75, 21, 10); }, parchment);
+        return c;
+    });
+    cat.frame(kSheet, "kuang_shenwu_act.png", [] {
+        Canvas c(116, 104);
+        cairo_t* cr = c.cr();
+        for (auto [w, col] : {std::pair{9.0, kInk}, std::pair{5.0, Rgb::hex(0xffe066)}}) {
+            cairo_new_path(cr);
+            pathRoundRect(cr, 6, 6, 104, 92, 18);
+            cairo_set_line_width(cr, w);
+            setRgb(cr, col);
+            cairo_stroke(cr);
+        }
+        return c;
+    });
+
+    // Appraisal cards.
+    cat.frame(kSheet, "an_mibao.png", [] { return card(false); });
+    cat.frame(kSheet, "an_mibao02.png", [] { return card(true); });
+
+    // Title board: the five stone letters land on it; it carries the rest of the name.
+    cat.frame(kSheet, "bg_biaoti.png", [] {
+        Canvas c(460, 240);
+        cairo_t* cr = c.cr();
+        shaded(cr, [](cairo_t* k) { pathRoundRect(k, 20, 150, 420, 84, 26); }, wood, kOutline, false);
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 34, 162, 392, 60, 18); }, Rgb::hex(0x6e4424), 2.0);
+        TextStyle st;
+        st.size = 50;
+        st.outlineWidth = 8;
+        st.fill = Rgb::hex(0xffe27a);
+        st.shadeBottom = Rgb::hex(0xf0a020);
+        drawText(cr, "FOLDS", 230, 192, st, 380);
+        // Vines trailing off the board's ends.
+        for (int side = 0; side < 2; ++side) {
+            double x = side ? 432 : 28;
+            for (int i = 0; i < 3; ++i)
+                shaded(cr, [=](cairo_t* k) { pathLeaf(k, x + (side ? -1 : 1) * i * 6, 170 + i * 20, 14); },
+                       palette::gem[0], 2.0, false);
+        }
+        return c;
+    });
+}
 
 }  // namespace art
