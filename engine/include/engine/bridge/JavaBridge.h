@@ -11,6 +11,7 @@ namespace engine {
 
 // A looked-up static method. found() is false when the class or the method with that
 // signature does not exist; calling such a method does nothing and returns false.
+// Call it on the thread that looked it up (a JNI environment belongs to one thread).
 class StaticMethod {
 public:
     StaticMethod();
@@ -66,6 +67,8 @@ public:
     // Only one VM per process ever. False with the reason in *error when it cannot.
     static bool startEmbeddedJavaVM(const std::string& libjvmPath, const std::string& classPath,
                                     std::string* error = nullptr);
+    // The libjvm of $JAVA_HOME, else of the java on the PATH; empty when there is none.
+    static std::string findJvmLibrary();
 };
 
 }  // namespace engine
