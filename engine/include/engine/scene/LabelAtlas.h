@@ -1,0 +1,58 @@
+// LabelAtlas: text drawn from a picture of fixed-size glyphs laid out in character order
+// (one row or several), starting at a given first character. Its content size follows the
+// text: one glyph width per character by one glyph height.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/asset/Texture2D.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RGBAProtocol.h"
+
+namespace engine {
+
+class LabelAtlas : public Node, public RGBAProtocol {
+public:
+    // charMapFile goes through the texture cache; glyph sizes are in pixels. nullptr (and one
+    // log line) when the picture cannot be loaded or is smaller than one glyph.
+    static LabelAtlas* create(const std::string& text, const std::string& charMapFile, int itemWidth,
+                              int itemHeight, unsigned char startChar);
+    bool initWithString(const std::string& text, const std::string& charMapFile, int itemWidth, int itemHeight,
+                        unsigned char startChar);
+
+    // Characters the picture has no glyph for leave an empty cell (logged once per label).
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+
+    void setColor(const Color3B& color) override { color_ = color; }
+    const Color3B& getColor() const override { return color_; }
+    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
+    uint8_t getOpacity() const override { return opacity_; }
+    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
+    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
+
+    Texture2D* getTexture() const { return texture_.get(); }
+    const std::string& getCharMapFile() const { return charMapFile_; }
+    // The quads draw() would emit under the given transform, one per shown glyph.
+    std::vector<Quad> makeQuads(const AffineTransform& nodeToWorld) const;
+    void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
+
+protected:
+    LabelAtlas() = default;
+
+private:
+    std::string text_;
+    std::string charMapFile_;
+    RefPtr<Texture2D> texture_;
+    int itemWidth_ = 0, itemHeight_ = 0;
+    int columns_ = 0, glyphCount_ = 0;
+    unsigned char startChar_ = 0;
+    bool reportedMissingGlyph_ = false;
+    Color3B color_ = Color3B::WHITE;
+    uint8_t opacity_ = 255;
+    bool opacityModifyRGB_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// LabelTTF: a line (or lines) of text in a TrueType font, rendered once into a texture when
+// the text, font or layout changes and drawn as one quad tinted by its colour and opacity.
+// "Arial" resolves to the bundled metric-compatible Liberation Sans.
+#pragma once
+
+#include <string>
+
+#include "engine/asset/Texture2D.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RGBAProtocol.h"
+
+namespace engine {
+
+enum class TextHAlignment { Left, Center, Right };
+enum class TextVAlignment { Top, Center, Bottom };
+
+class LabelTTF : public Node, public RGBAProtocol {
+public:
+    // fontSize in points. nullptr (one log line) when no font can be opened at all.
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
+    // dimensions (0, 0) fit the text; a width wraps lines at it, and the text is aligned in the box.
+    static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlign,
+                            TextVAlignment vAlign = TextVAlignment::Top);
+    bool initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                        const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign);
+
+    void setString(const std::string& text);
+    const std::string& getString() const { return text_; }
+    void setFontSize(float size);
+    float getFontSize() const { return fontSize_; }
+    const std::string& getFontName() const { return fontName_; }
+    void setDimensions(const Size& dimensions);
+    const Size& getDimensions() const { return dimensions_; }
+    void setHorizontalAlignment(TextHAlignment a);
+    TextHAlignment getHorizontalAlignment() const { return hAlign_; }
+    void setVerticalAlignment(TextVAlignment a);
+
+    void setColor(const Color3B& color) override { color_ = color; }
+    const Color3B& getColor() const override { return color_; }
+    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
+    uint8_t getOpacity() const override { return opacity_; }
+    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
+    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
+
+    // White glyphs on transparency; the colour tints it when drawn. Null for empty text.
+    Texture2D* getTexture() const { return texture_.get(); }
+    // The font file a name resolves to, or empty when none can be found.
+    static std::string fontPathFor(const std::string& fontName);
+
+    void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
+
+protected:
+    LabelTTF() = default;
+
+private:
+    void render();
+
+    std::string text_;
+    std::string fontName_;
+    std::string fontPath_;
+    float fontSize_ = 12;
+    Size dimensions_;
+    TextHAlignment hAlign_ = TextHAlignment::Center;
+    TextVAlignment vAlign_ = TextVAlignment::Top;
+    RefPtr<Texture2D> texture_;
+    Color3B color_ = Color3B::WHITE;
+    uint8_t opacity_ = 255;
+    bool opacityModifyRGB_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,80 @@
+// TMXLayer: one tile layer of a tile map as a node. Holds the layer's gids (changeable while
+// the game runs) and draws each non-empty cell as a quad from its tileset's picture. Tile
+// coordinates are (column, row) with row 0 the top row, as the map editor counts them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/asset/Texture2D.h"
+#include "engine/asset/TmxMapInfo.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/RGBAProtocol.h"
+
+namespace engine {
+
+class TMXLayer : public Node, public RGBAProtocol {
+public:
+    // The tilesets are shared with the map; pictures load through the texture cache (a
+    // missing picture is logged once and its tiles are not drawn).
+    static TMXLayer* create(const TmxMapInfo& map, const TmxLayerInfo& layer);
+
+    const std::string& getLayerName() const { return name_; }
+    // In tiles.
+    Size getLayerSize() const { return Size(float(width_), float(height_)); }
+    // The map's grid cell, in points.
+    Size getMapTileSize() const { return Size(float(tileWidth_), float(tileHeight_)); }
+    const ValueMap& getProperties() const { return properties_; }
+    Value getProperty(const std::string& name) const;
+
+    // The gid without its flip bits; 0 for an empty cell or a cell outside the layer (logged
+    // once per layer).
+    uint32_t tileGIDAt(const Vec2& tileCoordinate) const;
+    // The same, with the flip bits of the cell in *flags.
+    uint32_t tileGIDAt(const Vec2& tileCoordinate, uint32_t* flags) const;
+    // Sets a cell; flags are the stored flip bits (kTmxFlip*). Outside the layer: logged, no change.
+    void setTileGID(uint32_t gid, const Vec2& tileCoordinate, uint32_t flags = 0);
+    void removeTileAt(const Vec2& tileCoordinate) { setTileGID(0, tileCoordinate); }
+    // Bottom-left corner of a cell in the layer's space (points, y up).
+    Vec2 positionAt(const Vec2& tileCoordinate) const;
+
+    void setColor(const Color3B& color) override { color_ = color; }
+    const Color3B& getColor() const override { return color_; }
+    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
+    uint8_t getOpacity() const override { return opacity_; }
+    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
+    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
+
+    void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
+
+protected:
+    TMXLayer() = default;
+
+private:
+    struct TilesetDraw {
+        const TmxTilesetInfo* info = nullptr;
+        RefPtr<Texture2D> texture;  // single-picture tilesets
+        int columns = 0;
+        std::vector<std::pair<uint32_t, RefPtr<Texture2D>>> tileTextures;  // image collections
+        bool loaded = false;
+    };
+    bool cellIndex(const Vec2& tileCoordinate, std::size_t& index, const char* what) const;
+    TilesetDraw* tilesetFor(uint32_t gid);
+    void loadTileset(TilesetDraw& ts);
+
+    std::string name_;
+    int width_ = 0, height_ = 0;
+    int tileWidth_ = 0, tileHeight_ = 0;
+    std::vector<uint32_t> tiles_;
+    ValueMap properties_;
+    std::vector<TmxTilesetInfo> tilesets_;
+    std::vector<TilesetDraw> draws_;
+    Vec2 offset_;
+    mutable bool reportedOutside_ = false;
+    Color3B color_ = Color3B::WHITE;
+    uint8_t opacity_ = 255;
+    bool opacityModifyRGB_ = false;
+};
+
+}  // namespace engine

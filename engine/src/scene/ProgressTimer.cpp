@@ -1,0 +1,98 @@
+#include "engine/scene/ProgressTimer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+namespace {
+float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+
+Vertex lerpVertex(const Quad& q, float s, float t) {
+    // The quad is an affine image of its rectangle, so corners interpolate exactly.
+    Vertex v = q.bl;
+    v.position = q.bl.position + (q.br.position - q.bl.position) * s + (q.tl.position - q.bl.position) * t;
+    v.u = q.bl.u + (q.br.u - q.bl.u) * s + (q.tl.u - q.bl.u) * t;
+    v.v = q.bl.v + (q.br.v - q.bl.v) * s + (q.tl.v - q.bl.v) * t;
+    return v;
+}
+}  // namespace
+
+ProgressTimer* ProgressTimer::create(Sprite* sprite) {
+    auto* timer = new ProgressTimer();
+    if (!timer->initWithSprite(sprite)) {
+        timer->release();
+        return nullptr;
+    }
+    timer->autorelease();
+    return timer;
+}
+
+bool ProgressTimer::initWithSprite(Sprite* sprite) {
+    if (!sprite || !Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    setSprite(sprite);
+    return true;
+}
+
+void ProgressTimer::setSprite(Sprite* sprite) {
+    sprite_ = sprite;
+    setContentSize(sprite ? sprite->getContentSize() : Size());
+}
+
+void ProgressTimer::setMidpoint(const Vec2& m) { midpoint_ = Vec2(clamp01(m.x), clamp01(m.y)); }
+void ProgressTimer::setBarChangeRate(const Vec2& r) { barChangeRate_ = Vec2(clamp01(r.x), clamp01(r.y)); }
+void ProgressTimer::setPercentage(float p) { percentage_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f); }
+
+void ProgressTimer::setColor(const Color3B& c) {
+    if (sprite_) sprite_->setColor(c);
+}
+const Color3B& ProgressTimer::getColor() const { return sprite_ ? sprite_->getColor() : Color3B::WHITE; }
+void ProgressTimer::setOpacity(uint8_t o) {
+    if (sprite_) sprite_->setOpacity(o);
+}
+uint8_t ProgressTimer::getOpacity() const { return sprite_ ? sprite_->getOpacity() : 255; }
+void ProgressTimer::setOpacityModifyRGB(bool on) {
+    if (sprite_) sprite_->setOpacityModifyRGB(on);
+}
+bool ProgressTimer::isOpacityModifyRGB() const { return sprite_ && sprite_->isOpacityModifyRGB(); }
+
+std::optional<Rect> ProgressTimer::visibleRect() const {
+    if (percentage_ <= 0) return std::nullopt;
+    const float alpha = percentage_ / 100;
+    const Size size = getContentSize();
+    // Along each axis the shown extent goes from all (rate 0) to alpha (rate 1), placed so
+    // that it grows out of the midpoint.
+    const float ex = 1 - barChangeRate_.x * (1 - alpha);
+    const float ey = 1 - barChangeRate_.y * (1 - alpha);
+    const float x0 = midpoint_.x * (1 - ex), y0 = midpoint_.y * (1 - ey);
+    return Rect(x0 * size.width, y0 * size.height, ex * size.width, ey * size.height);
+}
+
+std::optional<Quad> ProgressTimer::makeQuad(const AffineTransform& m) const {
+    if (!sprite_ || !sprite_->getTexture()) return std::nullopt;
+    std::optional<Rect> shown = visibleRect();
+    if (!shown) return std::nullopt;
+    // A trimmed frame covers only part of the content; clip against what it covers.
+    const Quad local = sprite_->makeQuad(AffineTransform::identity());
+    const float qx0 = local.bl.position.x, qy0 = local.bl.position.y;
+    const float qw = local.br.position.x - qx0, qh = local.tl.position.y - qy0;
+    if (qw <= 0 || qh <= 0) return std::nullopt;
+    const float s0 = clamp01((shown->getMinX() - qx0) / qw), s1 = clamp01((shown->getMaxX() - qx0) / qw);
+    const float t0 = clamp01((shown->getMinY() - qy0) / qh), t1 = clamp01((shown->getMaxY() - qy0) / qh);
+    if (s1 <= s0 || t1 <= t0) return std::nullopt;
+    const Quad full = sprite_->makeQuad(m);
+    Quad q;
+    q.bl = lerpVertex(full, s0, t0);
+    q.br = lerpVertex(full, s1, t0);
+    q.tl = lerpVertex(full, s0, t1);
+    q.tr = lerpVertex(full, s1, t1);
+    return q;
+}
+
+void ProgressTimer::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
+    if (std::optional<Quad> q = makeQuad(nodeToWorld))
+        queue.drawQuads(sprite_->getTexture(), sprite_->getBlendFunc(), &*q, 1);
+}
+
+}  // namespace engine
