@@ -1,0 +1,55 @@
+// GameWorld: the scene manager. Holds at most one of the two long-lived scenes (the main menu
+// and the game scene), wraps screen layers into scenes, swaps scenes with a half-second fade,
+// runs the one-time load and the orderly close, follows window focus with the sound, and makes
+// the music switch that several screens place in a corner.
+#pragma once
+
+#include "engine/base/Ref.h"
+#include "engine/base/Types.h"
+
+namespace engine {
+class Layer;
+class Node;
+class Scene;
+}  // namespace engine
+class SpriteButton;
+
+class GameWorld : public engine::Ref {
+public:
+    static constexpr int kMusicIconTag = 88;
+
+    static GameWorld* shared();
+    static void purgeShared();
+
+    void createMainMenu();
+    void releaseMainMenu();
+    engine::Scene* getMainMenu() const { return m_pMainMenu; }
+    void releaseGaming();
+    engine::Scene* getGaming() const { return m_pGaming; }
+
+    // A new scene holding only the layer; nullptr (and the failed-check box) without one.
+    engine::Scene* makeScene(engine::Layer* layer);
+    void replaceToScene(engine::Scene* scene);
+
+    void loadingData();
+    void destroyGame();
+
+    // Window focus: lost pauses all sound; regained resumes it only with the music on.
+    void onPause();
+    void onResume();
+
+    SpriteButton* showMusic(const engine::Vec2& position, engine::Node* parent);
+    void onSettingPressed(engine::Ref* button);
+
+    // Keeps the saved music switch over the host's answer at the next load.
+    void initMusicEnable();
+
+private:
+    GameWorld() = default;
+    ~GameWorld() override;
+
+    engine::Scene* m_pMainMenu = nullptr;
+    engine::Scene* m_pGaming = nullptr;
+
+    static GameWorld* m_pSingleInstance;
+};

@@ -1,0 +1,99 @@
+#include "UIHelp.h"
+
+#include <cmath>
+
+#include "Audio.h"
+#include "GameWorld.h"
+#include "Tool.h"
+#include "UIMainMenu.h"
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/app/Director.h"
+#include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
+#include "extension/advance/SpriteButton.h"
+
+using namespace engine;
+
+UIHelp* UIHelp::create() {
+    auto* layer = new UIHelp();
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool UIHelp::init() {
+    if (!Layer::init()) return false;
+    m_size = Director::shared()->getWinSize();
+    addChild(LayerColor::create(Color4B{255, 221, 204, 255}));
+
+    m_pPicture = Sprite::create(Tool::getFullPath("bangzhu.png"));
+    if (!m_pPicture) m_pPicture = Sprite::create();
+    m_pPicture->setAnchorPoint(Vec2(0.5f, 1));
+    m_pPicture->setPosition(m_size.width / 2, m_size.height - 10);
+    addChild(m_pPicture);
+
+    m_pBackButton = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"), nullptr, nullptr);
+    if (m_pBackButton) {
+        m_pBackButton->setZoomInOnHighlight(true);
+        m_pBackButton->setPosition(70, 50);
+        m_pBackButton->setPressedUpHandler(this, menu_selector(UIHelp::onBackPressed));
+        addChild(m_pBackButton, 1);
+    }
+    setTouchPriority(3);
+    setTouchEnabled(true);
+    return true;
+}
+
+void UIHelp::registerWithTouchDispatcher() {
+    Director::shared()->getTouchDispatcher()->addTargetedDelegate(this, 3, true);
+}
+
+bool UIHelp::ccTouchBegan(Touch* touch) {
+    m_touchStartY = m_lastY = m_curY = int(touch->getLocation().y);
+    m_pPicture->stopAllActions();
+    m_startTime = Clock::nowSeconds();
+    return true;
+}
+
+void UIHelp::ccTouchMoved(Touch* touch) {
+    m_curY = int(touch->getLocation().y);
+    m_pPicture->setPositionY(m_pPicture->getPositionY() + float(m_curY - m_lastY));
+    m_lastY = m_curY;
+}
+
+void UIHelp::ccTouchEnded(Touch*) {
+    m_endTime = Clock::nowSeconds();
+    const double elapsedMs = (m_endTime - m_startTime) * 1000.0;
+    // A press and release within one clock tick has no measurable speed.
+    const int speed = elapsedMs > 0 ? int(double(m_curY - m_touchStartY) / elapsedMs * 1000.0) : 0;
+    double distance = 0.5 * std::abs(speed) * std::abs(speed) / kDeceleration;
+    if (speed < 0) distance = -distance;
+
+    const float y = m_pPicture->getPositionY();
+    const float height = m_pPicture->getContentSize().height;
+    double target = y + distance;
+    if (target < m_size.height - 10)
+        target = m_size.height - 10;
+    else if (target - height > 10)
+        target = height + 10;
+
+    const int duration = int(std::sqrt(2.0 * std::abs(target - y) / kDeceleration));
+    m_pPicture->runAction(
+        EaseBackOut::create(MoveTo::create(float(duration), Vec2(m_pPicture->getPositionX(), float(target)))));
+}
+
+void UIHelp::onBackPressed(Ref*) {
+    Audio::shared()->play(10);
+    if (m_returnMode == kReturnToMainMenu) {
+        GameWorld* world = GameWorld::shared();
+        world->replaceToScene(world->makeScene(UIMainMenu::create()));
+    } else if (m_returnMode == kReturnByPop) {
+        Director::shared()->popScene();
+    }
+    m_returnMode = 0;
+}

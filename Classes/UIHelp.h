@@ -1,0 +1,47 @@
+// UIHelp: the tall instructions picture. The finger drags it; a throw makes it glide on with an
+// even deceleration, stopping inside fixed margins with a small overshoot. Back returns to a new
+// main menu or pops the scene it was pushed over, as its opener chose.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class Sprite;
+}
+class SpriteButton;
+
+class UIHelp : public engine::Layer {
+public:
+    static constexpr int kReturnToMainMenu = 1;
+    static constexpr int kReturnByPop = 2;
+    // Points per second per second of the glide's deceleration.
+    static constexpr double kDeceleration = 600;
+
+    static UIHelp* create();
+    bool init() override;
+
+    void setReturnMode(int mode) { m_returnMode = mode; }
+    int getReturnMode() const { return m_returnMode; }
+    engine::Sprite* getPicture() const { return m_pPicture; }
+
+    void registerWithTouchDispatcher() override;
+    bool ccTouchBegan(engine::Touch* touch) override;
+    void ccTouchMoved(engine::Touch* touch) override;
+    void ccTouchEnded(engine::Touch* touch) override;
+    void ccTouchCancelled(engine::Touch* touch) override {}
+
+    void onBackPressed(engine::Ref* sender);
+
+private:
+    UIHelp() = default;
+
+    int m_returnMode = 0;
+    int m_touchStartY = 0;
+    int m_lastY = 0;
+    int m_curY = 0;
+    engine::Sprite* m_pPicture = nullptr;
+    SpriteButton* m_pBackButton = nullptr;
+    engine::Size m_size;
+    double m_startTime = 0;
+    double m_endTime = 0;
+};
