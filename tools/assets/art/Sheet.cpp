@@ -72,8 +72,9 @@ bool Sheet::pack(bool allowRotation) {
         Packer p(w, kMaxSide, allowRotation);
         if (!p.pack(items)) continue;
         long area = long(w) * p.usedHeight();
-        // A squarer sheet wins ties of nearly equal area.
-        if (bestArea < 0 || area < bestArea) {
+        // The shortest longest side first (textures have a size limit), then the least area.
+        int side = std::max(w, p.usedHeight()), bestSide = std::max(bestW, texH_);
+        if (bestArea < 0 || side < bestSide || (side == bestSide && area < bestArea)) {
             bestArea = area;
             bestW = w;
             best = items;
