@@ -60,7 +60,7 @@ void Toast::init(const std::string& text, const engine::Vec2& position, float du
 
 void Toast::setBackground(engine::Sprite* sprite) {
     if (m_background) m_container->removeChild(m_background, true);
-    m_container->removeChildByTag(kBoxTag, true);
+    if (engine::LayerColor* box = getBox()) m_container->removeChild(box, true);
     m_background = sprite;
     if (sprite) {
         sprite->setPosition(kBoxWidth / 2, kBoxHeight / 2);

@@ -42,12 +42,21 @@ struct Catcher : engine::TouchDelegate {
 
 class SpriteButtonTest : public testsupport::HeadlessFixture {
 protected:
+    void TearDown() override {
+        normalRef_ = highlightRef_ = disableRef_ = nullptr;
+        listenerRef_ = nullptr;
+        HeadlessFixture::TearDown();
+    }
     void SetUp() override {
         HeadlessFixture::SetUp();
         normal_ = solidFrame(100, 40, 200);
         highlight_ = solidFrame(100, 40, 255);
         disable_ = solidFrame(100, 40, 90);
         listener_ = Listener::create();
+        normalRef_ = normal_;
+        highlightRef_ = highlight_;
+        disableRef_ = disable_;
+        listenerRef_ = listener_;
         root_ = engine::Node::create();
         runNode(root_);
     }
@@ -65,6 +74,9 @@ protected:
     }
     static SpriteFrame* shown(SpriteButton* b) { return b->getDisplaySprite()->displayFrame(); }
 
+    // Held here: the pool is drained every frame, and buttons do not own their handlers' targets.
+    engine::RefPtr<SpriteFrame> normalRef_, highlightRef_, disableRef_;
+    engine::RefPtr<Listener> listenerRef_;
     SpriteFrame* normal_ = nullptr;
     SpriteFrame* highlight_ = nullptr;
     SpriteFrame* disable_ = nullptr;
@@ -178,11 +190,11 @@ TEST_F(SpriteButtonTest, DisabledLookAndItsUndoing) {
 TEST_F(SpriteButtonTest, NewNormalFrameShowsAtOnceWhilePressed) {
     SpriteButton* b = makeButton(highlight_);
     press(240, 400);
-    SpriteFrame* other = solidFrame(100, 40, 10);
-    b->setNormalFrame(other);
-    EXPECT_EQ(shown(b), other);
+    engine::RefPtr<SpriteFrame> other(solidFrame(100, 40, 10));
+    b->setNormalFrame(other.get());
+    EXPECT_EQ(shown(b), other.get());
     release(240, 400);
-    EXPECT_EQ(shown(b), other);
+    EXPECT_EQ(shown(b), other.get());
 }
 
 TEST_F(SpriteButtonTest, SpriteModeNeverSwapsThePicture) {
