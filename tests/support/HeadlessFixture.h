@@ -41,7 +41,7 @@ protected:
     void TearDown() override;
 
     engine::Director* director() const { return engine::Director::shared(); }
-    // Runs (or replaces, without a fade) the scene; the scene is shown from the next frame.
+    // Runs the scene at once; with a scene already running, replaces it (no fade) and steps a frame.
     void runScene(engine::Scene* scene);
     // A new scene holding node as its only child, run at once.
     engine::Scene* runNode(engine::Node* node);

@@ -25,7 +25,6 @@ protected:
     ~CallFunc() override;
     virtual void execute();
     Ref* callTarget_ = nullptr;  // retained
-    bool executed_ = false;
 
 private:
     SEL_CallFunc selector_ = nullptr;

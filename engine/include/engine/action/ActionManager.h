@@ -3,6 +3,8 @@
 // call-back may remove the very node that runs it): removal is deferred until the step is over.
 #pragma once
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -45,7 +47,8 @@ private:
     void retire(Entry& e);
     void compact();
     std::vector<Entry> entries_;
-    std::vector<Node*> pausedTargets_;
+    std::unordered_set<Node*> pausedTargets_;
+    std::unordered_map<Node*, unsigned> liveCount_;  // running actions per target
     int updating_ = 0;
 };
 

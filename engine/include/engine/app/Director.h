@@ -25,6 +25,8 @@ class View;
 class Director {
 public:
     static Director* shared();
+    // The director if one exists, without creating it (for destructors at shutdown).
+    static Director* sharedIfExists();
     // Ends whatever runs and destroys the director and its services (tests, the close).
     static void purgeShared();
 
@@ -76,15 +78,16 @@ private:
     Director();
     ~Director();
     void applyPendingScene();
-    void setNextScene();
+    void finishTransition();
+    void teardown();
 
     std::vector<Scene*> stack_;  // retained; back() is the top
-    Scene* runningScene_ = nullptr;
-    Scene* nextScene_ = nullptr;  // retained
-    bool sendCleanupToScene_ = false;
+    Scene* runningScene_ = nullptr;  // retained
+    Scene* nextScene_ = nullptr;     // held by stack_
     bool animating_ = true;
     bool ended_ = false;
-    bool purgePending_ = false;
+    bool inMainLoop_ = false;
+    bool endPending_ = false;
     double animationInterval_ = 1.0 / 60;
     unsigned long totalFrames_ = 0;
     View* view_;

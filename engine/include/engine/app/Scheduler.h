@@ -3,6 +3,7 @@
 // and unscheduling from inside a call is safe: new entries start with the next frame.
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -35,6 +36,7 @@ public:
     void resumeTarget(Ref* target);
     bool isTargetPaused(Ref* target) const;
     bool isUpdateScheduled(const Node* target) const;
+    std::size_t updateCount() const;
     bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
 
     // Multiplies every dt (slow motion in tests and tools). 1 by default.
@@ -59,12 +61,15 @@ private:
         float delay;
         double elapsed;
         unsigned timesCalled;
+        bool waitingForDelay;
         bool removed;
     };
     void compact();
+    void sortUpdates();
+    bool updatesDirty_ = false;
     std::vector<UpdateEntry> updates_;
     std::vector<Timer> timers_;
-    std::vector<Ref*> pausedTargets_;
+    std::unordered_set<const Ref*> pausedTargets_;
     unsigned long nextOrder_ = 0;
     int updating_ = 0;
     float timeScale_ = 1;

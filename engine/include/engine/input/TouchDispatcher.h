@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Ref.h"
@@ -73,7 +74,7 @@ private:
     Handler* find(TouchDelegate* delegate);
     const Handler* find(TouchDelegate* delegate) const;
 
-    std::vector<Handler> handlers_;
+    std::vector<std::unique_ptr<Handler>> handlers_;
     struct Active {
         Touch* touch;                        // retained
         std::vector<TouchDelegate*> claimants;  // in the order they claimed

@@ -1,0 +1,24 @@
+#include "engine/app/Application.h"
+
+#include "engine/base/Log.h"
+
+namespace engine {
+
+namespace {
+Application* g_application = nullptr;
+}
+
+Application::Application() {
+    if (g_application) log("Application: a second application object replaces the first");
+    g_application = this;
+}
+
+Application::~Application() {
+    if (g_application == this) g_application = nullptr;
+}
+
+Application* Application::shared() { return g_application; }
+
+bool Application::run() { return applicationDidFinishLaunching(); }
+
+}  // namespace engine
