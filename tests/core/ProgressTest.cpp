@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "engine/action/ProgressTo.h"
+#include "engine/scene/ProgressTimer.h"
+
+using namespace engine;
+
+namespace {
+
+// A 100 x 20 bar that sits in the middle of a 200 x 40 texture, so clipped texture coordinates
+// must stay inside the bar's region rather than run over the whole texture.
+Sprite* barSprite() {
+    Texture2D* t = Texture2D::createWithPixels(200, 40, std::vector<uint8_t>(200 * 40 * 4, 255));
+    return Sprite::createWithTexture(t, Rect(50, 10, 100, 20));
+}
+
+ProgressTimer* horizontalBar() {
+    ProgressTimer* bar = ProgressTimer::create(barSprite());
+    bar->setType(ProgressTimer::Type::Bar);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    return bar;
+}
+
+class ProgressTest : public ::testing::Test {
+protected:
+    void TearDown() override { AutoreleasePool::shared().drain(); }
+};
+
+}  // namespace
+
+TEST_F(ProgressTest, BarClipsQuadAndTextureToThePercentage) {
+    ProgressTimer* bar = horizontalBar();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getContentSize(), Size(100, 20));
+    EXPECT_EQ(bar->getPercentage(), 0) << "a new view shows nothing";
+    EXPECT_FALSE(bar->makeQuad(AffineTransform::identity()));
+
+    struct Case {
+        float percent, right, uRight;
+    } cases[] = {{40, 40, (50 + 40) / 200.0f}, {100, 100, 150 / 200.0f}, {2.5f, 2.5f, 52.5f / 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.percent);
+        bar->setPercentage(c.percent);
+        std::optional<Quad> q = bar->makeQuad(AffineTransform::identity());
+        ASSERT_TRUE(q);
+        EXPECT_NEAR(q->bl.position.x, 0, 1e-4);
+        EXPECT_NEAR(q->br.position.x, c.right, 1e-4);
+        EXPECT_NEAR(q->tr.position.y, 20, 1e-4) << "full height: the rate leaves y alone";
+        EXPECT_NEAR(q->bl.u, 50 / 200.0f, 1e-4);
+        EXPECT_NEAR(q->tr.u, c.uRight, 1e-4);
+        EXPECT_NEAR(q->tl.v, 10 / 40.0f, 1e-4);
+        EXPECT_NEAR(q->bl.v, 30 / 40.0f, 1e-4);
+    }
+}
+
+TEST_F(ProgressTest, MidpointAndRateChooseWhereItGrows) {
+    ProgressTimer* bar = horizontalBar();
+    bar->setPercentage(40);
+    struct Case {
+        const char* name;
+        Vec2 midpoint, rate;
+        Rect shown;
+    } cases[] = {
+        {"from the left", {0, 0.5f}, {1, 0}, {0, 0, 40, 20}},
+        {"from the right", {1, 0.5f}, {1, 0}, {60, 0, 40, 20}},
+        {"from the centre", {0.5f, 0.5f}, {1, 0}, {30, 0, 40, 20}},
+        {"upwards", {0.5f, 0}, {0, 1}, {0, 0, 100, 8}},
+        {"both axes", {0, 0}, {1, 1}, {0, 0, 40, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->setMidpoint(c.midpoint);
+        bar->setBarChangeRate(c.rate);
+        std::optional<Rect> r = bar->visibleRect();
+        ASSERT_TRUE(r);
+        EXPECT_NEAR(r->getMinX(), c.shown.getMinX(), 1e-4);
+        EXPECT_NEAR(r->getMinY(), c.shown.getMinY(), 1e-4);
+        EXPECT_NEAR(r->size.width, c.shown.size.width, 1e-4);
+        EXPECT_NEAR(r->size.height, c.shown.size.height, 1e-4);
+        std::optional<Quad> q = bar->makeQuad(AffineTransform::identity());
+        ASSERT_TRUE(q);
+        EXPECT_NEAR(q->bl.position.x, c.shown.getMinX(), 1e-4);
+        EXPECT_NEAR(q->tr.position.y, c.shown.getMaxY(), 1e-4);
+    }
+}
+
+TEST_F(ProgressTest, PercentageIsClamped) {
+    ProgressTimer* bar = horizontalBar();
+    bar->setPercentage(-5);
+    EXPECT_EQ(bar->getPercentage(), 0);
+    bar->setPercentage(150);
+    EXPECT_EQ(bar->getPercentage(), 100);
+    bar->setPercentage(NAN);
+    EXPECT_EQ(bar->getPercentage(), 0);
+    EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+}
+
+TEST_F(ProgressTest, ProgressToMovesFromTheCurrentPercentage) {
+    ProgressTimer* bar = horizontalBar();
+    bar->setPercentage(20);
+    ProgressTo* to = ProgressTo::create(2, 80);
+    to->retain();
+    to->startWithTarget(bar);
+    to->step(0);
+    to->step(1);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 50);
+    to->step(1.5f);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 80);
+    EXPECT_TRUE(to->isDone());
+    to->release();
+
+    ProgressFromTo* fromTo = ProgressFromTo::create(1, 100, 0);
+    fromTo->retain();
+    fromTo->startWithTarget(bar);
+    fromTo->step(0);
+    fromTo->step(0.25f);
+    EXPECT_FLOAT_EQ(bar->getPercentage(), 75);
+    fromTo->release();
+}
