@@ -85,9 +85,9 @@ void chip(cairo_t* cr) {
         cairo_close_path(cr);
     };
     outline();
-    cairo_set_source_rgb(cr, 0.78, 0.78, 0.78);
+    cairo_set_source_rgb(cr, 0.86, 0.86, 0.86);
     cairo_fill_preserve(cr);
-    cairo_set_line_width(cr, 2.5);
+    cairo_set_line_width(cr, 2);
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     cairo_set_source_rgb(cr, 0.25, 0.25, 0.25);
     cairo_stroke(cr);
@@ -105,7 +105,7 @@ void chip(cairo_t* cr) {
     cairo_line_to(cr, 22, 24);
     cairo_line_to(cr, 12, 26);
     cairo_close_path(cr);
-    cairo_set_source_rgb(cr, 0.55, 0.55, 0.55);
+    cairo_set_source_rgb(cr, 0.66, 0.66, 0.66);
     cairo_fill(cr);
 }
 

@@ -2,7 +2,9 @@
 // build's assets folder. Run by the build; everything it writes depends only on its sources.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "DataBuilder.h"
 #include "engine/base/Log.h"
@@ -11,10 +13,11 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: asset_data --out DIR --data DIR [--fonts DIR] [--preview DIR]\n"
+                 "usage: asset_data --out DIR --data DIR [--fonts DIR] [--only PARTS] [--preview DIR]\n"
                  "  --out DIR      assets folder to write\n"
                  "  --data DIR     hand-kept sources (the repository's data/)\n"
                  "  --fonts DIR    folder holding LiberationSans-Regular.ttf and -Bold.ttf\n"
+                 "  --only PARTS   comma-separated subset of: levels,particles,tilesets,fonts,sounds\n"
                  "  --preview DIR  also draw review pictures of the particle effects\n");
 }
 
@@ -23,7 +26,7 @@ void usage() {
 int main(int argc, char** argv) {
     assetdata::BuildPaths paths;
     paths.fontDir = "/usr/share/fonts/truetype/liberation2";
-    std::string previewDir;
+    std::string previewDir, only;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&](std::string& into) {
@@ -39,6 +42,7 @@ int main(int argc, char** argv) {
         else if (arg == "--data") ok = value(paths.dataDir);
         else if (arg == "--fonts") ok = value(paths.fontDir);
         else if (arg == "--preview") ok = value(previewDir);
+        else if (arg == "--only") ok = value(only);
         else if (arg == "--help" || arg == "-h") { usage(); return 0; }
         else {
             engine::log("asset_data: unknown argument '%s'", arg.c_str());
@@ -53,13 +57,37 @@ int main(int argc, char** argv) {
     }
     if (!assetdata::makeDirs(paths.outDir)) return 1;
 
+    struct Part {
+        const char* name;
+        bool (*write)(const assetdata::BuildPaths&);
+    };
+    const Part parts[] = {
+        {"levels", assetdata::writeLevelData}, {"particles", assetdata::writeParticles},
+        {"tilesets", assetdata::writeTilesets}, {"fonts", assetdata::copyFonts},
+        {"sounds", assetdata::writeSounds},
+    };
+    std::vector<bool> chosen(std::size(parts), only.empty());
+    if (!only.empty()) {
+        size_t start = 0;
+        while (start <= only.size()) {
+            size_t comma = only.find(',', start);
+            if (comma == std::string::npos) comma = only.size();
+            const std::string name = only.substr(start, comma - start);
+            size_t k = 0;
+            while (k < std::size(parts) && name != parts[k].name) ++k;
+            if (k == std::size(parts)) {
+                engine::log("asset_data: --only: unknown part '%s'", name.c_str());
+                usage();
+                return 2;
+            }
+            chosen[k] = true;
+            start = comma + 1;
+        }
+    }
     // Run every writer even after a failure so that one build shows all the problems.
     bool ok = true;
-    ok &= assetdata::writeLevelData(paths);
-    ok &= assetdata::writeParticles(paths);
-    ok &= assetdata::writeTilesets(paths);
-    ok &= assetdata::copyFonts(paths);
-    ok &= assetdata::writeSounds(paths);
+    for (size_t k = 0; k < std::size(parts); ++k)
+        if (chosen[k]) ok &= parts[k].write(paths);
     if (!previewDir.empty()) {
         ok &= assetdata::writeParticlePreview(paths, previewDir);
         ok &= assetdata::writeTilesetPreview(paths, previewDir);
