@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/asset/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/scene/TMXTiledMap.h"
+#include "support/HeadlessFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// 4 x 3 cells of 60: background rows "1,2,0,3 / 1|H,0,4,5 / 1,1,1,6"; gids 1-4 in the
+// external ground set (margin 1, spacing 2), 5-6 in the embedded extra set.
+const std::string kMap = CAIRNFOLDS_TEST_DATA "/tmx/level.tmx";
+
+class TmxTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setLogToStderr(false);
+        sink_ = addLogSink([this](const std::string& l) { lines_.push_back(l); });
+    }
+    void TearDown() override {
+        removeLogSink(sink_);
+        setLogToStderr(true);
+        AutoreleasePool::shared().drain();
+        TextureCache::shared().removeAllTextures();
+    }
+    bool logged(const std::string& text) const {
+        return std::any_of(lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
+    }
+    std::vector<std::string> lines_;
+    int sink_ = -1;
+};
+
+}  // namespace
+
+TEST_F(TmxTest, MapExposesLayersAndSizes) {
+    TMXTiledMap* map = TMXTiledMap::create(kMap);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getMapSize(), Size(4, 3));
+    EXPECT_EQ(map->getTileSize(), Size(60, 60));
+    EXPECT_EQ(map->getContentSize(), Size(240, 180));
+    EXPECT_EQ(map->propertyNamed("place").asInt(), 1);
+    TMXLayer* bg = map->layerNamed("background");
+    ASSERT_NE(bg, nullptr);
+    EXPECT_EQ(bg->getLayerSize(), Size(4, 3));
+    EXPECT_EQ(map->layerNamed("nothing"), nullptr);
+    TMXLayer* overlay = map->layerNamed("overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->isVisible());
+    EXPECT_EQ(overlay->getPosition(), Vec2(4, -2)) << "the editor's y-down offset, turned up";
+}
+
+TEST_F(TmxTest, TilesReadChangeAndClear) {
+    TMXLayer* bg = TMXTiledMap::create(kMap)->layerNamed("background");
+    ASSERT_NE(bg, nullptr);
+    // y counts rows from the top.
+    EXPECT_EQ(bg->tileGIDAt(Vec2(1, 0)), 2u);
+    EXPECT_EQ(bg->tileGIDAt(Vec2(3, 2)), 6u);
+    uint32_t flags = 0;
+    EXPECT_EQ(bg->tileGIDAt(Vec2(0, 1), &flags), 1u) << "flip bits are not part of the id";
+    EXPECT_EQ(flags, kTmxFlipHorizontal);
+
+    bg->setTileGID(4, Vec2(2, 0));
+    EXPECT_EQ(bg->tileGIDAt(Vec2(2, 0)), 4u);
+    bg->removeTileAt(Vec2(0, 1));
+    EXPECT_EQ(bg->tileGIDAt(Vec2(0, 1), &flags), 0u);
+    EXPECT_EQ(flags, 0u) << "a cleared cell keeps no flip";
+    EXPECT_EQ(bg->positionAt(Vec2(1, 0)), Vec2(60, 120));
+
+    // Outside the layer: nothing read or written, reported once.
+    EXPECT_EQ(bg->tileGIDAt(Vec2(4, 0)), 0u);
+    EXPECT_EQ(bg->tileGIDAt(Vec2(0, -1)), 0u);
+    bg->setTileGID(3, Vec2(-1, 0));
+    EXPECT_EQ(std::count_if(lines_.begin(), lines_.end(),
+                            [](const std::string& l) { return l.find("outside its 4x3 tiles") != l.npos; }),
+              1);
+}
+
+TEST_F(TmxTest, ObjectGroupsHoldDictionaries) {
+    TMXTiledMap* map = TMXTiledMap::create(kMap);
+    ASSERT_NE(map, nullptr);
+    TMXObjectGroup* group = map->objectGroupNamed("object1");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(map->objectGroupNamed("object2"), nullptr);
+    ASSERT_EQ(group->getObjects()->count(), 4u);
+    auto* stone = group->getObjects()->at<Dictionary>(0);
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(stone->valueForKey("x").asInt(), 60);
+    EXPECT_EQ(stone->valueForKey("y").asInt(), 120) << "180 high map, stored y 0, height 60";
+    EXPECT_EQ(stone->valueForKey("hp").asInt(), 100);
+    EXPECT_EQ(stone->valueForKey("type").asInt(), 4);
+    EXPECT_EQ(group->objectNamed("gem"), group->getObjects()->at<Dictionary>(1));
+}
+
+TEST_F(TmxTest, LayersDrawOneQuadPerTileFromTheirTileset) {
+    TMXTiledMap* map = TMXTiledMap::create(kMap);
+    ASSERT_NE(map, nullptr);
+    TMXLayer* bg = map->layerNamed("background");
+    bg->removeTileAt(Vec2(3, 0));
+    testsupport::RecordingQueue queue;
+    bg->draw(queue, AffineTransform::identity());
+    struct Drawn {
+        Texture2D* texture;
+        Quad quad;
+    };
+    std::vector<Drawn> drawn;
+    for (const auto& b : queue.batches)
+        for (const Quad& q : b.quads) drawn.push_back({b.texture, q});
+    // 12 cells, 2 empty in the file, one cleared.
+    ASSERT_EQ(drawn.size(), 9u);
+    Texture2D* ground = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/../images/ground.png");
+    ASSERT_NE(ground, nullptr);
+
+    // First quad: gid 1 at the top-left cell, the ground set's tile offset of 4 px down applied.
+    const auto& first = drawn[0];
+    EXPECT_EQ(first.texture, ground);
+    EXPECT_EQ(first.quad.bl.position, Vec2(0, 120 - 4));
+    EXPECT_EQ(first.quad.tr.position, Vec2(60, 180 - 4));
+    EXPECT_FLOAT_EQ(first.quad.tl.u, 1 / 123.0f);
+    EXPECT_FLOAT_EQ(first.quad.tl.v, 1 / 123.0f);
+    EXPECT_FLOAT_EQ(first.quad.br.u, 61 / 123.0f);
+
+    // Row 1 starts with gid 1 flipped horizontally: left and right texture edges swap.
+    const auto& flipped = drawn[2];
+    EXPECT_EQ(flipped.quad.bl.position, Vec2(0, 60 - 4));
+    EXPECT_FLOAT_EQ(flipped.quad.tl.u, 61 / 123.0f);
+    EXPECT_FLOAT_EQ(flipped.quad.tr.u, 1 / 123.0f);
+
+    // gid 4 is local 3 of the ground set: second column, second row of its picture.
+    const auto& four = drawn[3];
+    EXPECT_FLOAT_EQ(four.quad.tl.u, 63 / 123.0f);
+    EXPECT_FLOAT_EQ(four.quad.tl.v, 63 / 123.0f);
+    // gid 5 comes from the other tileset, with no offset.
+    const auto& five = drawn[4];
+    EXPECT_NE(five.texture, ground);
+    EXPECT_EQ(five.quad.bl.position, Vec2(180, 60));
+    EXPECT_FLOAT_EQ(five.quad.tr.u, 0.5f);
+}
+
+TEST_F(TmxTest, BrokenMapsGiveNothingAndSayWhy) {
+    EXPECT_EQ(TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/missing.tmx"), nullptr);
+    EXPECT_TRUE(logged("missing.tmx"));
+    EXPECT_EQ(TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/ground.tsx"), nullptr);
+    EXPECT_TRUE(logged("ground.tsx: no <map> root element"));
+}
