@@ -54,4 +54,8 @@ void addScreenArt(Catalog& c);      // whole-screen pictures, help, tutorial
 
 Catalog buildCatalog();
 
+// A treasure's whole picture, and fragment `index` of it cut around the backpack layout.
+Canvas treasurePicture(int type);
+Canvas treasureFragment(const Canvas& whole, int type, int index);
+
 }  // namespace art

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "PvrCcz.h"
 #include "Packer.h"
 #include "engine/asset/Plist.h"
+#include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
 
@@ -25,6 +25,13 @@ std::string fmtNum(double v) {
 std::string pt(double a, double b) { return "{" + fmtNum(a) + "," + fmtNum(b) + "}"; }
 std::string rect(double x, double y, double w, double h) {
     return "{" + pt(x, y) + "," + pt(w, h) + "}";
+}
+
+bool writeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
 }
 }  // namespace
 
@@ -141,7 +148,7 @@ bool Sheet::write(const std::string& dir, bool allowRotation) {
         engine::log("asset_art: %s: %s", plistPath.c_str(), error.c_str());
         return false;
     }
-    std::vector<uint8_t> ccz = wrapCcz(encodePvrV3(texW_, texH_, texture_));
+    std::vector<uint8_t> ccz = engine::encodePvrCcz(texW_, texH_, texture_.data());
     std::string texPath = dir + "/" + textureName;
     if (ccz.empty() || !writeFile(texPath, ccz)) {
         engine::log("asset_art: %s: cannot write the texture", texPath.c_str());
