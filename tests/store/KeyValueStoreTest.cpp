@@ -285,6 +285,26 @@ TEST_F(StoreTest, UnreadableFileIsSetAsideAndAFreshStoreOpens) {
     }
 }
 
+// A file that another program holds locked is fine, only busy: it must not be set aside.
+TEST_F(StoreTest, LockedFileIsLeftAloneAndOpensLater) {
+    makeDbWithRows(dbPath(), "CREATE TABLE kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", 3);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dbPath().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; UPDATE kv SET value='7' WHERE key='key1';", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    std::string error;
+    EXPECT_FALSE(store().open(dir_, &error));
+    EXPECT_NE(error.find(dbPath()), std::string::npos) << error;
+    EXPECT_NE(error.find("left as it is"), std::string::npos) << error;
+    EXPECT_TRUE(setAsideFiles(dir_).empty());
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_EQ(store().getIntegerForKey("key1"), 7);
+}
+
 TEST_F(StoreTest, FlushFoldsTheLogIntoTheDatabaseFile) {
     ASSERT_TRUE(store().open(dir_));
     store().setStringForKey("a", std::string(10000, 'x'));

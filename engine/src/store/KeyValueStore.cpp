@@ -76,10 +76,18 @@ struct KeyValueStore::Impl {
         lockFd = -1;
     }
 
-    static bool exec(sqlite3* d, const char* sql, std::string* why) {
+    // Only these say the file itself is bad; busy, read-only, I/O or full-disk errors are the
+    // surroundings, and the file must be left alone.
+    static bool isDamage(int rc) {
+        rc &= 0xff;
+        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+    }
+
+    static bool exec(sqlite3* d, const char* sql, std::string* why, bool* damaged = nullptr) {
         char* msg = nullptr;
         int rc = sqlite3_exec(d, sql, nullptr, nullptr, &msg);
         if (rc != SQLITE_OK) {
+            if (damaged) *damaged = *damaged || isDamage(rc);
             if (why) *why = msg ? msg : sqlite3_errstr(rc);
             sqlite3_free(msg);
             return false;
@@ -88,8 +96,10 @@ struct KeyValueStore::Impl {
     }
 
     // Opens `file` (":memory:" included) and makes sure it is a readable store with our one
-    // table. On failure closes it again and says why.
-    static sqlite3* openChecked(const std::string& file, bool onDisk, std::string* why) {
+    // table. On failure closes it again, says why, and sets *damaged when the file itself is
+    // unreadable (as opposed to locked, read-only or on a full disk).
+    static sqlite3* openChecked(const std::string& file, bool onDisk, std::string* why, bool* damaged) {
+        *damaged = false;
         sqlite3* d = nullptr;
         int rc = sqlite3_open_v2(file.c_str(), &d, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (rc != SQLITE_OK) {
@@ -98,14 +108,19 @@ struct KeyValueStore::Impl {
             return nullptr;
         }
         sqlite3_extended_result_codes(d, 1);
-        // A little patience when the checkpoint of a dying copy still holds the file.
-        sqlite3_busy_timeout(d, 2000);
-        // Read-only checks first: nothing may touch a file that might be set aside.
-        bool ok = (!onDisk || quickCheck(d, why)) && schemaMatches(d, why);
-        if (ok && onDisk) {
-            ok = exec(d, "PRAGMA journal_mode=WAL", why) && exec(d, "PRAGMA synchronous=NORMAL", why);
+        // A little patience with a tool that is reading the file right now.
+        sqlite3_busy_timeout(d, 1000);
+        bool ok = true;
+        if (sqlite3_db_readonly(d, "main") == 1) {
+            if (why) *why = "the file is read-only";
+            ok = false;
         }
-        ok = ok && exec(d, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", why);
+        // Read-only checks first: nothing may touch a file that might be set aside.
+        ok = ok && (!onDisk || quickCheck(d, why, damaged)) && schemaMatches(d, why, damaged);
+        if (ok && onDisk) {
+            ok = exec(d, "PRAGMA journal_mode=WAL", why, damaged) && exec(d, "PRAGMA synchronous=NORMAL", why, damaged);
+        }
+        ok = ok && exec(d, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", why, damaged);
         if (!ok) {
             sqlite3_close_v2(d);
             return nullptr;
@@ -113,9 +128,10 @@ struct KeyValueStore::Impl {
         return d;
     }
 
-    static bool quickCheck(sqlite3* d, std::string* why) {
+    static bool quickCheck(sqlite3* d, std::string* why, bool* damaged) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(d, "PRAGMA quick_check", -1, &s, nullptr) != SQLITE_OK) {
+        if (int rc = sqlite3_prepare_v2(d, "PRAGMA quick_check", -1, &s, nullptr); rc != SQLITE_OK) {
+            *damaged = isDamage(rc);
             if (why) *why = sqlite3_errmsg(d);
             return false;
         }
@@ -131,12 +147,16 @@ struct KeyValueStore::Impl {
             if (row.rfind(banner, 0) == 0) row.erase(0, banner.size());
             if (problems++ == 0) first = row.substr(0, row.find('\n'));
         }
-        if (rc != SQLITE_DONE && problems == 0) {
-            first = sqlite3_errmsg(d);
-            problems = 1;
-        }
+        bool stepFailed = rc != SQLITE_DONE && problems == 0;
+        if (stepFailed) first = sqlite3_errmsg(d);
         sqlite3_finalize(s);
+        if (stepFailed) {
+            *damaged = isDamage(rc);
+            if (why) *why = first;
+            return false;
+        }
         if (problems > 0) {
+            *damaged = true;
             if (why) *why = "integrity check failed: " + first + (problems > 1 ? " (and " + std::to_string(problems - 1) + " more problems)" : "");
             return false;
         }
@@ -145,9 +165,11 @@ struct KeyValueStore::Impl {
 
     // An older or foreign table named kv would make every read quietly wrong. No table yet
     // is fine: a new or empty file.
-    static bool schemaMatches(sqlite3* d, std::string* why) {
+    static bool schemaMatches(sqlite3* d, std::string* why, bool* damaged) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(d, "SELECT name, type, pk FROM pragma_table_info('kv')", -1, &s, nullptr) != SQLITE_OK) {
+        if (int rc = sqlite3_prepare_v2(d, "SELECT name, type, pk FROM pragma_table_info('kv')", -1, &s, nullptr);
+            rc != SQLITE_OK) {
+            *damaged = isDamage(rc);
             if (why) *why = sqlite3_errmsg(d);
             return false;
         }
@@ -161,6 +183,7 @@ struct KeyValueStore::Impl {
         }
         sqlite3_finalize(s);
         if (!columns.empty() && columns != "key TEXT 1;value TEXT 0;") {
+            *damaged = true;
             if (why) *why = "table kv has an unexpected layout (" + columns + ")";
             return false;
         }
@@ -183,7 +206,8 @@ struct KeyValueStore::Impl {
     void useMemory() {
         closeDb();
         std::string why;
-        db = openChecked(":memory:", false, &why);
+        bool damaged;
+        db = openChecked(":memory:", false, &why, &damaged);
         if (!db || !prepare(&why)) {
             // Only out of memory gets here; the store then answers defaults and drops writes.
             engine::log("store: cannot create the in-memory store: %s", why.c_str());
@@ -261,8 +285,10 @@ KeyValueStore& KeyValueStore::shared() {
 
 void KeyValueStore::purgeShared() { sharedSlot().reset(); }
 
-bool KeyValueStore::open(const std::string& saveDir, std::string* error) {
+bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::string saveDir = saveDirIn;
+    while (saveDir.size() > 1 && saveDir.back() == '/') saveDir.pop_back();
     auto fail = [&](const std::string& message) {
         engine::log("%s", message.c_str());
         if (error) *error = message;
@@ -300,8 +326,9 @@ bool KeyValueStore::open(const std::string& saveDir, std::string* error) {
 
     std::string file = saveDir + "/" + kDbName;
     std::string why;
-    sqlite3* db = Impl::openChecked(file, true, &why);
-    if (!db && fileExists(file)) {
+    bool damaged = false;
+    sqlite3* db = Impl::openChecked(file, true, &why, &damaged);
+    if (!db && damaged && fileExists(file)) {
         std::string aside = Impl::setAside(file);
         if (aside.empty()) {
             return fail("store: " + file + " cannot be read (" + why + ") and cannot be moved aside: " +
@@ -309,9 +336,12 @@ bool KeyValueStore::open(const std::string& saveDir, std::string* error) {
         }
         reportLoudly("store: " + file + " cannot be read (" + why + "); it was moved to " + aside +
                      " and a new empty store was started");
-        db = Impl::openChecked(file, true, &why);
+        db = Impl::openChecked(file, true, &why, &damaged);
     }
-    if (!db) return fail("store: cannot open " + file + ": " + why + "; values are kept in memory only");
+    if (!db) {
+        return fail("store: cannot open " + file + ": " + why +
+                    "; the file is left as it is and values are kept in memory only");
+    }
 
     impl_->closeDb();  // the in-memory store
     impl_->db = db;
