@@ -1,0 +1,178 @@
+#include "Slide.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/action/ActionEase.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/app/Director.h"
+#include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Layer.h"
+
+using namespace engine;
+
+namespace {
+constexpr const char* kSource = "Classes/Slide";
+}
+
+Slide* Slide::create() {
+    auto* slide = new Slide();
+    if (!slide->init()) {
+        slide->release();
+        return nullptr;
+    }
+    slide->autorelease();
+    return slide;
+}
+
+bool Slide::init() {
+    if (!TouchDisableLayer::init()) return false;
+    m_winSize = Director::shared()->getWinSize();
+    m_touchRect = Rect(0, 0, m_winSize.width, m_winSize.height);
+    m_nMaxSlideLength = int(m_eSlideType == SLIDE_HORIZONTAL ? m_winSize.width : m_winSize.height);
+    m_nTileLength = m_nMaxSlideLength;
+    m_pScrollBg = LayerColor::create(Color4B{0, 0, 0, 0}, m_winSize.width, m_winSize.height);
+    m_pScrollBg->ignoreAnchorPointForPosition(false);
+    m_pScrollBg->setAnchorPoint(Vec2(0, 1));
+    m_pScrollBg->setPosition(0, m_winSize.height);
+    addChild(m_pScrollBg);
+    return true;
+}
+
+void Slide::setSlideType(slideType type) {
+    m_eSlideType = type;
+    m_nMaxSlideLength = int(type == SLIDE_HORIZONTAL ? m_winSize.width : m_winSize.height);
+}
+
+void Slide::setBorder(const SlideBorder& border) {
+    m_border = border;
+    if (m_eSlideType == SLIDE_HORIZONTAL)
+        m_pScrollBg->setPositionX(m_pScrollBg->getPositionX() + float(border.left));
+    else
+        m_pScrollBg->setPositionY(m_pScrollBg->getPositionY() - float(border.top));
+}
+
+void Slide::addNode(Node* node) { addNode(node, 0); }
+
+void Slide::addNode(Node* node, int zOrder) {
+    if (node) m_pScrollBg->addChild(node, zOrder);
+}
+
+void Slide::setTileLength(int n) {
+    if (n == 0) return;
+    m_nTileLength = n;
+    m_bIsTileAbsorb = true;
+}
+
+void Slide::setSlideMoveDownListener(Ref* target, SEL_CallFuncO selector) {
+    m_listenerTarget = target;
+    m_listenerSelector = selector;
+}
+
+void Slide::onSlideMoveDown() {
+    if (m_listenerTarget && m_listenerSelector) (m_listenerTarget->*m_listenerSelector)(this);
+}
+
+int Slide::axisOf(const Vec2& point) const { return int(m_eSlideType == SLIDE_VERTICAL ? point.y : point.x); }
+
+bool Slide::ccTouchBegan(Touch* touch) {
+    if (!m_touchRect.containsPoint(touch->getLocation())) return false;
+    m_bDelegateClaimed = offerBeganToDelegates(touch, kSource);
+    m_nBeganPos = m_nLastPos = axisOf(touch->getLocation());
+    m_pScrollBg->stopAllActions();
+    m_beganTime = Clock::nowSeconds();
+    return true;
+}
+
+void Slide::ccTouchMoved(Touch* touch) {
+    if (m_bDelegateClaimed) passToClaimed(touch, kMoved);
+    m_nCurPos = axisOf(touch->getLocation());
+    const float step = float(m_nCurPos - m_nLastPos);
+    if (m_eSlideType == SLIDE_VERTICAL)
+        m_pScrollBg->setPositionY(m_pScrollBg->getPositionY() + step);
+    else
+        m_pScrollBg->setPositionX(m_pScrollBg->getPositionX() + step);
+    m_nLastPos = m_nCurPos;
+}
+
+void Slide::ccTouchEnded(Touch* touch) {
+    if (m_bDelegateClaimed && std::abs(m_nBeganPos - m_nLastPos) < kTapSlop) passToClaimed(touch, kEnded);
+    clearClaimed();
+    m_nCurPos = axisOf(touch->getLocation());
+    m_endedTime = Clock::nowSeconds();
+    if (m_eSlideType == SLIDE_VERTICAL)
+        slideVertical();
+    else
+        slideHorizon();
+}
+
+void Slide::ccTouchCancelled(Touch* touch) {
+    if (m_bDelegateClaimed) {
+        passToClaimed(touch, kCancelled);
+        clearClaimed();
+    }
+}
+
+int Slide::releaseSpeed() const {
+    const double elapsedMs = (m_endedTime - m_beganTime) * 1000.0;
+    if (elapsedMs <= 0) return 0;
+    return int(double(m_nCurPos - m_nBeganPos) / elapsedMs * 1000.0);
+}
+
+void Slide::runGlide(const Vec2& target, float distance) {
+    const float seconds = float(std::sqrt(2.0 * std::abs(distance) / kDeceleration));
+    m_pScrollBg->runAction(Sequence::create({EaseExponentialOut::create(MoveTo::create(seconds, target)),
+                                             CallFunc::create(this, callfunc_selector(Slide::onSlideMoveDown))}));
+}
+
+void Slide::slideHorizon() {
+    const float x = m_pScrollBg->getPositionX();
+    const int v = releaseSpeed();
+    float d = float(v) * 0.5f * float(v) / 1000.0f;
+    if (v < 0) d = -d;
+    float t = x + d;
+
+    if (m_bIsTileAbsorb && m_nTileLength != 0) {
+        const int L = m_nTileLength;
+        const int n = int(t) / L * L;
+        if (std::fabs(t) < float(std::abs(n) + L / 2))
+            t = float(n);
+        else
+            t = float(t < 0 ? n - L : n + L);
+    }
+    t += float(m_border.left);
+    if (t > float(m_border.left))
+        t = float(m_border.left);
+    else if (t + float(m_nMaxSlideLength) < m_winSize.width - float(m_border.right))
+        t = m_winSize.width - float(m_border.right) - float(m_nMaxSlideLength);
+
+    runGlide(Vec2(t, m_pScrollBg->getPositionY()), t - x);
+}
+
+void Slide::slideVertical() {
+    const float y = m_pScrollBg->getPositionY();
+    const float h = m_winSize.height;
+    const int v = releaseSpeed();
+    float d = float(v) * 0.5f * float(v) / 1000.0f;
+    if (v < 0) d = -d;
+    float t = y + d;
+
+    if (m_bIsTileAbsorb && m_nTileLength != 0) {
+        const int L = m_nTileLength;
+        const int n = int(t - h) / L * L;
+        float offset;
+        if (std::fabs(t) < float(std::abs(n) + L / 2) + h)
+            offset = float(n);
+        else
+            offset = float(t < h ? n - L : n + L);
+        t = offset + h;
+    }
+    if (t < h - float(m_border.top))
+        t = h - float(m_border.top);
+    else if (t - float(m_nMaxSlideLength) > float(m_border.bottom))
+        t = float(m_nMaxSlideLength + m_border.bottom);
+
+    runGlide(Vec2(m_pScrollBg->getPositionX(), t), t - y);
+}
