@@ -180,7 +180,7 @@ std::vector<Emitter> makeEmitters() {
 
     // Bomb: a fireball, a smoke cloud and a spray of sparks, together about three cells wide.
     Emitter fire = base("bomb1", "soft_dot.png", true);
-    fire.maxParticles = 200; fire.life = 0.45f; fire.lifeVar = 0.15f; fire.duration = 0.12f;
+    fire.maxParticles = 260; fire.life = 0.45f; fire.lifeVar = 0.15f; fire.duration = 0.12f;
     fire.angleVar = 180; fire.posVarX = fire.posVarY = 15;
     fire.speed = 260; fire.speedVar = 80; fire.radialAccel = -320;
     fire.startSize = 52; fire.startSizeVar = 14; fire.endSize = 12; fire.endSizeVar = 6;
@@ -194,8 +194,9 @@ std::vector<Emitter> makeEmitters() {
     smoke.angleVar = 180; smoke.posVarX = smoke.posVarY = 20;
     smoke.speed = 75; smoke.speedVar = 30; smoke.gravityY = 40;
     smoke.startSize = 60; smoke.startSizeVar = 15; smoke.endSize = 110; smoke.endSizeVar = 20;
-    smoke.startColour = {0.36f, 0.33f, 0.3f, 0.9f}; smoke.startColourVar = {0.02f, 0.02f, 0.02f, 0.1f};
-    smoke.endColour = {0.28f, 0.26f, 0.24f, 0};
+    // Drawn over the fire, so it starts thin and thickens as the fire dies.
+    smoke.startColour = {0.3f, 0.28f, 0.26f, 0.35f}; smoke.startColourVar = {0.02f, 0.02f, 0.02f, 0.05f};
+    smoke.endColour = {0.26f, 0.24f, 0.22f, 0};
     smoke.rotStartVar = 180; smoke.rotEnd = 90; smoke.rotEndVar = 90;
     smoke.previewWidth = smoke.previewHeight = 260;
     list.push_back(smoke);
@@ -240,7 +241,7 @@ std::vector<Emitter> makeEmitters() {
     dust.angleVar = 180; dust.posVarX = dust.posVarY = 22;
     dust.speed = 25; dust.speedVar = 15; dust.gravityY = 20;
     dust.startSize = 30; dust.startSizeVar = 8; dust.endSize = 60; dust.endSizeVar = 10;
-    dust.startColour = {0.64f, 0.52f, 0.38f, 0.8f}; dust.startColourVar = {0.04f, 0.04f, 0.04f, 0.1f};
+    dust.startColour = {0.66f, 0.52f, 0.36f, 0.95f}; dust.startColourVar = {0.04f, 0.04f, 0.04f, 0.1f};
     dust.endColour = {0.58f, 0.48f, 0.36f, 0};
     dust.rotStartVar = 180; dust.rotEndVar = 180;
     dust.previewWidth = dust.previewHeight = 200;
@@ -262,9 +263,10 @@ std::vector<Emitter> makeEmitters() {
     // Trail of a charged skill dropping onto the board; the game tints it by skill.
     Emitter trail = base("liuxing", "soft_dot.png", true);
     trail.maxParticles = 60; trail.life = 0.35f; trail.lifeVar = 0.1f; trail.duration = 0.3f;
-    trail.angleVar = 180; trail.posVarX = trail.posVarY = 3;
+    trail.angleVar = 180; trail.posVarX = trail.posVarY = 14;
     trail.speed = 10; trail.speedVar = 5;
-    trail.startSize = 30; trail.startSizeVar = 6; trail.endSize = 4; trail.endSizeVar = 2;
+    // It crosses the screen in 0.2 s, some 40 pt a frame: big enough quads to join up.
+    trail.startSize = 56; trail.startSizeVar = 8; trail.endSize = 8; trail.endSizeVar = 3;
     trail.startColour = {1, 1, 1, 1}; trail.endColour = {1, 1, 1, 0};
     trail.previewWidth = trail.previewHeight = 300;
     trail.previewMoveX = 150; trail.previewMoveY = -150; trail.previewMoveSeconds = 0.2f;
