@@ -107,6 +107,10 @@ Value tinySheet(int format, const std::string& textureName = "tiny.pvr.ccz") {
 class SpriteFrameCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Start from empty caches, whatever earlier tests left there.
+        SpriteFrameCache::shared().removeSpriteFrames();
+        TextureCache::shared().removeAllTextures();
+        AutoreleasePool::shared().drain();
         liveBefore_ = Ref::liveCount();
         saved_ = FileUtils::shared().getSearchPaths();
         FileUtils::shared().setSearchPaths({dir.path()});

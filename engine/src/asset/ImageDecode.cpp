@@ -112,7 +112,8 @@ constexpr uint32_t kPvr3Version = 0x03525650u;
 constexpr uint32_t kPvr3Swapped = 0x50565203u;
 constexpr size_t kPvr3HeaderBytes = 52;
 
-std::optional<Decoded> decodePvr3(const uint8_t* data, size_t size, std::string& why) {
+// `owned`, when given, holds `data`; its buffer is reused for the pixels instead of a copy.
+std::optional<Decoded> decodePvr3(const uint8_t* data, size_t size, std::string& why, Bytes* owned) {
     if (size < kPvr3HeaderBytes) { why = "truncated PVR header (" + std::to_string(size) + " bytes)"; return std::nullopt; }
     bool swapped = le32(data) == kPvr3Swapped;
     auto u32 = [&](size_t off) { return swapped ? be32(data + off) : le32(data + off); };
@@ -163,7 +164,13 @@ std::optional<Decoded> decodePvr3(const uint8_t* data, size_t size, std::string&
     out.width = int(width);
     out.height = int(height);
     // Only the top MIP level is drawn; smaller levels after it are ignored.
-    out.rgba.assign(data + start, data + start + pixelBytes);
+    if (owned && owned->data() == data) {
+        std::memmove(owned->data(), data + start, pixelBytes);
+        owned->resize(pixelBytes);
+        out.rgba = std::move(*owned);
+    } else {
+        out.rgba.assign(data + start, data + start + pixelBytes);
+    }
     if (bgra) swapRedBlue(out.rgba);
     if (flipY) flipRows(out.rgba, out.width, out.height);
     if (flipX) flipColumns(out.rgba, out.width, out.height);
@@ -198,7 +205,8 @@ std::optional<Decoded> decodePvr2(const uint8_t* data, size_t size, std::string&
 bool isPvr3(const uint8_t* d, size_t n) { return n >= 4 && (le32(d) == kPvr3Version || le32(d) == kPvr3Swapped); }
 bool isPvr2(const uint8_t* d, size_t n) { return n >= 52 && std::memcmp(d + 44, "PVR!", 4) == 0; }
 
-std::optional<Decoded> decodeBytes(const uint8_t* data, size_t size, std::string& why, int wrappers);
+std::optional<Decoded> decodeBytes(const uint8_t* data, size_t size, std::string& why, int wrappers,
+                                   Bytes* owned = nullptr);
 
 // ---- containers
 
@@ -223,7 +231,7 @@ std::optional<Decoded> decodeCcz(const uint8_t* data, size_t size, std::string& 
         why = "CCZ does not hold a PVR image";
         return std::nullopt;
     }
-    return decodeBytes(inner.data(), inner.size(), why, wrappers + 1);
+    return decodeBytes(inner.data(), inner.size(), why, wrappers + 1, &inner);
 }
 
 std::optional<Decoded> decodeGzip(const uint8_t* data, size_t size, std::string& why, int wrappers) {
@@ -253,14 +261,14 @@ std::optional<Decoded> decodeGzip(const uint8_t* data, size_t size, std::string&
         why = "gzip file does not hold a PVR image";
         return std::nullopt;
     }
-    return decodeBytes(out.data(), out.size(), why, wrappers + 1);
+    return decodeBytes(out.data(), out.size(), why, wrappers + 1, &out);
 }
 
-std::optional<Decoded> decodeBytes(const uint8_t* data, size_t size, std::string& why, int wrappers) {
+std::optional<Decoded> decodeBytes(const uint8_t* data, size_t size, std::string& why, int wrappers, Bytes* owned) {
     static const uint8_t kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     if (size == 0) { why = "file is empty"; return std::nullopt; }
     if (size >= 8 && std::memcmp(data, kPngSig, 8) == 0) return decodePng(data, size, why);
-    if (isPvr3(data, size)) return decodePvr3(data, size, why);
+    if (isPvr3(data, size)) return decodePvr3(data, size, why, owned);
     if (isPvr2(data, size)) return decodePvr2(data, size, why);
     // A wrapper inside a wrapper is never written by a packer; refusing it bounds the work.
     if (wrappers == 0 && size >= 4 && std::memcmp(data, "CCZ!", 4) == 0) return decodeCcz(data, size, why, wrappers);

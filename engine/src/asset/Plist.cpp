@@ -88,11 +88,23 @@ bool isBlankText(const pugi::xml_node& n) {
     return trim(n.value()).empty();
 }
 
+// Where a value sits ("/frames/a.png/0"), kept as a chain on the stack and spelled out only
+// for a message, so a good file pays nothing for it.
+struct Where {
+    const Where* parent = nullptr;
+    const std::string* key = nullptr;  // dictionary entry, or
+    size_t index = 0;                  // array element
+    std::string str() const {
+        if (!parent) return "";
+        return parent->str() + "/" + (key ? *key : std::to_string(index));
+    }
+};
+
 class Reader {
 public:
     explicit Reader(std::string& error) : error_(error) {}
 
-    bool read(const pugi::xml_node& node, Value& out, const std::string& where, int depth) {
+    bool read(const pugi::xml_node& node, Value& out, const Where& where, int depth) {
         if (depth > kMaxDepth) return fail(where, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
         std::string_view name = node.name();
         std::string text, inner;
@@ -142,7 +154,7 @@ public:
     }
 
 private:
-    bool readDict(const pugi::xml_node& node, Value& out, const std::string& where, int depth) {
+    bool readDict(const pugi::xml_node& node, Value& out, const Where& where, int depth) {
         ValueMap map;
         std::string key;
         bool haveKey = false;
@@ -160,7 +172,7 @@ private:
             }
             if (!haveKey) return fail(where, "<" + std::string(name) + "> without a <key> in <dict>");
             Value v;
-            if (!read(child, v, where + "/" + key, depth + 1)) return false;
+            if (!read(child, v, Where{&where, &key, 0}, depth + 1)) return false;
             // A repeated key keeps its last value, as the platform's own reader does.
             map.insert_or_assign(std::move(key), std::move(v));
             key.clear();
@@ -171,13 +183,13 @@ private:
         return true;
     }
 
-    bool readArray(const pugi::xml_node& node, Value& out, const std::string& where, int depth) {
+    bool readArray(const pugi::xml_node& node, Value& out, const Where& where, int depth) {
         ValueVector vec;
         for (auto child : node.children()) {
             if (isBlankText(child)) continue;
             if (child.type() != pugi::node_element) return fail(where, "text between values in <array>");
             Value v;
-            if (!read(child, v, where + "/" + std::to_string(vec.size()), depth + 1)) return false;
+            if (!read(child, v, Where{&where, nullptr, vec.size()}, depth + 1)) return false;
             vec.push_back(std::move(v));
         }
         out = Value(std::move(vec));
@@ -188,8 +200,9 @@ private:
         return s.size() > 40 ? std::string(s.substr(0, 40)) + "..." : std::string(s);
     }
 
-    bool fail(const std::string& where, const std::string& what) {
-        error_ = what + (where.empty() ? std::string() : " (at " + where + ")");
+    bool fail(const Where& where, const std::string& what) {
+        std::string at = where.str();
+        error_ = what + (at.empty() ? std::string() : " (at " + at + ")");
         return false;
     }
 
@@ -236,7 +249,7 @@ std::optional<Value> parseBuffer(const char* data, size_t size, const std::strin
     std::string why;
     Reader reader(why);
     Value out;
-    if (!reader.read(valueNode, out, "", 0)) return report(why);
+    if (!reader.read(valueNode, out, Where{}, 0)) return report(why);
     return out;
 }
 
