@@ -61,8 +61,8 @@ void expectColor(const Pixels& p, int px, int py, Color4B want, int tolerance = 
     EXPECT_NEAR(got.b, want.b, tolerance) << "at " << px << "," << py;
 }
 
-// 16 x 16 in four flat quarters: red green on top, blue white below. (SDL's software
-// rasteriser spreads texture coordinates over w - 1 texels, so 2 x 2 would show one colour.)
+// 16 x 16 in four flat quarters: red green on top, blue white below. (SDL's software triangle
+// rasteriser stretches a texture by up to a texel, which would blur a 2 x 2 one away.)
 Texture2D* fourColourTexture() {
     constexpr int n = 16;
     std::vector<uint8_t> px(n * n * 4);
@@ -140,6 +140,43 @@ TEST_F(RendererTest, TexturedQuadKeepsTexelOrientationWhenRotated) {
         expectColor(p, 33, 30, c.topRight, 10);
         expectColor(p, 14, 49, c.bottomLeft, 10);
         expectColor(p, 33, 49, c.bottomRight, 10);
+    }
+}
+
+TEST_F(RendererTest, EveryTexelOfAFrameLandsWhereItBelongs) {
+    // 16 x 16 texels, each its own colour; the frame is texels 4..11 on both axes, drawn 10x.
+    std::vector<uint8_t> px(16 * 16 * 4);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* p = &px[(y * 16 + x) * 4];
+            p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = 0, p[3] = 255;
+        }
+    Texture2D* tex = Texture2D::createWithPixels(16, 16, px);
+    auto r = Renderer::createOffscreen(80, 80);
+    r->setDesignSize({80, 80});  // one point per pixel
+    const float a = 4 / 16.0f, b = 12 / 16.0f;
+    // Corner texture coordinates going round the frame: top-left, top-right, bottom-right, bottom-left.
+    const Vec2 uv[4] = {{a, a}, {b, a}, {b, b}, {a, b}};
+    for (int turns = 0; turns < 4; ++turns) {
+        SCOPED_TRACE(turns);
+        // Turning the frame a quarter clockwise on screen shifts which corner shows which texel.
+        auto at = [&](int corner) { return uv[(corner + 4 - turns) % 4]; };
+        Quad q = rectQuad(0, 0, 80, 80);
+        Vertex* corners[4] = {&q.tl, &q.tr, &q.br, &q.bl};
+        for (int c = 0; c < 4; ++c) corners[c]->u = at(c).x, corners[c]->v = at(c).y;
+        r->beginFrame();
+        r->drawQuads(tex, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+        Pixels p = read(*r);
+        int wrong = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                // Where this pixel lies in the upright frame, 0..7 on each axis.
+                int fx = x / 10, fy = y / 10;
+                for (int t = 0; t < turns; ++t) std::swap(fx, fy), fy = 7 - fy;
+                const Color4B c = p.at(x, y);
+                wrong += c.r != (4 + fx) * 16 || c.g != (4 + fy) * 16;
+            }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -40,6 +41,8 @@ void Renderer::setCurrent(Renderer* renderer) { g_current = renderer; }
 
 Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window)
     : renderer_(renderer), surface_(surface), window_(window) {
+    SDL_RendererInfo info;
+    software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     vertices_.reserve(4 * 1024);
     indices_.reserve(6 * 1024);
 }
@@ -129,13 +132,26 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     if (up && up->owner == this && up->generation == texture->getGeneration()) return up->sdlTexture;
 
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    const int pad = software_ ? 1 : 0;  // see appendSoftwareQuads
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
     if (!t) {
         log("Renderer: cannot upload texture '%s' (%d x %d): %s", texture->getPath().c_str(), w, h,
             SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), w * 4);
+    if (pad) {
+        const uint8_t* src = texture->getPixels().data();
+        std::vector<uint8_t> padded(size_t(w + 1) * size_t(h + 1) * 4);
+        for (int y = 0; y <= h; ++y) {
+            const uint8_t* row = src + size_t(std::min(y, h - 1)) * size_t(w) * 4;
+            uint8_t* dst = padded.data() + size_t(y) * size_t(w + 1) * 4;
+            std::memcpy(dst, row, size_t(w) * 4);
+            std::memcpy(dst + size_t(w) * 4, row + size_t(w - 1) * 4, 4);
+        }
+        SDL_UpdateTexture(t, nullptr, padded.data(), (w + 1) * 4);
+    } else {
+        SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), w * 4);
+    }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     up = new Upload{this, texture, t, texture->getGeneration()};
     entries_.insert(up);
@@ -157,6 +173,10 @@ void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad*
         vertices_.push_back({v.position.x * sx, (top - v.position.y) * sy, v.color.r, v.color.g, v.color.b,
                              v.color.a, v.u, v.v});
     };
+    if (software_) {
+        appendSoftwareQuads(texture, quads, count);
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const int base = int(vertices_.size());
         const Quad& q = quads[i];
@@ -164,6 +184,37 @@ void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad*
         put(q.bl);
         put(q.tr);
         put(q.br);
+        const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        indices_.insert(indices_.end(), idx, idx + 6);
+    }
+}
+
+// SDL's software triangle rasteriser spreads the texels between two texture coordinates over
+// one texel less than it should, squeezing every picture by a texel. Software uploads carry a
+// copy of the last column and row, so the far edge of every quad can move out by one texel
+// and the picture comes out exact. (Quads are kept as two triangles that do not form a fan:
+// the software renderer turns fans into blits and gets turned frames wrong.)
+void Renderer::appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count) {
+    const float sx = scaleX_, sy = scaleY_, top = designSize_.height;
+    const float w = texture ? float(texture->getPixelsWide()) : 1, h = texture ? float(texture->getPixelsHigh()) : 1;
+    for (std::size_t i = 0; i < count; ++i) {
+        const int base = int(vertices_.size());
+        const Quad& q = quads[i];
+        const Vertex* corners[4] = {&q.tl, &q.bl, &q.tr, &q.br};
+        float maxU = q.tl.u, minU = q.tl.u, maxV = q.tl.v, minV = q.tl.v;
+        for (const Vertex* v : corners) {
+            maxU = std::max(maxU, v->u), minU = std::min(minU, v->u);
+            maxV = std::max(maxV, v->v), minV = std::min(minV, v->v);
+        }
+        for (const Vertex* v : corners) {
+            float u = v->u, tv = v->v;
+            if (texture) {
+                u = (u * w + (u == maxU && maxU > minU ? 1.0f : 0.0f)) / (w + 1);
+                tv = (tv * h + (tv == maxV && maxV > minV ? 1.0f : 0.0f)) / (h + 1);
+            }
+            vertices_.push_back({v->position.x * sx, (top - v->position.y) * sy, v->color.r, v->color.g,
+                                 v->color.b, v->color.a, std::clamp(u, 0.0f, 1.0f), std::clamp(tv, 0.0f, 1.0f)});
+        }
         const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
     }

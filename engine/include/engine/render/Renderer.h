@@ -67,16 +67,20 @@ public:
     static void setCurrent(Renderer* renderer);
 
     SDL_Renderer* getSDLRenderer() const { return renderer_; }
+    // Whether SDL draws in software (offscreen, or a window without a GPU).
+    bool isSoftware() const { return software_; }
 
 private:
     struct Upload;
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
     SDL_Texture* textureFor(Texture2D* texture);
+    void appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count);
     static void releaseUpload(void* upload);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target, owned
     SDL_Window* window_ = nullptr;    // not owned
+    bool software_ = false;
     Size designSize_{480, 800};
     float scaleX_ = 1, scaleY_ = 1;
 

@@ -1,0 +1,52 @@
+// The native entries the Java host (or the desktop host playing its part) calls.
+#include "AppDelegate.h"
+
+#if __has_include(<jni.h>)
+#include <jni.h>
+#else
+#include "JniTypes.h"
+#endif
+
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/asset/TextureCache.h"
+#include "engine/base/Log.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/render/Renderer.h"
+
+namespace {
+// Lives as long as the process, as the application does on the phone.
+AppDelegate* g_application = nullptr;
+}  // namespace
+
+extern "C" {
+
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    engine::JavaBridge::setJavaVM(vm);
+    return JNI_VERSION_1_4;
+}
+
+JNIEXPORT void JNICALL Java_org_cairnfolds_engine_EngineRenderer_nativeInit(JNIEnv*, jobject, jint w, jint h) {
+    if (!g_application) {
+        engine::Director::shared()->getView()->setFrameSize(float(w), float(h));
+        g_application = new AppDelegate();
+        if (!g_application->run()) engine::log("nativeInit: the application did not start");
+        return;
+    }
+    // The drawing context was made anew: everything uploaded to the old one is gone.
+    if (engine::Renderer* renderer = engine::Renderer::current()) renderer->dropAllUploads();
+    engine::TextureCache::shared().dropRendererHandles();
+    engine::NotificationCenter::shared().postNotification("event_come_to_foreground");
+}
+
+JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(JNIEnv*, jobject,
+                                                                                                 jboolean hasFocus) {
+    AppDelegate::onWindowFocusChanged(hasFocus != JNI_FALSE);
+}
+
+JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(JNIEnv*, jobject) {
+    AppDelegate::onCloseGame();
+}
+
+}  // extern "C"

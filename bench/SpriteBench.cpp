@@ -1,0 +1,169 @@
+// Cost of a frame of animated sprites (moving, turning, fading) through the scene graph, the
+// actions and the renderer, against the same quads sent straight to SDL_RenderGeometry in the
+// same run. Both draw offscreen in software at 480 x 800.
+//   bench_sprites [frames]   (default 120 frames per size; 8000 sprites run a third of that)
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "engine/action/Action.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/app/Director.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kW = 480, kH = 800;
+constexpr float kDt = 1.0f / 60;
+
+Texture2D* makeGemTexture() {
+    constexpr int n = 32;
+    std::vector<uint8_t> px(n * n * 4);
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float dx = x - n / 2 + 0.5f, dy = y - n / 2 + 0.5f;
+            const bool inside = dx * dx + dy * dy < (n / 2) * (n / 2);
+            uint8_t* p = &px[(y * n + x) * 4];
+            p[0] = uint8_t(80 + 5 * x);
+            p[1] = uint8_t(60 + 4 * y);
+            p[2] = 200;
+            p[3] = inside ? 255 : 0;
+        }
+    return Texture2D::createWithPixels(n, n, px);
+}
+
+Scene* makeScene(Texture2D* texture, int count) {
+    Random rng(2024);
+    Scene* scene = Scene::create();
+    for (int i = 0; i < count; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(40 + rng.nextFraction() * (kW - 80), 40 + rng.nextFraction() * (kH - 80));
+        const Vec2 d{(rng.nextFraction() - 0.5f) * 80, (rng.nextFraction() - 0.5f) * 80};
+        const float t = 0.5f + rng.nextFraction();
+        auto* there = Spawn::create({MoveBy::create(t, d), RotateBy::create(t, 180), FadeTo::create(t, 60)});
+        auto* back = Spawn::create({MoveBy::create(t, -d), RotateBy::create(t, 180), FadeTo::create(t, 255)});
+        s->runAction(RepeatForever::create(Sequence::create({there, back})));
+        scene->addChild(s);
+    }
+    return scene;
+}
+
+// Keeps what the scene graph drew, already in target pixels, for the baseline to replay.
+class Recorder : public RenderQueue {
+public:
+    std::vector<SDL_Vertex> vertices;
+    void drawQuads(Texture2D*, const BlendFunc&, const Quad* quads, std::size_t count) override {
+        auto put = [&](const Vertex& v) {
+            vertices.push_back({{v.position.x * kW / 480.0f, (800 - v.position.y) * kH / 800.0f},
+                                {v.color.r, v.color.g, v.color.b, v.color.a},
+                                {v.u, v.v}});
+        };
+        for (std::size_t i = 0; i < count; ++i) {
+            put(quads[i].tl);
+            put(quads[i].bl);
+            put(quads[i].tr);
+            put(quads[i].br);
+        }
+    }
+};
+
+struct Result {
+    double oursMs = 0, baselineMs = 0;
+    int drawCalls = 0;
+};
+
+Result measure(int count, int frames) {
+    Result r;
+    RefPtr<Texture2D> texture = makeGemTexture();
+    constexpr int warmup = 5;
+
+    // Pass 1, untimed: record every frame's quads.
+    std::vector<std::vector<SDL_Vertex>> recorded;
+    {
+        Director* d = Director::shared();
+        d->runWithScene(makeScene(texture.get(), count));
+        for (int f = 0; f < warmup + frames; ++f) {
+            Recorder rec;
+            d->frame(kDt, &rec);
+            recorded.push_back(std::move(rec.vertices));
+        }
+        Director::purgeShared();
+        AutoreleasePool::shared().drain();
+    }
+
+    // Pass 2: the same scene through the director and our renderer.
+    {
+        auto renderer = Renderer::createOffscreen(kW, kH);
+        Director* d = Director::shared();
+        d->runWithScene(makeScene(texture.get(), count));
+        Clock::time_point start;
+        for (int f = 0; f < warmup + frames; ++f) {
+            if (f == warmup) start = Clock::now();
+            renderer->beginFrame();
+            d->frame(kDt, renderer.get());
+            renderer->endFrame();
+        }
+        r.oursMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+        r.drawCalls = renderer->getDrawCallsThisFrame();
+        Director::purgeShared();
+        AutoreleasePool::shared().drain();
+    }
+
+    // Baseline: the recorded quads straight to SDL, one indexed call a frame.
+    {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                             texture->getPixelsWide(), texture->getPixelsHigh());
+        SDL_UpdateTexture(tex, nullptr, texture->getPixels().data(), texture->getPixelsWide() * 4);
+        SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+        std::vector<int> indices;
+        for (int q = 0; q < count; ++q)
+            for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(q * 4 + k);
+        Clock::time_point start;
+        for (int f = 0; f < warmup + frames; ++f) {
+            if (f == warmup) start = Clock::now();
+            const auto& v = recorded[size_t(f)];
+            SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
+            SDL_RenderClear(sdl);
+            SDL_RenderGeometry(sdl, tex, v.data(), int(v.size()), indices.data(), int(v.size() / 4 * 6));
+            SDL_RenderFlush(sdl);
+        }
+        r.baselineMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+        SDL_DestroyTexture(tex);
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+    }
+    return r;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = argc > 1 ? std::atoi(argv[1]) : 120;
+    if (frames <= 0) {
+        std::fprintf(stderr, "bench_sprites: frames must be a positive number, not '%s'\n", argv[1]);
+        return 2;
+    }
+    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio  draw calls/frame\n");
+    for (int count : {500, 2000, 8000}) {
+        const int n = count > 2000 ? std::max(1, frames / 3) : frames;
+        Result r = measure(count, n);
+        std::printf("%7d  %14.3f  %17.3f  %5.2f  %16d\n", count, r.oursMs, r.baselineMs, r.oursMs / r.baselineMs,
+                    r.drawCalls);
+        std::fflush(stdout);
+    }
+    std::printf("goal: ratio <= 1.30 at 2000 sprites\n");
+    return 0;
+}

@@ -1,0 +1,416 @@
+#include "DesktopHost.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+
+#include "Entries.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/asset/FileUtils.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/FailedCheck.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+#include "engine/bridge/JavaBridge.h"
+#include "engine/input/KeypadDispatcher.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SceneDump.h"
+#include "engine/scene/Scene.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace cairnfolds::host {
+
+namespace {
+
+constexpr double kHeadlessStep = 1.0 / 60;
+constexpr double kEpsilon = 1e-9;
+constexpr int kMouse = 0, kFinger = 1, kScript = 2;  // pointer sources
+constexpr float kDesignW = 480, kDesignH = 800;
+
+bool isDirectory(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && std::filesystem::is_directory(path, ec);
+}
+
+std::string resolveAssetsDir(const Options& o) {
+    if (!o.assetsDir.empty()) return o.assetsDir;
+    if (isDirectory(CAIRNFOLDS_BUILD_ASSETS_DIR)) return CAIRNFOLDS_BUILD_ASSETS_DIR;
+    if (isDirectory(CAIRNFOLDS_INSTALL_ASSETS_DIR)) return CAIRNFOLDS_INSTALL_ASSETS_DIR;
+    engine::log("cairnfolds: no assets in '%s' nor in '%s'; pictures and sounds will be missing",
+                CAIRNFOLDS_BUILD_ASSETS_DIR, CAIRNFOLDS_INSTALL_ASSETS_DIR);
+    return CAIRNFOLDS_BUILD_ASSETS_DIR;
+}
+
+engine::Director* director() { return engine::Director::sharedIfExists(); }
+
+}  // namespace
+
+DesktopHost::DesktopHost(Options options, std::optional<Script> script)
+    : options_(std::move(options)), script_(std::move(script)) {}
+
+DesktopHost::~DesktopHost() { tearDown(); }
+
+bool DesktopHost::setUp() {
+    // Ctrl-C in a terminal should stop the program, not ask the exit question.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Each touch is handled once: no mouse events made from touches, nor the other way round.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    if (options_.headless) {
+        engine::Clock::useVirtual(0);
+        engine::SoundEngine::setBackendFactory([] { return engine::createSilentSoundBackend(); });
+    }
+    engine::seedRandom(options_.seed.value_or(
+        options_.headless ? 1u : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())));
+
+    const std::string assets = resolveAssetsDir(options_);
+    engine::FileUtils::shared().setSearchPaths({assets});
+
+    std::string saveDir = options_.saveDir;
+    if (saveDir.empty()) saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    std::string error;
+    if (saveDir.empty())
+        engine::log("cairnfolds: no save folder (HOME is not set); progress is kept in memory this run");
+    else if (!engine::KeyValueStore::shared().open(saveDir, &error))
+        engine::log("cairnfolds: %s; progress is kept in memory this run", error.c_str());
+
+    if (!openTarget()) return false;
+    engine::Renderer::setCurrent(renderer_.get());
+    registerHostMethods();
+
+    JNI_OnLoad(nullptr, nullptr);
+    Java_org_cairnfolds_engine_EngineRenderer_nativeInit(nullptr, nullptr, renderer_->getOutputWidth(),
+                                                         renderer_->getOutputHeight());
+    engine::Director* d = director();
+    if (!d || !d->getRunningScene()) {
+        engine::log("cairnfolds: the game did not start a scene");
+        return false;
+    }
+    const engine::Size design = d->getView()->getDesignResolutionSize();
+    renderer_->setDesignSize(design);
+    d->getView()->setHasWindow(window_ != nullptr);
+    return true;
+}
+
+bool DesktopHost::openTarget() {
+    if (options_.headless) {
+        // No video subsystem at all: the software renderer draws into memory.
+        renderer_ = engine::Renderer::createOffscreen(int(kDesignW), int(kDesignH));
+        return renderer_ != nullptr;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        engine::log("cairnfolds: cannot start the video system: %s (try --headless)", SDL_GetError());
+        return false;
+    }
+    sdlVideo_ = true;
+    // The largest 3:5 window that fits the usable screen with a margin.
+    int w = int(kDesignW), h = int(kDesignH);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        h = int(usable.h * 0.92);
+        w = h * 3 / 5;
+        if (w > usable.w * 0.92) {
+            w = int(usable.w * 0.92);
+            h = w * 5 / 3;
+        }
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Cairnfolds", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        engine::log("cairnfolds: cannot open a window: %s (try --headless)", SDL_GetError());
+        return false;
+    }
+    renderer_ = engine::Renderer::createForWindow(window_);
+    if (!renderer_) return false;
+    engine::setFailedCheckPresenter([this](const std::string& title, const std::string& text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    });
+    return true;
+}
+
+void DesktopHost::registerHostMethods() {
+    const bool musicOn = !options_.mute;
+    engine::JavaBridge::registerStaticMethod(kHostClass, "isMusicEnable", "()Z",
+                                             std::function<bool()>([musicOn] { return musicOn; }));
+    // The phone shows its dialog later, on its own thread; the game goes on meanwhile. Here the
+    // question waits for the end of the frame so that the close never runs inside game code.
+    engine::JavaBridge::registerStaticMethod(kHostClass, "exitGame", "()V",
+                                             std::function<void()>([this] { exitQuestionPending_ = true; }));
+}
+
+void DesktopHost::tearDown() {
+    engine::JavaBridge::unregisterStaticMethod(kHostClass, "isMusicEnable", "()Z");
+    engine::JavaBridge::unregisterStaticMethod(kHostClass, "exitGame", "()V");
+    engine::setFailedCheckPresenter(nullptr);
+    if (engine::Director::sharedIfExists()) engine::Director::purgeShared();
+    engine::AutoreleasePool::shared().drain();
+    engine::SoundEngine::end();
+    engine::KeyValueStore::purgeShared();
+    if (engine::Renderer::current() == renderer_.get()) engine::Renderer::setCurrent(nullptr);
+    renderer_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    sdlVideo_ = false;
+}
+
+int DesktopHost::run() {
+    if (!setUp()) return 1;
+
+    std::optional<double> endTime = options_.runForSeconds;
+    if (!endTime && options_.headless) endTime = script_ ? script_->endTime() : 0.0;
+
+    double now = 0;  // game time since start, as scripts count it
+    auto last = std::chrono::steady_clock::now();
+    while (!quitting_) {
+        double dt = kHeadlessStep;
+        if (window_) {
+            SDL_Event e;
+            // Hidden: nothing to draw, so wait for events instead of spinning.
+            if (background_ && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
+            while (SDL_PollEvent(&e)) handleEvent(e);
+            const auto t = std::chrono::steady_clock::now();
+            dt = std::clamp(std::chrono::duration<double>(t - last).count(), 0.0, 0.25);
+            last = t;
+        }
+        feedDueInput(now);
+
+        engine::Director* d = director();
+        renderer_->beginFrame();
+        if (d) d->frame(float(dt), renderer_.get());
+        renderer_->flush();
+
+        runDueFrameCommands(now);
+        if (exitQuestionPending_) askExitQuestion();
+        const bool timeUp = endTime && now + dt >= *endTime - kEpsilon;
+        if (quitting_ || timeUp || !d || d->isEnded()) finishFrame();
+        renderer_->endFrame();
+        now += dt;
+
+        if (window_ && !quitting_) {
+            // vsync usually paces the loop; this keeps to the frame interval where it does not.
+            const double interval = d ? d->getAnimationInterval() : 1.0 / 60;
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+            if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
+        }
+    }
+    tearDown();
+    return exitStatus_;
+}
+
+void DesktopHost::finishFrame() {
+    // The end of the run: the last frame is still in the target, before it is shown.
+    if (!options_.screenshotPath.empty() && !renderer_->saveScreenshot(options_.screenshotPath)) exitStatus_ = 1;
+    if (!options_.dumpScenePath.empty()) {
+        engine::Director* d = director();
+        if (!engine::writeSceneDump(d ? d->getRunningScene() : nullptr, options_.dumpScenePath)) exitStatus_ = 1;
+    }
+    close();
+}
+
+void DesktopHost::close() {
+    quitting_ = true;
+    engine::Director* d = director();
+    if (d && !d->isEnded()) Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(nullptr, nullptr);
+}
+
+void DesktopHost::askExitQuestion() {
+    exitQuestionPending_ = false;
+    if (!window_) {
+        engine::log("cairnfolds: the game asks whether to quit; without a window the answer is no");
+        return;
+    }
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxData box = {SDL_MESSAGEBOX_INFORMATION, window_, "Cairnfolds", "Quit the game?",
+                                    SDL_arraysize(buttons), buttons, nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        engine::log("cairnfolds: cannot ask whether to quit (%s); quitting", SDL_GetError());
+        answer = 1;
+    }
+    if (answer == 1) quitting_ = true;
+}
+
+void DesktopHost::feedDueInput(double now) {
+    if (!script_) return;
+    const auto& cmds = script_->commands;
+    using Kind = ScriptCommand::Kind;
+    while (nextInput_ < cmds.size() && cmds[nextInput_].time <= now + kEpsilon) {
+        const ScriptCommand& c = cmds[nextInput_++];
+        switch (c.kind) {
+            case Kind::Tap:
+                pointerDown(kScript, c.x, c.y);
+                pointerUp(kScript, c.x, c.y);
+                break;
+            case Kind::Press: pointerDown(kScript, c.x, c.y); break;
+            case Kind::Move: pointerMove(kScript, c.x, c.y); break;
+            case Kind::Release: pointerUp(kScript, c.x, c.y); break;
+            case Kind::Back:
+                if (auto* d = director()) d->getKeypadDispatcher()->dispatchBack();
+                break;
+            case Kind::FocusLost: setFocus(false); break;
+            case Kind::FocusGained: setFocus(true); break;
+            case Kind::Background: setBackground(true); break;
+            case Kind::Foreground: setBackground(false); break;
+            default: break;  // acted on after the frame is drawn
+        }
+    }
+}
+
+void DesktopHost::runDueFrameCommands(double now) {
+    if (!script_) return;
+    const auto& cmds = script_->commands;
+    using Kind = ScriptCommand::Kind;
+    while (!quitting_ && nextFrameCommand_ < cmds.size() && cmds[nextFrameCommand_].time <= now + kEpsilon) {
+        const ScriptCommand& c = cmds[nextFrameCommand_++];
+        if (c.kind == Kind::Screenshot) {
+            if (!renderer_->saveScreenshot(c.path)) exitStatus_ = 1;
+        } else if (c.kind == Kind::Dump) {
+            engine::Director* d = director();
+            if (!engine::writeSceneDump(d ? d->getRunningScene() : nullptr, c.path)) exitStatus_ = 1;
+        } else if (c.kind == Kind::Quit) {
+            quitting_ = true;
+        }
+    }
+}
+
+void DesktopHost::pointerDown(int source, float x, float y) {
+    engine::Director* d = director();
+    if (!d || activePointer_ != -1) return;
+    activePointer_ = source;
+    d->getTouchDispatcher()->touchBegan(0, {x, y});
+}
+
+void DesktopHost::pointerMove(int source, float x, float y) {
+    engine::Director* d = director();
+    if (d && activePointer_ == source) d->getTouchDispatcher()->touchMoved(0, {x, y});
+}
+
+void DesktopHost::pointerUp(int source, float x, float y) {
+    engine::Director* d = director();
+    if (!d || activePointer_ != source) return;
+    activePointer_ = -1;
+    d->getTouchDispatcher()->touchEnded(0, {x, y});
+}
+
+void DesktopHost::setFocus(bool focused) {
+    if (!focused) {
+        // A release that happens elsewhere never arrives; the touch in progress ends here.
+        if (auto* d = director()) d->getTouchDispatcher()->cancelAllTouches();
+        activePointer_ = -1;
+    }
+    Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(nullptr, nullptr,
+                                                                              focused ? JNI_TRUE : JNI_FALSE);
+}
+
+void DesktopHost::setBackground(bool background) {
+    if (background == background_) return;
+    background_ = background;
+    engine::Application* app = engine::Application::shared();
+    if (!app) return;
+    if (background) app->applicationDidEnterBackground();
+    else app->applicationWillEnterForeground();
+}
+
+void DesktopHost::windowToDesign(float wx, float wy, float* x, float* y) const {
+    int w = 1, h = 1;
+    SDL_GetWindowSize(window_, &w, &h);
+    engine::Director* d = director();
+    if (d) {
+        // The view maps drawable pixels; on HiDPI screens they outnumber window points.
+        const engine::Vec2 p = d->getView()->convertToDesign(
+            {wx * float(renderer_->getOutputWidth()) / float(std::max(w, 1)),
+             wy * float(renderer_->getOutputHeight()) / float(std::max(h, 1))});
+        *x = p.x;
+        *y = p.y;
+    } else {
+        *x = wx / float(std::max(w, 1)) * kDesignW;
+        *y = kDesignH - wy / float(std::max(h, 1)) * kDesignH;
+    }
+}
+
+void DesktopHost::handleEvent(const SDL_Event& e) {
+    float x = 0, y = 0;
+    switch (e.type) {
+        case SDL_QUIT: exitQuestionPending_ = true; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED: setFocus(true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST: setFocus(false); break;
+                case SDL_WINDOWEVENT_MINIMIZED: setBackground(true); break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED: setBackground(false); break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    if (auto* d = director())
+                        d->getView()->setFrameSize(float(renderer_->getOutputWidth()),
+                                                   float(renderer_->getOutputHeight()));
+                    break;
+                default: break;
+            }
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            // Like a phone re-creating its drawing context: the game reloads what it drew with.
+            Java_org_cairnfolds_engine_EngineRenderer_nativeInit(nullptr, nullptr, renderer_->getOutputWidth(),
+                                                                 renderer_->getOutputHeight());
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
+                if (auto* d = director()) d->getKeypadDispatcher()->dispatchBack();
+            } else if (e.key.keysym.sym == SDLK_F11) {
+                const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            windowToDesign(float(e.button.x), float(e.button.y), &x, &y);
+            pointerDown(kMouse, x, y);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            windowToDesign(float(e.motion.x), float(e.motion.y), &x, &y);
+            pointerMove(kMouse, x, y);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+            windowToDesign(float(e.button.x), float(e.button.y), &x, &y);
+            pointerUp(kMouse, x, y);
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+            if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+            if (e.type != SDL_FINGERDOWN && (activePointer_ != kFinger || e.tfinger.fingerId != activeFinger_)) break;
+            // Finger positions are fractions of the window.
+            x = e.tfinger.x * kDesignW;
+            y = (1 - e.tfinger.y) * kDesignH;
+            if (e.type == SDL_FINGERDOWN) {
+                if (activePointer_ != -1) break;
+                activeFinger_ = e.tfinger.fingerId;
+                pointerDown(kFinger, x, y);
+            } else if (e.type == SDL_FINGERMOTION) {
+                pointerMove(kFinger, x, y);
+            } else {
+                pointerUp(kFinger, x, y);
+            }
+            break;
+        }
+        default: break;
+    }
+}
+
+}  // namespace cairnfolds::host

@@ -1,0 +1,73 @@
+// DesktopHost: plays the part of the phone's Java activity. It makes the window (or the
+// offscreen target), starts the game through the library's exported entries, turns mouse,
+// touch-screen, key and window events (or a script) into the game's input, steps and draws
+// frames, and answers the game's calls to the host: the sound question and the exit dialog.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "CommandLine.h"
+#include "Script.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+class Renderer;
+}
+
+namespace cairnfolds::host {
+
+class DesktopHost {
+public:
+    DesktopHost(Options options, std::optional<Script> script);
+    ~DesktopHost();
+    DesktopHost(const DesktopHost&) = delete;
+    DesktopHost& operator=(const DesktopHost&) = delete;
+
+    // Runs the game to its end; the process exit status (0 on a normal end).
+    int run();
+
+    static constexpr const char* kHostClass = "com/Brakvale/Cairnfolds_GP/Cairnfold_android";
+
+private:
+    bool setUp();
+    bool openTarget();
+    void registerHostMethods();
+    void tearDown();
+
+    void handleEvent(const SDL_Event& e);
+    void feedDueInput(double now);
+    void runDueFrameCommands(double now);
+    void finishFrame();
+    void askExitQuestion();
+    void close();
+
+    // Input in design points; one pointer at a time, like a phone with one finger.
+    void pointerDown(int source, float x, float y);
+    void pointerMove(int source, float x, float y);
+    void pointerUp(int source, float x, float y);
+    void setFocus(bool focused);
+    void setBackground(bool background);
+    // Window coordinates (points) to design points.
+    void windowToDesign(float wx, float wy, float* x, float* y) const;
+
+    Options options_;
+    std::optional<Script> script_;
+    size_t nextInput_ = 0, nextFrameCommand_ = 0;
+
+    SDL_Window* window_ = nullptr;
+    std::unique_ptr<engine::Renderer> renderer_;
+    bool sdlVideo_ = false;
+
+    int activePointer_ = -1;  // the source holding the touch, -1 when up
+    long long activeFinger_ = 0;
+    bool background_ = false;
+    bool exitQuestionPending_ = false;
+    bool quitting_ = false;
+    int exitStatus_ = 0;
+};
+
+}  // namespace cairnfolds::host

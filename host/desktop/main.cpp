@@ -1,0 +1,43 @@
+// cairnfolds: the desktop program. Reads the command line and the input script, then hands
+// over to the host.
+#include <cstdio>
+#include <filesystem>
+
+#include "CommandLine.h"
+#include "DesktopHost.h"
+#include "Script.h"
+
+using namespace cairnfolds::host;
+
+int main(int argc, char** argv) {
+    ParsedCommandLine cl = parseCommandLine(argc, argv);
+    switch (cl.action) {
+        case ParsedCommandLine::Action::Help:
+            std::fputs(usageText().c_str(), stdout);
+            return 0;
+        case ParsedCommandLine::Action::Version:
+            std::printf("cairnfolds %s\n", CAIRNFOLDS_VERSION);
+            return 0;
+        case ParsedCommandLine::Action::Error:
+            std::fprintf(stderr, "cairnfolds: %s\n", cl.error.c_str());
+            return 2;
+        case ParsedCommandLine::Action::Run: break;
+    }
+    const Options& o = cl.options;
+    std::error_code ec;
+    if (!o.assetsDir.empty() && !std::filesystem::is_directory(o.assetsDir, ec)) {
+        std::fprintf(stderr, "cairnfolds: --assets-dir: '%s' is not a folder\n", o.assetsDir.c_str());
+        return 2;
+    }
+    std::optional<Script> script;
+    if (!o.scriptPath.empty()) {
+        std::string error;
+        script = loadScript(o.scriptPath, &error);
+        if (!script) {
+            std::fprintf(stderr, "cairnfolds: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    DesktopHost host(o, std::move(script));
+    return host.run();
+}

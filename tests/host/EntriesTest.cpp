@@ -1,0 +1,84 @@
+// The exported entries, called the way the Java activity (or the desktop host) calls them.
+#include <gtest/gtest.h>
+
+#include "Entries.h"
+#include "engine/app/Application.h"
+#include "engine/app/Director.h"
+#include "engine/app/View.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/audio/SoundEngine.h"
+#include "engine/base/Clock.h"
+#include "engine/base/NotificationCenter.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+
+using namespace engine;
+
+namespace {
+
+class Counter : public Ref {
+public:
+    static Counter* create() {
+        auto* c = new Counter();
+        c->autorelease();
+        return c;
+    }
+    void onNotice(Ref*) { ++count; }
+    int count = 0;
+};
+
+// One sequence, because the first start can happen only once in a process.
+TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
+    Clock::useVirtual(0);
+    SoundEngine::setBackendFactory([] { return createSilentSoundBackend(); });
+
+    EXPECT_EQ(JNI_OnLoad(nullptr, nullptr), 0x00010004);
+    ASSERT_EQ(Application::shared(), nullptr);
+
+    Java_org_cairnfolds_engine_EngineRenderer_nativeInit(nullptr, nullptr, 960, 1600);
+    Application* app = Application::shared();
+    ASSERT_NE(app, nullptr);
+    Director* d = Director::shared();
+    View* view = d->getView();
+    EXPECT_EQ(view->getFrameSize(), Size(960, 1600));
+    EXPECT_EQ(view->getDesignResolutionSize(), Size(480, 800));
+    EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::ExactFit);
+    EXPECT_DOUBLE_EQ(d->getAnimationInterval(), 1.0 / 60);
+    Scene* first = d->getRunningScene();
+    ASSERT_NE(first, nullptr);
+
+    // Something on the current renderer, to see the uploads dropped.
+    auto renderer = Renderer::createOffscreen(48, 80);
+    Renderer::setCurrent(renderer.get());
+    RefPtr<Texture2D> texture = Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
+    Quad q{};
+    renderer->beginFrame();
+    renderer->drawQuads(texture.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    renderer->endFrame();
+    ASSERT_NE(texture->getRendererHandle(), nullptr);
+
+    RefPtr<Counter> counter = Counter::create();
+    NotificationCenter::shared().addObserver(counter.get(), callfuncO_selector(Counter::onNotice),
+                                             "event_come_to_foreground");
+
+    Java_org_cairnfolds_engine_EngineRenderer_nativeInit(nullptr, nullptr, 100, 100);
+    EXPECT_EQ(Application::shared(), app);  // no second application
+    EXPECT_EQ(d->getRunningScene(), first);
+    EXPECT_EQ(view->getFrameSize(), Size(960, 1600));
+    EXPECT_EQ(texture->getRendererHandle(), nullptr);
+    EXPECT_EQ(counter->count, 1);
+
+    // Hidden and shown: the animation stops and starts.
+    app->applicationDidEnterBackground();
+    EXPECT_FALSE(d->isAnimating());
+    app->applicationWillEnterForeground();
+    EXPECT_TRUE(d->isAnimating());
+
+    Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(nullptr, nullptr);
+    EXPECT_TRUE(Director::shared()->isEnded());
+
+    NotificationCenter::shared().removeAllObservers(counter.get());
+    Renderer::setCurrent(nullptr);
+}
+
+}  // namespace
