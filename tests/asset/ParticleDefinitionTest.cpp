@@ -100,7 +100,6 @@ TEST(ParticleDefinition, TextureBesideTheListOrEmbedded) {
     ASSERT_NE(embedded, nullptr) << error;
     EXPECT_EQ(embedded->getPixelsWide(), 8);
     EXPECT_EQ(embedded->getPixels(), file->getPixels());
-    EXPECT_EQ(loadParticleTexture(*ring, kDir, "ring.plist"), embedded) << "decoded once, shared";
 
     ParticleDefinition broken = *ring;
     broken.textureImageData = "H4sIAAAA";  // a gzip header cut short

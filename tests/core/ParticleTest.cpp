@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
 #include "engine/scene/ParticleSystem.h"
 #include "support/HeadlessFixture.h"
@@ -164,7 +165,14 @@ TEST_F(ParticleTest, BadListsGiveNothingAndSayWhy) {
     setLogToStderr(true);
 }
 
-class ParticleStageTest : public testsupport::HeadlessFixture {};
+class ParticleStageTest : public testsupport::HeadlessFixture {
+protected:
+    // The cache keeps the particle picture; it is not the test's leak.
+    void TearDown() override {
+        TextureCache::shared().removeAllTextures();
+        HeadlessFixture::TearDown();
+    }
+};
 
 TEST_F(ParticleStageTest, RunsOnTheSchedulerAndRemovesItselfWhenDone) {
     Node* root = Node::create();

@@ -1,13 +1,11 @@
 #include "engine/asset/ParticleDefinition.h"
 
 #include <cmath>
-#include <map>
 
 #include "asset/Base64.h"
 #include "asset/TmxCodec.h"
 #include "engine/asset/FileUtils.h"
 #include "engine/asset/TextureCache.h"
-#include "engine/base/Ref.h"
 
 namespace engine {
 
@@ -119,10 +117,6 @@ Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string&
         return nullptr;
     }
 
-    // Every system made from one list shares one decoded picture.
-    static std::map<std::string, RefPtr<Texture2D>> embedded;
-    if (auto it = embedded.find(def.textureImageData); it != embedded.end()) return it->second.get();
-
     auto bytes = base64::decode(def.textureImageData);
     if (!bytes || bytes->empty()) {
         if (error) *error = name + ": \"textureImageData\" is not base64";
@@ -148,7 +142,6 @@ Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string&
         if (error) *error = why;
         return nullptr;
     }
-    embedded.emplace(def.textureImageData, t);
     return t;
 }
 

@@ -56,7 +56,8 @@ std::optional<ParticleDefinition> parseParticleDefinition(const ValueMap& dict, 
 
 // The definition's texture: textureFileName looked up in baseDir (the list's folder) and then
 // through FileUtils, else the embedded image (base64 of a gzip- or zlib-compressed or plain
-// image file). nullptr with a reason when neither gives a picture.
+// image file; decoded anew on each call, autoreleased). nullptr with a reason when neither
+// gives a picture.
 Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string& baseDir,
                                const std::string& nameForMessages, std::string* error = nullptr);
 
