@@ -1,8 +1,0 @@
-#include "ArtKit.h"
-#include "Catalog.h"
-
-namespace art {
-
-void addScreenArt(Catalog&) {}
-
-}  // namespace art
