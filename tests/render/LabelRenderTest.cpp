@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "NodeScreenshot.h"
+#include "engine/asset/TextureCache.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/LabelTTF.h"
+#include "support/HeadlessFixture.h"
+
+using namespace engine;
+
+namespace {
+class LabelRenderTest : public testsupport::HeadlessFixture {
+protected:
+    void TearDown() override {
+        TextureCache::shared().removeAllTextures();
+        HeadlessFixture::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(LabelRenderTest, DigitsAndTextShowWhereTheyStand) {
+    Node* root = Node::create();
+    // "12:05" in 12 x 18 glyphs scaled 4: 240 x 72 points from (120, 600).
+    LabelAtlas* clock = LabelAtlas::create("12:05", CAIRNFOLDS_TEST_DATA "/label/digits_12x18.png", 12, 18, '0');
+    ASSERT_NE(clock, nullptr);
+    clock->setScale(4);
+    clock->setPosition(120, 600);
+    clock->setColor(Color3B::YELLOW);
+    root->addChild(clock);
+
+    LabelTTF* title = LabelTTF::create("Cairnfolds", "Arial", 48);
+    ASSERT_NE(title, nullptr);
+    title->setPosition(240, 400);
+    root->addChild(title);
+    LabelTTF* faded = LabelTTF::create("half red", "Arial", 32);
+    faded->setColor(Color3B::RED);
+    faded->setOpacity(128);
+    faded->setPosition(240, 250);
+    root->addChild(faded);
+    runNode(root);
+    advanceFrames(1);
+
+    nodeshot::Shot shot = nodeshot::take("label");
+    ASSERT_EQ(shot.width, 480);
+    // '1' is the first glyph: its right stroke is lit (x 9..11 of 12), its left side dark.
+    EXPECT_EQ(shot.at(120 + 10 * 4, 600 + 12 * 4), (Color4B{255, 255, 0, 255}));
+    EXPECT_TRUE(shot.isBlack(120 + 4 * 4, 600 + 12 * 4));
+    // The ':' glyph is the third cell, dots at x 5..6.
+    EXPECT_FALSE(shot.isBlack(120 + 24 * 4 + 6 * 4, 600 + 18 * 4 - 6 * 4));
+    EXPECT_TRUE(shot.isBlack(60, 640)) << "nothing left of the label";
+
+    const Rect titleBox = title->boundingBox();
+    EXPECT_GT(shot.litIn(titleBox), int(titleBox.size.width * titleBox.size.height / 20));
+    EXPECT_EQ(shot.litIn(Rect(0, titleBox.getMaxY() + 5, 480, 40)), 0) << "text stays in its box";
+
+    // Red at half opacity over black.
+    const Rect fadedBox = faded->boundingBox();
+    int reddish = 0, tooBright = 0;
+    for (float y = fadedBox.getMinY(); y < fadedBox.getMaxY(); ++y)
+        for (float x = fadedBox.getMinX(); x < fadedBox.getMaxX(); ++x) {
+            Color4B c = shot.at(x, y);
+            reddish += c.r > 60 && c.g < 10 && c.b < 10;
+            tooBright += c.r > 140;
+        }
+    EXPECT_GT(reddish, 50);
+    EXPECT_EQ(tooBright, 0);
+}
