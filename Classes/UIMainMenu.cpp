@@ -6,6 +6,8 @@
 #include "Tool.h"
 #include "UIAbout.h"
 #include "UIHelp.h"
+#include "UILevelChoice.h"
+#include "GameData.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -167,7 +169,8 @@ void UIMainMenu::onMenuPressed(Ref* sender) {
 
 void UIMainMenu::onStartPressed(Ref*) {
     Audio::shared()->play(8);
-    // The level choice takes over here once its screen exists.
+    GameWorld* world = GameWorld::shared();
+    world->replaceToScene(world->makeScene(UILevelChoice::create(GameData::shared()->getUnlockMaxPlace())));
 }
 
 void UIMainMenu::onHelpPressed(Ref*) {
