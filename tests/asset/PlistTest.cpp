@@ -159,6 +159,7 @@ TEST(Plist, MalformedInputIsRejectedWithTheReason) {
         {"truncated", wrap("<dict><key>a</key><integer>1</int").substr(0, 150), "XML error"},
         {"empty file", "", "XML error"},
         {"key without value", wrap("<dict><key>a</key></dict>"), "key \"a\" has no value"},
+        {"message stays one line", wrap("<dict><key>a\nb</key></dict>"), "key \"a?b\" has no value"},
         {"two keys in a row", wrap("<dict><key>a</key><key>b</key><true/></dict>"), "key \"a\" has no value"},
         {"value without key", wrap("<dict><string>x</string></dict>"), "without a <key>"},
         {"unknown element", wrap("<dict><key>a</key><float>1</float></dict>"), "unknown element <float> (at /a)"},

@@ -219,6 +219,9 @@ int lineOfOffset(const char* data, size_t size, ptrdiff_t offset) {
 std::optional<Value> parseBuffer(const char* data, size_t size, const std::string& name, std::string* error) {
     auto report = [&](const std::string& why) -> std::optional<Value> {
         std::string line = name + ": " + why;
+        // Keys and texts quoted from the file must not break the message into several lines.
+        for (char& c : line)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
         if (error) *error = line;
         else log("%s", line.c_str());
         return std::nullopt;

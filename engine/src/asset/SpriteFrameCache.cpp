@@ -130,6 +130,9 @@ private:
     }
     bool fail(const std::string& frame, const std::string& what) {
         error_ = "frame \"" + frame + "\" " + what;
+        // Names quoted from the file must not break the message into several lines.
+        for (char& c : error_)
+            if (static_cast<unsigned char>(c) < 0x20) c = '?';
         return false;
     }
 
