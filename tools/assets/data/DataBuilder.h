@@ -17,9 +17,11 @@ bool writeParticles(const BuildPaths& paths);
 bool writeLevelData(const BuildPaths& paths);
 bool writeTilesets(const BuildPaths& paths);
 bool copyFonts(const BuildPaths& paths);
-// Review pictures: particle effects simulated the way the game runs them, tiles repeated.
+// Review pictures: particle effects simulated the way the game runs them, tiles repeated,
+// sounds as waveform and spectrogram.
 bool writeParticlePreview(const BuildPaths& paths, const std::string& previewDir);
 bool writeTilesetPreview(const BuildPaths& paths, const std::string& previewDir);
+bool writeSoundPreview(const BuildPaths& paths, const std::string& previewDir);
 
 // Creates the folder and its parents; logs and returns false when that fails.
 bool makeDirs(const std::string& dir);

@@ -140,9 +140,9 @@ Sound laser() {  // a single beam: falling zap with a shimmer
 
 Sound bombBlast() {  // a thump and a rumbling cloud of debris
     Sound s = Sound::mono(1.0);
-    sweep(s, 0, 0.35, 140, 38, 0.9, Wave::Sine, 0.002, 0.25);
-    noiseBurst(s, 0, 0.95, 4000, 180, 0.9, 0.22, 51);
-    noiseBurst(s, 0.04, 0.6, 900, 120, 0.5, 0.3, 52);
+    sweep(s, 0, 0.35, 140, 38, 0.6, Wave::Sine, 0.002, 0.25);
+    noiseBurst(s, 0, 0.95, 4000, 180, 2.4, 0.22, 51);
+    noiseBurst(s, 0.04, 0.6, 900, 120, 1.4, 0.3, 52);
     return s;
 }
 
@@ -280,8 +280,8 @@ Sound backgroundTune() {
             sweep(s, t0, bar + 0.6, hz * 2, hz * 2, 0.01, Wave::Triangle, 0.8, 0.9, 0, 0, 0);
         }
         // Bass on beats one and three.
-        pluck(s, t0, midiToHz(c.root - 12), 0.22, 0.6, 0);
-        pluck(s, t0 + 2 * beat, midiToHz(c.root - 12 + (b % 2 ? 7 : 0)), 0.16, 0.5, 0);
+        pluck(s, t0, midiToHz(c.root - 12), 0.15, 0.6, 0);
+        pluck(s, t0 + 2 * beat, midiToHz(c.root - 12 + (b % 2 ? 7 : 0)), 0.11, 0.5, 0);
         // Arpeggio in eighths, panned from side to side.
         const int arp[8] = {c.root + 12, c.fifth + 12, c.third + 24, c.fifth + 12,
                             c.root + 24, c.fifth + 12, c.third + 24, c.fifth + 12};

@@ -18,7 +18,7 @@ void usage() {
                  "  --data DIR     hand-kept sources (the repository's data/)\n"
                  "  --fonts DIR    folder holding LiberationSans-Regular.ttf and -Bold.ttf\n"
                  "  --only PARTS   comma-separated subset of: levels,particles,tilesets,fonts,sounds\n"
-                 "  --preview DIR  also draw review pictures of the particle effects\n");
+                 "  --preview DIR  also draw review pictures of the particles, tilesets and sounds\n");
 }
 
 }  // namespace
@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     if (!previewDir.empty()) {
         ok &= assetdata::writeParticlePreview(paths, previewDir);
         ok &= assetdata::writeTilesetPreview(paths, previewDir);
+        ok &= assetdata::writeSoundPreview(paths, previewDir);
     }
     if (!ok) {
         engine::log("asset_data: some assets could not be written (see above)");
