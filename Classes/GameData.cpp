@@ -117,6 +117,7 @@ void GameData::initLayerData() {
 }
 
 void GameData::initParticleData() {
+    if (!m_particleDictionary) m_particleDictionary = engine::Dictionary::create();
     for (const char* name : kParticleNames) {
         std::string error;
         std::optional<engine::Value> list =
@@ -130,7 +131,7 @@ void GameData::initParticleData() {
 }
 
 void GameData::loadTreasureGoods() {
-    m_treasureGoods->removeAllObjects();
+    m_treasureGoods = engine::Array::create();
     for (int i = 0; i < TreasureGoods::kTypeCount; ++i) {
         engine::Array* saved = engine::Array::create();
         record()->loadIntegerArray(goodsKey(i), saved);
@@ -257,7 +258,10 @@ int GameData::getObtainStarTotal(int lastPlace) const {
     return total;
 }
 
-void GameData::addUnknownGoodsData(engine::Array* find) { m_unknownGoodsData->addObject(find); }
+void GameData::addUnknownGoodsData(engine::Array* find) {
+    if (!m_unknownGoodsData) m_unknownGoodsData = engine::Array::create();
+    m_unknownGoodsData->addObject(find);
+}
 
 const engine::Value& GameData::getPlaceInfo(int place) const {
     if (!m_levelDictionary) return kNullValue;
@@ -285,6 +289,7 @@ void GameData::prepareDiamondSpecies(int place, int layer) {
     if (species->empty())
         for (int colour : {0, 1, 2}) species->addObject(engine::Integer::create(colour));
     // Refilled in place: screens may hold the array they got earlier.
+    if (!m_diamondSpecies) m_diamondSpecies = engine::Array::create();
     m_diamondSpecies->removeAllObjects();
     m_diamondSpecies->addObjectsFromArray(species);
 }
