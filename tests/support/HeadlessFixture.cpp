@@ -29,6 +29,7 @@ void HeadlessFixture::SetUp() {
     Director::purgeShared();
     AutoreleasePool::shared().drain();
     liveAtStart_ = Ref::liveCount();
+    if (logSink_ >= 0) removeLogSink(logSink_);  // a test may restart the fixture
     logSink_ = addLogSink([this](const std::string& line) { logLines_.push_back(line); });
     Clock::useVirtual(0);
     seedRandom(1);
@@ -44,9 +45,11 @@ void HeadlessFixture::TearDown() {
     Director::purgeShared();
     AutoreleasePool::shared().drain();
     removeLogSink(logSink_);
+    logSink_ = -1;
     Clock::useReal();
     if (checkLeaks_) {
-        EXPECT_EQ(Ref::liveCount(), liveAtStart_) << "engine objects outlived the test";
+        // Fewer is fine: an object an earlier test left in a cache may die during this one.
+        EXPECT_LE(Ref::liveCount(), liveAtStart_) << "engine objects outlived the test";
     }
 }
 

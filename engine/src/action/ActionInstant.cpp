@@ -40,7 +40,7 @@ void CallFunc::update(float) {
 
 void CallFunc::execute() {
     if (function_) function_();
-    else if (callTarget_ && selector_) (callTarget_->*selector_)();
+    else callSelector(callTarget_, selector_);
 }
 
 CallFunc* CallFunc::clone() const {
@@ -61,7 +61,7 @@ CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
 }
 
 void CallFuncN::execute() {
-    if (callTarget_ && selectorN_) (callTarget_->*selectorN_)(target_);
+    callSelector(callTarget_, selectorN_, target_);
 }
 
 CallFuncN* CallFuncN::clone() const { return create(callTarget_, selectorN_); }
@@ -85,7 +85,7 @@ CallFuncND::~CallFuncND() {
 }
 
 void CallFuncND::execute() {
-    if (callTarget_ && selectorND_) (callTarget_->*selectorND_)(target_, data_);
+    callSelector(callTarget_, selectorND_, target_, data_);
 }
 
 CallFuncND* CallFuncND::clone() const { return create(callTarget_, selectorND_, data_); }

@@ -124,7 +124,7 @@ void Scheduler::update(float dt) {
         const unsigned called = ++timers_[i].timesCalled;
         // repeat counts the calls after the first.
         if (t.repeat != kRepeatForever && called > t.repeat) timers_[i].removed = true;
-        (t.target->*t.selector)(float(t.elapsed));
+        callSelector(t.target, t.selector, float(t.elapsed));
     }
     --updating_;
     compact();

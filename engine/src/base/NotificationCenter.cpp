@@ -41,7 +41,7 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
         Observer o = observers_[i];
         if (o.removed || o.name != name) continue;
         if (o.object && o.object != object) continue;
-        (o.target->*o.selector)(object);
+        callSelector(o.target, o.selector, object);
     }
     --posting_;
     compact();

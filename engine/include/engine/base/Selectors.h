@@ -16,6 +16,14 @@ using SEL_CallFuncO = void (Ref::*)(Ref* object);
 using SEL_MenuHandler = void (Ref::*)(Ref* sender);
 using SEL_SCHEDULE = void (Ref::*)(float dt);
 
+// Calls target->*selector(args...) when both are set. Use it rather than writing ->* on data
+// members: GCC 12's UBSan instrumentation miscompiles `(member->*memberSelector)(...)` inside
+// member functions (a false "invalid vptr" report, then a crash); parameters are safe.
+template <class Selector, class... Args>
+inline void callSelector(Ref* target, Selector selector, Args... args) {
+    if (target && selector) (target->*selector)(args...);
+}
+
 }  // namespace engine
 
 #define callfunc_selector(SEL) static_cast<engine::SEL_CallFunc>(&SEL)
