@@ -171,23 +171,32 @@ Canvas Sheet::frameFromTexture(const SheetFrame& f) const {
 
 bool Sheet::writeContactSheet(const std::string& path) const {
     if (texture_.empty()) return false;
-    const int cell = 150, label = 30, cols = 8;
-    std::vector<const SheetFrame*> order;
-    for (const SheetFrame& f : frames_) order.push_back(&f);
-    std::sort(order.begin(), order.end(),
-              [](const SheetFrame* a, const SheetFrame* b) { return a->name < b->name; });
-    int rows = int((order.size() + cols - 1) / cols);
+    std::vector<Canvas> pics;
+    std::vector<ContactItem> items;
+    pics.reserve(frames_.size());
+    for (const SheetFrame& f : frames_) pics.push_back(frameFromTexture(f));
+    for (size_t i = 0; i < frames_.size(); ++i) items.push_back({frames_[i].name, &pics[i]});
+    return art::writeContactSheet(path,
+                             name_ + "  (" + std::to_string(texW_) + "x" + std::to_string(texH_) + ", " +
+                                 std::to_string(frames_.size()) + " frames)",
+                             items, 150);
+}
+
+bool writeContactSheet(const std::string& path, const std::string& title, std::vector<ContactItem> items,
+                       int cell) {
+    const int label = 30, cols = std::max(1, 1200 / cell);
+    std::sort(items.begin(), items.end(),
+              [](const ContactItem& a, const ContactItem& b) { return a.name < b.name; });
+    int rows = int((items.size() + cols - 1) / cols);
     Canvas out(cols * cell, rows * (cell + label) + 40);
     cairo_t* cr = out.cr();
     cairo_set_source_rgb(cr, 0.30, 0.32, 0.36);
     cairo_paint(cr);
-    TextStyle title;
-    title.size = 22;
-    drawText(cr, name_ + "  (" + std::to_string(texW_) + "x" + std::to_string(texH_) + ", " +
-                     std::to_string(frames_.size()) + " frames)",
-             out.width() / 2.0, 20, title);
-    for (size_t i = 0; i < order.size(); ++i) {
-        const SheetFrame& f = *order[i];
+    TextStyle titleStyle;
+    titleStyle.size = 22;
+    drawText(cr, title, out.width() / 2.0, 20, titleStyle);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const Canvas& pic = *items[i].picture;
         double cx = (i % cols) * cell, cy = 40 + (i / cols) * (cell + label);
         // Checkerboard so that transparency shows.
         for (int yy = 0; yy < cell; yy += 10)
@@ -197,7 +206,6 @@ bool Sheet::writeContactSheet(const std::string& path) const {
                 cairo_rectangle(cr, cx + xx, cy + yy, 10, 10);
                 cairo_fill(cr);
             }
-        Canvas pic = frameFromTexture(f);
         double k = std::min(1.0, (cell - 8.0) / std::max(pic.width(), pic.height()));
         cairo_save(cr);
         cairo_translate(cr, cx + cell / 2.0 - pic.width() * k / 2, cy + cell / 2.0 - pic.height() * k / 2);
@@ -205,11 +213,11 @@ bool Sheet::writeContactSheet(const std::string& path) const {
         cairo_set_source_surface(cr, pic.surface(), 0, 0);
         cairo_paint(cr);
         cairo_restore(cr);
-        std::string caption = f.name;
+        std::string caption = items[i].name;
         if (caption.size() > 4 && caption.compare(caption.size() - 4, 4, ".png") == 0)
             caption.resize(caption.size() - 4);
         char size[32];
-        std::snprintf(size, sizeof size, " %dx%d", f.sourceW, f.sourceH);
+        std::snprintf(size, sizeof size, " %dx%d", pic.width(), pic.height());
         TextStyle small;
         small.size = 11;
         small.outlineWidth = 0;

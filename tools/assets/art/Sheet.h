@@ -19,6 +19,14 @@ struct SheetFrame {
     bool rotated = false;
 };
 
+struct ContactItem {
+    std::string name;
+    const Canvas* picture;
+};
+// One PNG showing every picture with its name and size, sorted by name, for review.
+bool writeContactSheet(const std::string& path, const std::string& title, std::vector<ContactItem> items,
+                       int cellSize);
+
 class Sheet {
 public:
     explicit Sheet(std::string name) : name_(std::move(name)) {}

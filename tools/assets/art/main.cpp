@@ -111,15 +111,17 @@ int main(int argc, char** argv) {
     });
 
     const auto& files = catalog.files();
+    std::vector<std::optional<Canvas>> filePictures(files.size());
     parallelFor(files.size(), jobs, [&](size_t i) {
         fs::path p = fs::path(outDir) / files[i].path;
         std::error_code e;
         fs::create_directories(p.parent_path(), e);
-        Canvas c = files[i].draw();
-        if (!c.writePng(p.string())) {
+        filePictures[i].emplace(files[i].draw());
+        if (!filePictures[i]->writePng(p.string())) {
             engine::log("asset_art: cannot write %s", p.string().c_str());
             allOk = false;
         }
+        if (contactDir.empty()) filePictures[i].reset();
     });
 
     if (!contactDir.empty()) {
@@ -130,6 +132,13 @@ int main(int argc, char** argv) {
                 engine::log("asset_art: cannot write contact sheet %s", p.c_str());
                 allOk = false;
             }
+        }
+        std::vector<ContactItem> items;
+        for (size_t i = 0; i < files.size(); ++i) items.push_back({files[i].path, &*filePictures[i]});
+        std::string p = (fs::path(contactDir) / "files.png").string();
+        if (!writeContactSheet(p, "separate pictures", items, 240)) {
+            engine::log("asset_art: cannot write contact sheet %s", p.c_str());
+            allOk = false;
         }
     }
     return allOk ? 0 : 1;

@@ -1,0 +1,620 @@
+// Whole-screen pictures: the four places above and below ground, the menu and level-choice
+// backdrops, the place pictures, the help sheet and the tutorial's pictures.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "ArtKit.h"
+#include "Catalog.h"
+
+namespace art {
+
+namespace {
+
+struct Lcg {
+    uint32_t s;
+    double next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / double(1 << 24);
+    }
+};
+
+struct PlaceLook {
+    Rgb skyTop, skyBottom, hillFar, hillNear, ground, grass, soil[4];
+};
+
+const PlaceLook kPlaces[4] = {
+    // Maya: jungle green, grey-green stone.
+    {Rgb::hex(0x58b8e8), Rgb::hex(0xc8f0f0), Rgb::hex(0x6fae7a), Rgb::hex(0x3f8f4a), Rgb::hex(0x7a5a3a),
+     Rgb::hex(0x4fb848), {Rgb::hex(0x7a5a3a), Rgb::hex(0x6a4a30), Rgb::hex(0x5a4030), Rgb::hex(0x4a3428)}},
+    // Huaxia: warm dusk, red lacquer and jade.
+    {Rgb::hex(0xf0a070), Rgb::hex(0xfbe3b8), Rgb::hex(0x9a8aa8), Rgb::hex(0x5a8a6a), Rgb::hex(0x8a5a3a),
+     Rgb::hex(0x6abf5a), {Rgb::hex(0x8a5a3a), Rgb::hex(0x7a4a34), Rgb::hex(0x683c30), Rgb::hex(0x54302a)}},
+    // Greece: sea blue and white marble.
+    {Rgb::hex(0x3a9ae8), Rgb::hex(0xd0f0ff), Rgb::hex(0x4a90c8), Rgb::hex(0x9ac87a), Rgb::hex(0x9a7a5a),
+     Rgb::hex(0x8acb5a), {Rgb::hex(0x9a7a5a), Rgb::hex(0x8a6a50), Rgb::hex(0x786048), Rgb::hex(0x64503e)}},
+    // Egypt: sand gold and lapis.
+    {Rgb::hex(0x4a7ad8), Rgb::hex(0xf8e0a0), Rgb::hex(0xe0b870), Rgb::hex(0xd8a850), Rgb::hex(0xc09050),
+     Rgb::hex(0xe8c070), {Rgb::hex(0xc09050), Rgb::hex(0xa87840), Rgb::hex(0x906438), Rgb::hex(0x765030)}},
+};
+
+void vertical(cairo_t* cr, double x, double y, double w, double h, Rgb top, Rgb bottom) {
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h);
+    cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+    cairo_set_source(cr, p);
+    cairo_rectangle(cr, x, y, w, h);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+}
+
+void cloud(cairo_t* cr, double x, double y, double s) {
+    auto path = [=](cairo_t* k) {
+        pathCircle(k, x, y, s * 0.5);
+        pathCircle(k, x + s * 0.55, y + s * 0.1, s * 0.4);
+        pathCircle(k, x - s * 0.55, y + s * 0.12, s * 0.36);
+        pathRoundRect(k, x - s * 0.9, y, s * 1.8, s * 0.5, s * 0.25);
+    };
+    // Stroking every puff and then filling them all leaves only the outer outline.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    path(cr);
+    cairo_set_line_width(cr, 4);
+    setRgb(cr, Rgb::hex(0x9ab8d0));
+    cairo_stroke_preserve(cr);
+    setRgb(cr, {1, 1, 1});
+    cairo_fill_preserve(cr);
+    cairo_clip(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + s * 0.5);
+    cairo_pattern_add_color_stop_rgba(p, 0, 0.8, 0.9, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, 0.75, 0.86, 0.97, 0.9);
+    cairo_set_source(cr, p);
+    cairo_paint(cr);
+    cairo_pattern_destroy(p);
+    cairo_restore(cr);
+}
+
+// A band of hills whose top follows a sum of sines; filled down to `bottom`.
+void hills(cairo_t* cr, double w, double base, double amp, double bottom, Rgb c, double phase,
+           bool outline) {
+    auto path = [=](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, -4, bottom);
+        for (double x = -4; x <= w + 4; x += 4)
+            cairo_line_to(k, x, base - amp * (0.6 * std::sin(x / w * 5.3 + phase) + 0.4 * std::sin(x / w * 11.1 + phase * 2)));
+        cairo_line_to(k, w + 4, bottom);
+        cairo_close_path(k);
+    };
+    if (outline)
+        flatShaded(cr, path, c, 2.5);
+    else
+        flatShaded(cr, path, c, 0);
+}
+
+void mayaPyramid(cairo_t* cr, double cx, double baseY, double s) {
+    Rgb st = Rgb::hex(0xa8ae98);
+    for (int i = 0; i < 5; ++i) {
+        double w = s * (1 - i * 0.17), h = s * 0.13;
+        double y = baseY - (i + 1) * h;
+        flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - w / 2, y, w, h + 1, 2); }, st.darker(i * 0.03), 2.0);
+    }
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.09, baseY - s * 0.65 - s * 0.16, s * 0.18, s * 0.16, 2); }, st.darker(0.12), 2.0);
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.06, baseY - s * 0.65, s * 0.12, s * 0.65, 1); }, st.darker(0.2), 2.0);
+}
+
+void pagoda(cairo_t* cr, double cx, double baseY, double s) {
+    Rgb red = Rgb::hex(0xc8382a), roof = Rgb::hex(0x2f6a5a);
+    for (int i = 0; i < 3; ++i) {
+        double w = s * (0.5 - i * 0.1), h = s * 0.2, y = baseY - (i + 1) * s * 0.3;
+        flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - w / 2, y, w, h + s * 0.1, 2); }, red, 2.0);
+        shaded(cr, [=](cairo_t* k) {
+            double rw = w + s * 0.3;
+            cairo_new_sub_path(k);
+            cairo_move_to(k, cx - rw / 2, y + s * 0.02);
+            cairo_curve_to(k, cx - rw / 4, y - s * 0.02, cx - w / 4, y - s * 0.08, cx, y - s * 0.1);
+            cairo_curve_to(k, cx + w / 4, y - s * 0.08, cx + rw / 4, y - s * 0.02, cx + rw / 2, y + s * 0.02);
+            cairo_line_to(k, cx + rw / 2 - s * 0.04, y + s * 0.06);
+            cairo_line_to(k, cx - rw / 2 + s * 0.04, y + s * 0.06);
+            cairo_close_path(k);
+        }, roof, 2.0, false);
+    }
+    shaded(cr, [=](cairo_t* k) { pathCircle(k, cx, baseY - s * 1.02, s * 0.04); }, palette::gold, 1.5, false);
+}
+
+void temple(cairo_t* cr, double cx, double baseY, double s) {
+    Rgb m = Rgb::hex(0xf2f2ee);
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.55, baseY - s * 0.1, s * 1.1, s * 0.1, 2); }, m.darker(0.08), 2.0);
+    for (int i = 0; i < 6; ++i) {
+        double x = cx - s * 0.45 + i * s * 0.18;
+        flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.04, baseY - s * 0.6, s * 0.08, s * 0.5, 1); }, m, 2.0);
+    }
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.55, baseY - s * 0.7, s * 1.1, s * 0.1, 2); }, m.darker(0.04), 2.0);
+    flatShaded(cr, [=](cairo_t* k) {
+        double p[] = {cx - s * 0.58, baseY - s * 0.7, cx + s * 0.58, baseY - s * 0.7, cx, baseY - s * 0.92};
+        pathPolygon(k, p, 3);
+    }, m, 2.0);
+}
+
+void pyramid(cairo_t* cr, double cx, double baseY, double s) {
+    Rgb sand = Rgb::hex(0xe2b864);
+    flatShaded(cr, [=](cairo_t* k) {
+        double p[] = {cx - s * 0.6, baseY, cx + s * 0.6, baseY, cx, baseY - s * 0.62};
+        pathPolygon(k, p, 3);
+    }, sand, 2.0);
+    // Shaded right face.
+    cairo_new_path(cr);
+    cairo_move_to(cr, cx, baseY - s * 0.62);
+    cairo_line_to(cr, cx + s * 0.6, baseY);
+    cairo_line_to(cr, cx + s * 0.1, baseY);
+    cairo_close_path(cr);
+    setRgb(cr, sand.darker(0.25), 0.8);
+    cairo_fill(cr);
+}
+
+void palm(cairo_t* cr, double x, double baseY, double s) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, baseY);
+    cairo_curve_to(cr, x + s * 0.05, baseY - s * 0.4, x - s * 0.05, baseY - s * 0.7, x + s * 0.08, baseY - s);
+    cairo_set_line_width(cr, s * 0.08 + 4);
+    setRgb(cr, kInk);
+    cairo_stroke_preserve(cr);
+    cairo_set_line_width(cr, s * 0.08);
+    setRgb(cr, Rgb::hex(0x8a6a3a));
+    cairo_stroke(cr);
+    for (int i = 0; i < 5; ++i) {
+        double a = -M_PI * 0.95 + i * M_PI * 0.22;
+        double tx = x + s * 0.08, ty = baseY - s;
+        shaded(cr, [=](cairo_t* k) {
+            cairo_new_sub_path(k);
+            cairo_move_to(k, tx, ty);
+            cairo_curve_to(k, tx + std::cos(a) * s * 0.3, ty + std::sin(a) * s * 0.3 - s * 0.12,
+                           tx + std::cos(a) * s * 0.5, ty + std::sin(a) * s * 0.3, tx + std::cos(a) * s * 0.55,
+                           ty + std::sin(a) * s * 0.55 + s * 0.1);
+            cairo_curve_to(k, tx + std::cos(a) * s * 0.4, ty + std::sin(a) * s * 0.3, tx + std::cos(a) * s * 0.2,
+                           ty + std::sin(a) * s * 0.2, tx, ty);
+            cairo_close_path(k);
+        }, Rgb::hex(0x4aa848), 2.0, false);
+    }
+}
+
+void landmark(cairo_t* cr, int place, double w, double horizon, double scale) {
+    switch (place) {
+        case 0:
+            mayaPyramid(cr, w * 0.68, horizon + 4, 210 * scale);
+            mayaPyramid(cr, w * 0.2, horizon + 6, 110 * scale);
+            break;
+        case 1:
+            pagoda(cr, w * 0.3, horizon + 6, 200 * scale);
+            pagoda(cr, w * 0.78, horizon + 6, 120 * scale);
+            break;
+        case 2:
+            temple(cr, w * 0.6, horizon + 6, 210 * scale);
+            break;
+        default:
+            pyramid(cr, w * 0.62, horizon + 4, 260 * scale);
+            pyramid(cr, w * 0.25, horizon + 4, 150 * scale);
+            palm(cr, w * 0.9, horizon + 10, 110 * scale);
+            break;
+    }
+}
+
+// Sky, distant hills, the place's landmark and the surface, filling w x h; the surface line
+// lies at `horizon` and the ground fills the rest.
+void placeScene(cairo_t* cr, int place, double w, double h, double horizon, double scale, uint32_t seed) {
+    const PlaceLook& L = kPlaces[place];
+    vertical(cr, 0, 0, w, horizon + 20, L.skyTop, L.skyBottom);
+    glow(cr, w * 0.82, horizon * 0.22, 70 * scale, Rgb::hex(0xfff6c0), 0.9);
+    shaded(cr, [=](cairo_t* k) { pathCircle(k, w * 0.82, horizon * 0.22, 30 * scale); }, Rgb::hex(0xffe070), 0, false);
+    Lcg g{seed};
+    for (int i = 0; i < 4; ++i) cloud(cr, g.next() * w, horizon * (0.12 + g.next() * 0.35), (26 + g.next() * 20) * scale);
+    if (place == 2) {
+        // The sea on the horizon.
+        vertical(cr, 0, horizon - 70 * scale, w, 80 * scale, Rgb::hex(0x2f7fd0), Rgb::hex(0x5ab0e8));
+    }
+    hills(cr, w, horizon - 60 * scale, 30 * scale, horizon + 20, L.hillFar, seed * 0.37, false);
+    landmark(cr, place, w, horizon - 16 * scale, scale);
+    hills(cr, w, horizon - 8 * scale, 10 * scale, horizon + 20, L.hillNear, seed * 0.71 + 1, true);
+    // Surface: a grass or sand lip over the soil.
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, -10, horizon, w + 20, h - horizon + 10, 0); }, L.ground, 0);
+    flatShaded(cr, [=](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, -4, horizon - 4);
+        for (double x = -4; x <= w + 4; x += 12) cairo_line_to(k, x, horizon - 4 + (int(x / 12) % 2 ? 3 : -3));
+        cairo_line_to(k, w + 4, horizon + 16);
+        for (double x = w + 4; x >= -4; x -= 16) cairo_line_to(k, x, horizon + 16 + (int(x / 16) % 2 ? 6 : 0));
+        cairo_close_path(k);
+    }, L.grass, 2.5);
+}
+
+// Earth strata below the surface, continuing a place's ground colour at the top edge.
+void strata(cairo_t* cr, int place, double w, double h, double top, uint32_t seed) {
+    const PlaceLook& L = kPlaces[place];
+    int bands = 4;
+    double bandH = (h - top) / bands;
+    for (int b = 0; b < bands; ++b) {
+        double y0 = top + b * bandH;
+        Rgb c = L.soil[b];
+        auto path = [=](cairo_t* k) {
+            cairo_new_sub_path(k);
+            if (b == 0) {
+                cairo_move_to(k, -4, y0 - 2);
+                cairo_line_to(k, w + 4, y0 - 2);
+            } else {
+                cairo_move_to(k, -4, y0);
+                for (double x = -4; x <= w + 4; x += 6) cairo_line_to(k, x, y0 + 8 * std::sin(x / 37.0 + b * 1.7 + seed));
+            }
+            cairo_line_to(k, w + 4, h + 4);
+            cairo_line_to(k, -4, h + 4);
+            cairo_close_path(k);
+        };
+        flatShaded(cr, path, c, b == 0 ? 0 : 2.0);
+    }
+    // Pebbles and the odd fossil.
+    Lcg g{seed * 7 + 3};
+    for (int i = 0; i < 60; ++i) {
+        double x = g.next() * w, y = top + 10 + g.next() * (h - top - 20), r = 3 + g.next() * 7;
+        Rgb c = L.soil[std::min(3, int((y - top) / bandH))].lighter(0.18 + g.next() * 0.1);
+        shaded(cr, [=](cairo_t* k) {
+            cairo_new_sub_path(k);
+            cairo_save(k);
+            cairo_translate(k, x, y);
+            cairo_scale(k, 1.4, 1);
+            cairo_arc(k, 0, 0, r, 0, 2 * M_PI);
+            cairo_restore(k);
+            cairo_close_path(k);
+        }, c, 1.5, false);
+    }
+    for (int i = 0; i < 3; ++i) {
+        double x = 60 + g.next() * (w - 120), y = top + 80 + g.next() * (h - top - 160);
+        cairo_new_path(cr);
+        for (double a = 0; a < 4 * M_PI; a += 0.2) {
+            double r = 2 + a * 2.2;
+            cairo_line_to(cr, x + std::cos(a) * r, y + std::sin(a) * r);
+        }
+        cairo_set_line_width(cr, 2.5);
+        setRgb(cr, L.soil[0].lighter(0.35), 0.8);
+        cairo_stroke(cr);
+    }
+}
+
+Canvas background(int place) {
+    Canvas c(480, 800);
+    // The camp screen: the ground starts low enough that the buttons at the bottom sit on it.
+    placeScene(c.cr(), place, 480, 800, 560, 1.2, 11 + place);
+    strata(c.cr(), place, 480, 800, 580, 21 + place);
+    return c;
+}
+
+Canvas backgroundBelow(int place) {
+    Canvas c(480, 800);
+    strata(c.cr(), place, 480, 800, 0, 31 + place);
+    return c;
+}
+
+Canvas mainMenu() {
+    Canvas c(480, 800);
+    cairo_t* cr = c.cr();
+    vertical(cr, 0, 0, 480, 620, Rgb::hex(0x48b0ec), Rgb::hex(0xd8f4ff));
+    Lcg g{5};
+    for (int i = 0; i < 5; ++i) cloud(cr, g.next() * 480, 120 + g.next() * 260, 30 + g.next() * 24);
+    hills(cr, 480, 520, 40, 640, Rgb::hex(0x78b880), 0.4, false);
+    mayaPyramid(cr, 100, 520, 150);
+    temple(cr, 380, 528, 120);
+    hills(cr, 480, 580, 22, 700, Rgb::hex(0x4fa84e), 2.1, true);
+    // A dig site: the earth opens in the middle of the meadow.
+    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, -10, 600, 500, 210, 0); }, Rgb::hex(0x7a5a3a), 0);
+    flatShaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, -4, 596);
+        for (double x = -4; x <= 484; x += 12) cairo_line_to(k, x, 596 + (int(x / 12) % 2 ? 3 : -3));
+        cairo_line_to(k, 484, 616);
+        cairo_line_to(k, -4, 616);
+        cairo_close_path(k);
+    }, Rgb::hex(0x5fc44a), 2.5);
+    strata(cr, 0, 480, 800, 640, 77);
+    // Gems glinting in the soil.
+    for (int i = 0; i < 6; ++i) drawGem(cr, i, 50 + i * 76, 690 + (i % 2) * 50, 30, false);
+    return c;
+}
+
+Canvas levelChoiceBackdrop() {
+    Canvas c(480, 800);
+    cairo_t* cr = c.cr();
+    vertical(cr, 0, 0, 480, 800, Rgb::hex(0x2a3a5a), Rgb::hex(0x1a2236));
+    // A faint map grid and compass rose, as on an explorer's chart.
+    cairo_set_line_width(cr, 1);
+    setRgb(cr, {1, 1, 1}, 0.06);
+    for (int x = 0; x <= 480; x += 40) {
+        cairo_move_to(cr, x, 0);
+        cairo_line_to(cr, x, 800);
+    }
+    for (int y = 0; y <= 800; y += 40) {
+        cairo_move_to(cr, 0, y);
+        cairo_line_to(cr, 480, y);
+    }
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_push_group(cr);
+    pathStar(cr, 240, 430, 200, 40, 4);
+    setRgb(cr, {1, 1, 1});
+    cairo_fill(cr);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, 0.05);
+    cairo_restore(cr);
+    Lcg g{9};
+    for (int i = 0; i < 70; ++i) {
+        setRgb(cr, {1, 1, 0.85}, 0.2 + g.next() * 0.4);
+        cairo_new_path(cr);
+        cairo_arc(cr, g.next() * 480, g.next() * 800, 0.8 + g.next() * 1.4, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    return c;
+}
+
+Canvas placePicture(int place) {
+    const int w = 360, h = 620;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr();
+    cairo_save(cr);
+    pathRoundRect(cr, 0, 0, w, h, 20);
+    cairo_clip(cr);
+    placeScene(cr, place, w, h, 420, 0.9, 41 + place);
+    strata(cr, place, w, h, 436, 51 + place);
+    // A dark shelf along the bottom for the three treasure icons.
+    cairo_new_path(cr);
+    pathRoundRect(cr, 12, h - 92, w - 24, 80, 16);
+    setRgb(cr, {0, 0, 0}, 0.35);
+    cairo_fill(cr);
+    cairo_restore(cr);
+    outlineOnly(cr, [=](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, w - 3, h - 3, 19); }, 3);
+    return c;
+}
+
+// Dark text on the help sheet's parchment.
+TextStyle inkText(double size) {
+    TextStyle st;
+    st.size = size;
+    st.fill = Rgb::hex(0x4a2a18);
+    st.gradient = false;
+    st.outlineWidth = 0;
+    return st;
+}
+
+Canvas helpSheet() {
+    const int w = 480, h = 1600;
+    Canvas c(w, h);
+    cairo_t* cr = c.cr();
+    drawPanel(cr, 6, 0, w - 12, h, palette::wood, palette::parchment, 24, 12);
+    TextStyle title;
+    title.size = 46;
+    title.outlineWidth = 7;
+    title.fill = Rgb::hex(0xfff07a);
+    title.shadeBottom = Rgb::hex(0xffa21a);
+    drawText(cr, "How to dig", w / 2.0, 60, title);
+
+    struct Section {
+        const char* head;
+        std::vector<std::string> lines;
+    };
+    const Section sections[] = {
+        {"Match gems", {"Tap 3 or more touching gems", "of one colour to clear them."}},
+        {"Dig down", {"Cleared gems break the ground", "beside and below them.", "Dig out the bottom row to go deeper."}},
+        {"Mind the ground", {"Stone takes several hits, bedrock", "never breaks. Gold ore pays coins."}},
+        {"Beat the clock", {"Stars in the ground add time.", "Quick clears in a row make combos."}},
+        {"Use skills", {"Clear gems of a skill's colour to", "charge it, then tap it to fire."}},
+        {"Find treasures", {"Dig up fragments and have them", "appraised. A whole treasure gives", "a lasting bonus."}},
+    };
+    double y = 130;
+    for (int s = 0; s < 6; ++s) {
+        const Section& sec = sections[s];
+        double boxH = 170 + 30 * (sec.lines.size() - 2);
+        flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 26, y, w - 52, boxH, 18); }, Rgb::hex(0xfff4dc), 2.0);
+        TextStyle head = inkText(28);
+        head.fill = Rgb::hex(0xb0401a);
+        drawText(cr, sec.head, w / 2.0, y + 28, head);
+        // A small drawing for each section.
+        double iy = y + 78;
+        switch (s) {
+            case 0:
+                for (int i = 0; i < 3; ++i) drawGem(cr, 3, 180 + i * 50, iy, 42, true);
+                drawGem(cr, 1, 330, iy, 42, false);
+                break;
+            case 1:
+                for (int i = 0; i < 4; ++i)
+                    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 150 + i * 46, iy - 20, 44, 44, 8); }, Rgb::hex(0x8a5a34), 2.0);
+                drawArrow(cr, 360, iy, 40, M_PI / 2, Rgb::hex(0xffc83a));
+                break;
+            case 2:
+                for (int i = 0; i < 3; ++i)
+                    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 170 + i * 50, iy - 22, 46, 46, 9); },
+                               i == 2 ? Rgb::hex(0x4a4d5a) : Rgb::hex(0xa59a8e), 2.0);
+                drawCoin(cr, 340, iy, 20);
+                break;
+            case 3:
+                drawStar(cr, 190, iy, 24, true);
+                drawArrow(cr, 240, iy, 34, 0, Rgb::hex(0xffc83a));
+                shaded(cr, [=](cairo_t* k) { pathCircle(k, 300, iy, 24); }, {1, 1, 1});
+                cairo_new_path(cr);
+                cairo_move_to(cr, 300, iy);
+                cairo_line_to(cr, 300, iy - 16);
+                cairo_move_to(cr, 300, iy);
+                cairo_line_to(cr, 312, iy + 6);
+                cairo_set_line_width(cr, 3);
+                setRgb(cr, kInk);
+                cairo_stroke(cr);
+                break;
+            case 4:
+                drawLaserEmblem(cr, 200, iy, 30, 46, palette::gem[1]);
+                drawCrossEmblem(cr, 260, iy, 46, palette::gem[4]);
+                drawBomb(cr, 318, iy + 4, 18);
+                break;
+            default:
+                shaded(cr, [=](cairo_t* k) { pathRoundRect(k, 190, iy - 24, 46, 48, 8); }, Rgb::hex(0x4fc0b0));
+                drawArrow(cr, 260, iy, 30, 0, Rgb::hex(0xffc83a));
+                drawStar(cr, 310, iy, 24, true);
+                break;
+        }
+        for (size_t l = 0; l < sec.lines.size(); ++l)
+            drawText(cr, sec.lines[l], w / 2.0, y + 128 + 30 * l, inkText(21), w - 80);
+        y += boxH + 22;
+    }
+    TextStyle end = title;
+    end.size = 34;
+    drawText(cr, "Reach the bottom in time!", w / 2.0, y + 40, end, w - 60);
+    return c;
+}
+
+Canvas explorer() {
+    // Friendly explorer with a pickaxe, standing on the bottom edge, facing left.
+    Canvas c(344, 520);
+    cairo_t* cr = c.cr();
+    const Rgb skin = Rgb::hex(0xf2c49a), shirt = Rgb::hex(0x4f9ad8), pants = Rgb::hex(0x8a6a4a),
+              hat = Rgb::hex(0xd8b070), boot = Rgb::hex(0x5a3a24);
+    // Pickaxe behind the body.
+    cairo_save(cr);
+    cairo_translate(cr, 96, 250);
+    cairo_rotate(cr, -0.5);
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, -9, -150, 18, 230, 8); }, palette::wood);
+    shaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, -86, -120);
+        cairo_curve_to(k, -40, -170, 40, -170, 86, -120);
+        cairo_curve_to(k, 40, -146, -40, -146, -86, -120);
+        cairo_close_path(k);
+    }, Rgb::hex(0xb8c0cc));
+    cairo_restore(cr);
+    // Legs and boots.
+    for (double x : {150.0, 214.0}) {
+        shaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - 22, 360, 44, 130, 16); }, pants, kOutline, false);
+        shaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - 34, 472, 64, 44, 16); }, boot);
+    }
+    // Body.
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 110, 220, 144, 170, 50); }, shirt);
+    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 110, 360, 144, 24, 8); }, Rgb::hex(0x5a3a24), 2.5);
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 170, 362, 24, 20, 5); }, palette::gold, 2.0, false);
+    // Arms: one raised holding the pickaxe handle, one waving.
+    shaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_save(k);
+        cairo_translate(k, 120, 250);
+        cairo_rotate(k, 0.9);
+        pathRoundRect(k, -20, -10, 40, 110, 18);
+        cairo_restore(k);
+    }, shirt.darker(0.05));
+    shaded(cr, [](cairo_t* k) { pathCircle(k, 70, 300, 22); }, skin);
+    shaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_save(k);
+        cairo_translate(k, 246, 250);
+        cairo_rotate(k, -0.5);
+        pathRoundRect(k, -20, -110, 40, 120, 18);
+        cairo_restore(k);
+    }, shirt.darker(0.05));
+    shaded(cr, [](cairo_t* k) { pathCircle(k, 292, 160, 22); }, skin);
+    // Head.
+    shaded(cr, [](cairo_t* k) { pathCircle(k, 182, 150, 72); }, skin);
+    for (double x : {156.0, 204.0}) {
+        setRgb(cr, kInk);
+        cairo_new_path(cr);
+        cairo_arc(cr, x, 150, 8, 0, 2 * M_PI);
+        cairo_fill(cr);
+        setRgb(cr, {1, 1, 1});
+        cairo_arc(cr, x + 2.5, 147, 2.8, 0, 2 * M_PI);
+        cairo_fill(cr);
+    }
+    glow(cr, 140, 178, 16, Rgb::hex(0xff8a8a), 0.5);
+    glow(cr, 224, 178, 16, Rgb::hex(0xff8a8a), 0.5);
+    cairo_new_path(cr);
+    cairo_arc(cr, 180, 176, 22, M_PI * 0.15, M_PI * 0.85);
+    cairo_set_line_width(cr, 5);
+    setRgb(cr, kInk);
+    cairo_stroke(cr);
+    // Explorer's hat.
+    shaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_save(k);
+        cairo_translate(k, 182, 98);
+        cairo_scale(k, 1, 0.28);
+        cairo_arc(k, 0, 0, 112, 0, 2 * M_PI);
+        cairo_restore(k);
+    }, hat);
+    shaded(cr, [](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, 118, 98);
+        cairo_curve_to(k, 118, 20, 246, 20, 246, 98);
+        cairo_close_path(k);
+    }, hat);
+    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 120, 76, 124, 16, 6); }, Rgb::hex(0x8a4a2a), 2.0);
+    return c;
+}
+
+Canvas comboGlow() {
+    Canvas c(480, 800);
+    cairo_t* cr = c.cr();
+    // Gold light along every edge, clear in the middle.
+    auto edge = [&](double x0, double y0, double x1, double y1, double w, double h) {
+        cairo_pattern_t* p = cairo_pattern_create_linear(x0, y0, x1, y1);
+        cairo_pattern_add_color_stop_rgba(p, 0, 1.0, 0.85, 0.3, 0.9);
+        cairo_pattern_add_color_stop_rgba(p, 0.4, 1.0, 0.75, 0.2, 0.35);
+        cairo_pattern_add_color_stop_rgba(p, 1, 1.0, 0.7, 0.2, 0);
+        cairo_set_source(cr, p);
+        cairo_rectangle(cr, std::min(x0, x1), std::min(y0, y1), w, h);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+    };
+    cairo_set_operator(cr, CAIRO_OPERATOR_ADD);
+    edge(0, 0, 70, 0, 70, 800);
+    edge(480, 0, 410, 0, 70, 800);
+    edge(0, 0, 0, 80, 480, 80);
+    edge(0, 800, 0, 720, 480, 80);
+    return c;
+}
+
+}  // namespace
+
+void addScreenArt(Catalog& cat) {
+    for (int p = 0; p < 4; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof name, "background%d.png", p + 1);
+        cat.file(name, [p] { return background(p); });
+        std::snprintf(name, sizeof name, "background%d_2.png", p + 1);
+        cat.file(name, [p] { return backgroundBelow(p); });
+        std::snprintf(name, sizeof name, "bg_xuanguan_%02d.png", p + 1);
+        cat.file(name, [p] { return placePicture(p); });
+    }
+    cat.file("bg_zhucaidan.png", mainMenu);
+    cat.file("bg_xuanguan_00.png", levelChoiceBackdrop);
+    cat.file("bangzhu.png", helpSheet);
+    cat.file("jiaoxue/jiaoxue_ren.png", explorer);
+    cat.file("jiaoxue/lianji_guang.png", comboGlow);
+
+    // The tutorial's eight lines, each its own picture.
+    const char* lines[8] = {"Deep below lie the treasures of four lost lands.",
+                            "Tap three or more touching gems of one colour.",
+                            "Cleared gems break the ground beside and below them.",
+                            "Dig out the bottom row and you go deeper.",
+                            "Stars in the ground add time to the clock.",
+                            "Clear gems to charge skills, then tap them to fire.",
+                            "Buried fragments can be appraised into treasures.",
+                            "Reach the bottom before time runs out!"};
+    for (int i = 0; i < 8; ++i) {
+        char name[40];
+        std::snprintf(name, sizeof name, "jiaoxue/shuoming_%02d.png", i + 1);
+        std::string text = lines[i];
+        cat.file(name, [text] {
+            TextStyle st;
+            st.size = 20;
+            st.outlineWidth = 4.5;
+            return textPicture(text, st, 470);
+        });
+    }
+    // The first loading screen shows its caption from its own file.
+    cat.file("zi_jiazai.png", [] {
+        TextStyle st;
+        st.size = 40;
+        st.outlineWidth = 6.5;
+        return textPicture("Loading\u2026", st);
+    });
+}
+
+}  // namespace art
