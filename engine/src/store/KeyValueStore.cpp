@@ -76,11 +76,18 @@ struct KeyValueStore::Impl {
         lockFd = -1;
     }
 
-    // Only these say the file itself is bad; busy, read-only, I/O or full-disk errors are the
-    // surroundings, and the file must be left alone.
+    // Busy, locked, read-only, I/O, permission or full-disk errors come from the file's
+    // surroundings, and the file must be left alone; any other failure of our fixed statements
+    // (not a database, corrupt, an unsupported format) comes from what the file holds.
     static bool isDamage(int rc) {
-        rc &= 0xff;
-        return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+        switch (rc & 0xff) {
+        case SQLITE_BUSY: case SQLITE_LOCKED: case SQLITE_NOMEM: case SQLITE_READONLY:
+        case SQLITE_INTERRUPT: case SQLITE_IOERR: case SQLITE_FULL: case SQLITE_CANTOPEN:
+        case SQLITE_PROTOCOL: case SQLITE_PERM: case SQLITE_AUTH:
+            return false;
+        default:
+            return true;
+        }
     }
 
     static bool exec(sqlite3* d, const char* sql, std::string* why, bool* damaged = nullptr) {
@@ -300,6 +307,7 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
     // Values written in memory survive a failed open; a file already open is let go first.
     if (!impl_->path.empty()) impl_->useMemory();
     impl_->releaseLock();
+    if (saveDir.empty()) return fail("store: no save folder given; values are kept in memory only");
     if (!makeDirs(saveDir)) {
         return fail("store: cannot create the save folder " + saveDir + ": " + std::strerror(errno) +
                     "; values are kept in memory only");
