@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include "NodeScreenshot.h"
+#include "engine/asset/TextureCache.h"
+#include "engine/scene/TMXTiledMap.h"
+#include "support/HeadlessFixture.h"
+
+using namespace engine;
+
+namespace {
+class TmxRenderTest : public testsupport::HeadlessFixture {
+protected:
+    void TearDown() override {
+        TextureCache::shared().removeAllTextures();
+        HeadlessFixture::TearDown();
+    }
+};
+}  // namespace
+
+TEST_F(TmxRenderTest, MapDrawsItsTilesInPlace) {
+    Node* root = Node::create();
+    TMXTiledMap* map = TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/level.tmx");
+    ASSERT_NE(map, nullptr);
+    // 240 x 180 scaled 2: 480 x 360 from y 200; each cell 120 points.
+    map->setScale(2);
+    map->setAnchorPoint(Vec2(0, 0));
+    map->setPosition(0, 200);
+    root->addChild(map);
+    map->layerNamed("background")->removeTileAt(Vec2(2, 1));
+    runNode(root);
+    advanceFrames(1);
+
+    nodeshot::Shot shot = nodeshot::take("tmx");
+    // Centre of cell (col, row), row 0 on top, in design points.
+    auto cell = [](int col, int row) { return Vec2(col * 120 + 60.0f, 200 + (2 - row) * 120 + 60.0f); };
+    auto at = [&](int col, int row) {
+        Vec2 p = cell(col, row);
+        return shot.at(p.x, p.y);
+    };
+    const Color4B brown{150, 100, 50, 255}, green{60, 160, 60, 255}, grey{130, 130, 130, 255},
+        blue{60, 90, 220, 255}, red{220, 60, 60, 255};
+    EXPECT_EQ(at(0, 0), brown);
+    EXPECT_EQ(at(1, 0), green);
+    EXPECT_TRUE(shot.isBlack(cell(2, 0).x, cell(2, 0).y)) << "gid 0 draws nothing";
+    EXPECT_EQ(at(3, 0), grey);
+    EXPECT_TRUE(shot.isBlack(cell(2, 1).x, cell(2, 1).y)) << "a removed tile draws nothing";
+    EXPECT_EQ(at(3, 1), blue);
+    EXPECT_EQ(at(3, 2), red);
+    EXPECT_EQ(at(0, 2), brown);
+
+    // Each ground tile has a white notch in its picture's top-left corner; the flipped tile at
+    // (0, 1) shows it top-right. The ground set's 4 px offset moves tiles 8 points down.
+    auto notchAt = [&](int col, int row, bool right) {
+        Vec2 c = cell(col, row);
+        return shot.at(c.x + (right ? 45.0f : -45.0f), c.y + 45 - 8);
+    };
+    EXPECT_EQ(notchAt(0, 0, false), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(notchAt(0, 0, true), brown);
+    EXPECT_EQ(notchAt(0, 1, true), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(notchAt(0, 1, false), brown);
+}
