@@ -78,8 +78,15 @@ public:
     }
 };
 
+// Takes the quads and drops them: what the scene graph and actions cost on their own.
+class Discard : public RenderQueue {
+public:
+    std::size_t quads = 0;
+    void drawQuads(Texture2D*, const BlendFunc&, const Quad*, std::size_t count) override { quads += count; }
+};
+
 struct Result {
-    double oursMs = 0, baselineMs = 0;
+    double oursMs = 0, baselineMs = 0, graphMs = 0;
     int drawCalls = 0;
 };
 
@@ -88,7 +95,7 @@ Result measure(int count, int frames) {
     RefPtr<Texture2D> texture = makeGemTexture();
     constexpr int warmup = 5;
 
-    // Pass 1, untimed: record every frame's quads.
+    // Untimed: record every frame's quads for the baseline.
     std::vector<std::vector<SDL_Vertex>> recorded;
     {
         Director* d = Director::shared();
@@ -102,7 +109,22 @@ Result measure(int count, int frames) {
         AutoreleasePool::shared().drain();
     }
 
-    // Pass 2: the same scene through the director and our renderer.
+    // The scene graph alone, drawing into nothing.
+    {
+        Discard discard;
+        Director* d = Director::shared();
+        d->runWithScene(makeScene(texture.get(), count));
+        Clock::time_point start;
+        for (int f = 0; f < warmup + frames; ++f) {
+            if (f == warmup) start = Clock::now();
+            d->frame(kDt, &discard);
+        }
+        r.graphMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+        Director::purgeShared();
+        AutoreleasePool::shared().drain();
+    }
+
+    // The same scene through the director and our renderer.
     {
         auto renderer = Renderer::createOffscreen(kW, kH);
         Director* d = Director::shared();
@@ -156,12 +178,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sprites: frames must be a positive number, not '%s'\n", argv[1]);
         return 2;
     }
-    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio  draw calls/frame\n");
+    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio  draw calls/frame  scene graph alone ms/frame\n");
     for (int count : {500, 2000, 8000}) {
         const int n = count > 2000 ? std::max(1, frames / 3) : frames;
         Result r = measure(count, n);
-        std::printf("%7d  %14.3f  %17.3f  %5.2f  %16d\n", count, r.oursMs, r.baselineMs, r.oursMs / r.baselineMs,
-                    r.drawCalls);
+        std::printf("%7d  %14.3f  %17.3f  %5.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs,
+                    r.oursMs / r.baselineMs, r.drawCalls, r.graphMs);
         std::fflush(stdout);
     }
     std::printf("goal: ratio <= 1.30 at 2000 sprites\n");
