@@ -156,6 +156,9 @@ private:
     bool musicPaused_ = false;
 };
 
+// The game's one way to make sound: caches decoded clips by path, hands out effect handles,
+// and forwards every call to its backend. Safe to call from any thread (the host may report a
+// focus change from its own).
 class SoundEngine {
 public:
     using BackendFactory = std::function<std::unique_ptr<SoundBackend>()>;

@@ -38,6 +38,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// Finds the host's static methods: through JNI while a Java VM is set, otherwise in the
+// registry the host filled. Holds no Java objects between calls.
 class JavaBridge {
 public:
     // Called from JNI_OnLoad with the JavaVM*; null switches back to the in-process registry.
