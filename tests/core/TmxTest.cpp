@@ -145,4 +145,17 @@ TEST_F(TmxTest, BrokenMapsGiveNothingAndSayWhy) {
     EXPECT_TRUE(logged("missing.tmx"));
     EXPECT_EQ(TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/ground.tsx"), nullptr);
     EXPECT_TRUE(logged("ground.tsx: no <map> root element"));
+
+    // Data built by hand must still hold a cell for every tile.
+    TmxMapInfo info;
+    info.path = "hand-made";
+    info.width = info.height = 2;
+    info.tileWidth = info.tileHeight = 8;
+    TmxLayerInfo layer;
+    layer.name = "short";
+    layer.width = layer.height = 2;
+    layer.tiles = {1, 2, 3};
+    info.layers.push_back(layer);
+    EXPECT_EQ(TMXTiledMap::createWithInfo(info), nullptr);
+    EXPECT_TRUE(logged("hand-made: tile layer \"short\" holds 3 cells for 2x2 tiles"));
 }

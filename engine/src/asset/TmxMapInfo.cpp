@@ -280,7 +280,7 @@ struct Parser {
             if (*o.attribute(attr).value()) m[std::strcmp(attr, "class") == 0 ? "type" : attr] = Value(o.attribute(attr).value());
         }
         int id = 0;
-        if (!intAttr(o, "id", id, 0, 0, 1ll << 31)) return false;
+        if (!intAttr(o, "id", id, 0, 0, (1ll << 31) - 1)) return false;
         if (o.attribute("id")) m["id"] = Value(id);
         if (!properties(o, m)) return false;
 

@@ -172,7 +172,7 @@ void ParticleSystem::step(Particle& p, float dt) {
 }
 
 void ParticleSystem::update(float dt) {
-    if (dt <= 0) return;
+    if (!(dt > 0) || !std::isfinite(dt)) return;
     // Living particles age first; those born this frame show their birth state.
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];

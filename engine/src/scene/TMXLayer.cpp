@@ -10,6 +10,11 @@
 namespace engine {
 
 TMXLayer* TMXLayer::create(const TmxMapInfo& map, const TmxLayerInfo& layer) {
+    if (layer.width <= 0 || layer.height <= 0 || layer.tiles.size() != std::size_t(layer.width) * std::size_t(layer.height)) {
+        log("%s: tile layer \"%s\" holds %zu cells for %dx%d tiles", map.path.c_str(), layer.name.c_str(),
+            layer.tiles.size(), layer.width, layer.height);
+        return nullptr;
+    }
     auto* node = new TMXLayer();
     if (!node->init()) {
         node->release();
