@@ -192,6 +192,7 @@ void Director::teardown() {
     endPending_ = false;
     nextScene_ = nullptr;
     touchDispatcher_->cancelAllTouches();
+    Scene* cleaned = runningScene_;
     if (Scene* running = runningScene_) {
         runningScene_ = nullptr;
         if (auto* t = dynamic_cast<TransitionFade*>(running)) {
@@ -208,7 +209,7 @@ void Director::teardown() {
     std::vector<Scene*> stack;
     stack.swap(stack_);
     for (Scene* s : stack) {
-        s->cleanup();
+        if (s != cleaned) s->cleanup();  // scenes below the top left the stage when covered
         s->release();
     }
     touchDispatcher_->removeAllDelegates();

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/app/Director.h"
+#include "engine/input/TouchDispatcher.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "support/HeadlessFixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A scene filled with one colour that notes its stage notifications.
+class ColourScene : public Scene {
+public:
+    static ColourScene* create(std::string name, Color3B colour, std::vector<std::string>* journal) {
+        auto* s = new ColourScene();
+        s->init();
+        s->name_ = std::move(name);
+        s->journal_ = journal;
+        s->addChild(LayerColor::create({colour.r, colour.g, colour.b, 255}));
+        s->autorelease();
+        return s;
+    }
+    void onEnter() override {
+        journal_->push_back("enter " + name_);
+        Scene::onEnter();
+    }
+    void onEnterTransitionDidFinish() override {
+        journal_->push_back("entered " + name_);
+        Scene::onEnterTransitionDidFinish();
+    }
+    void onExit() override {
+        journal_->push_back("exit " + name_);
+        Scene::onExit();
+    }
+    void cleanup() override {
+        journal_->push_back("cleanup " + name_);
+        Scene::cleanup();
+    }
+
+private:
+    std::string name_;
+    std::vector<std::string>* journal_ = nullptr;
+};
+
+class DirectorTest : public testsupport::HeadlessFixture {
+protected:
+    ColourScene* scene(const char* name, Color3B c) { return ColourScene::create(name, c, &journal); }
+    std::vector<std::string> take() {
+        std::vector<std::string> out;
+        out.swap(journal);
+        return out;
+    }
+    // Colours of the solid quads drawn in the last frame, in order.
+    std::vector<Color4B> drawnColours() {
+        std::vector<Color4B> out;
+        for (const Quad& q : recorded().allQuads()) out.push_back(q.tl.color);
+        return out;
+    }
+    using J = std::vector<std::string>;
+    std::vector<std::string> journal;
+};
+
+const Color3B kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+
+TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrame) {
+    director()->runWithScene(scene("a", kRed));
+    EXPECT_EQ(take(), (J{"enter a", "entered a"}));
+    Scene* b = scene("b", kBlue);
+    director()->replaceScene(b);
+    EXPECT_NE(director()->getRunningScene(), b) << "not before the frame ends";
+    advanceFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_EQ(take(), (J{"exit a", "cleanup a", "enter b", "entered b"}));
+    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 0, 255, 255}}));
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+    // A second runWithScene is refused.
+    director()->runWithScene(scene("c", kGreen));
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_TRUE(loggedContaining("already runs"));
+}
+
+TEST_F(DirectorTest, PushKeepsTheSceneBelowAndPopReturnsToIt) {
+    Scene* a = scene("a", kRed);
+    director()->runWithScene(a);
+    auto* mover = Node::create();
+    a->addChild(mover);
+    mover->runAction(MoveBy::create(1.0f, {60, 0}));
+    take();
+    director()->pushScene(scene("help", kBlue));
+    advanceFrames(1);
+    EXPECT_EQ(take(), (J{"exit a", "enter help", "entered help"})) << "pushed-over scenes are not cleaned up";
+    EXPECT_EQ(director()->getSceneCount(), 2u);
+    const float x = mover->getPositionX();
+    advanceFrames(30);
+    EXPECT_EQ(mover->getPositionX(), x) << "the scene below is off the stage";
+    director()->popScene();
+    advanceFrames(1);
+    EXPECT_EQ(take(), (J{"exit help", "cleanup help", "enter a", "entered a"}));
+    EXPECT_EQ(director()->getRunningScene(), a);
+    advanceFrames(1);
+    EXPECT_GT(mover->getPositionX(), x) << "its actions resume";
+    // Popping the last scene ends the director.
+    director()->popScene();
+    advanceFrames(1);
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+    EXPECT_EQ(take(), (J{"exit a", "cleanup a"}));
+}
+
+TEST_F(DirectorTest, FadeGoesToBlackAndBackOverItsDuration) {
+    director()->runWithScene(scene("a", kRed));
+    Scene* b = scene("b", kBlue);
+    take();
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    advanceFrames(1);  // the fade starts at the end of this frame
+    EXPECT_EQ(take(), J{"enter b"});
+    EXPECT_FALSE(director()->getTouchDispatcher()->isDispatchEvents()) << "no touches during the fade";
+
+    std::vector<int> cover;
+    std::vector<uint8_t> sceneRed;
+    for (int i = 0; i < 30; ++i) {
+        advanceFrames(1);
+        std::vector<Color4B> colours = drawnColours();
+        ASSERT_FALSE(colours.empty());
+        sceneRed.push_back(colours.front().r);
+        cover.push_back(colours.size() > 1 ? colours.back().a : 0);
+    }
+    // First half: the old scene under a darkening cover; second half: the new one uncovered.
+    EXPECT_EQ(sceneRed[0], 255);
+    EXPECT_EQ(sceneRed[13], 255);
+    EXPECT_EQ(sceneRed[15], 0);
+    EXPECT_NEAR(cover[0], 17, 1);
+    EXPECT_EQ(cover[14], 255);
+    EXPECT_NEAR(cover[22], 119, 1);
+    EXPECT_EQ(cover[29], 0) << "the frame that reaches 0.5 s shows the new scene clear";
+    for (int i = 1; i < 15; ++i) EXPECT_GT(cover[i], cover[i - 1]);
+    for (int i = 16; i < 30; ++i) EXPECT_LT(cover[i], cover[i - 1]);
+
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_EQ(take(), (J{"exit a", "cleanup a", "entered b"}));
+    EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(director()->getSceneCount(), 1u);
+}
+
+TEST_F(DirectorTest, ReplacingDuringAFadeFinishesTheFadeFirst) {
+    director()->runWithScene(scene("a", kRed));
+    director()->replaceScene(TransitionFade::create(0.5f, scene("b", kBlue)));
+    advanceFrames(5);
+    take();
+    director()->replaceScene(scene("c", kGreen));
+    advanceFrames(1);
+    EXPECT_EQ(take(), (J{"exit a", "cleanup a", "entered b", "exit b", "cleanup b", "enter c", "entered c"}));
+    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 255, 0, 255}}));
+    EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+}
+
+TEST_F(DirectorTest, StoppedAnimationFreezesTheFrame) {
+    director()->runWithScene(scene("a", kRed));
+    auto* mover = Node::create();
+    director()->getRunningScene()->addChild(mover);
+    mover->runAction(MoveBy::create(1.0f, {60, 0}));
+    advanceFrames(10);
+    director()->stopAnimation();
+    director()->replaceScene(scene("b", kBlue));
+    advanceFrames(30);
+    EXPECT_NEAR(mover->getPositionX(), 10, 1e-3);
+    EXPECT_NE(director()->getRunningScene()->getChildrenCount(), 1u) << "still scene a (colour + mover)";
+    director()->startAnimation();
+    advanceFrames(1);
+    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 0, 255, 255}}));
+}
+
+TEST_F(DirectorTest, EndInsideAStepWaitsForTheFrameToFinish) {
+    director()->runWithScene(scene("a", kRed));
+    auto* n = Node::create();
+    director()->getRunningScene()->addChild(n);
+    // A call-back that ends the director while the action manager is stepping.
+    struct Ender : Ref {
+        void end(Node*) { Director::shared()->end(); }
+    };
+    RefPtr<Ender> ender(new Ender());
+    ender->release();
+    n->runAction(Sequence::create({CallFuncN::create(ender.get(), callfuncN_selector(Ender::end)),
+                                   MoveBy::create(1, {1, 0})}));
+    take();
+    advanceFrames(1);
+    EXPECT_TRUE(director()->isEnded());
+    EXPECT_EQ(take(), (J{"exit a", "cleanup a"}));
+    advanceFrames(3);  // an ended director ignores frames
+    EXPECT_EQ(director()->getRunningScene(), nullptr);
+}
+
+}  // namespace
