@@ -53,6 +53,8 @@ protected:
         savedPaths_ = engine::FileUtils::shared().getSearchPaths();
         engine::FileUtils::shared().setSearchPaths({dir_.string()});
         sink_ = engine::addLogSink([this](const std::string& l) { log_.push_back(l); });
+        engine::AutoreleasePool::shared().drain();
+        liveAtStart_ = engine::Ref::liveCount();
         restart(true);
     }
     void TearDown() override {
@@ -62,6 +64,8 @@ protected:
         engine::removeLogSink(sink_);
         engine::FileUtils::shared().setSearchPaths(savedPaths_);
         engine::AutoreleasePool::shared().drain();
+        // Purging the game data gives back every artifact, list and dictionary it held.
+        EXPECT_EQ(engine::Ref::liveCount(), liveAtStart_);
     }
     // A new start of the game; wipe forgets the save as a fresh install would.
     GameData* restart(bool wipe = false) {
@@ -86,6 +90,7 @@ protected:
     std::vector<std::string> savedPaths_;
     std::vector<std::string> log_;
     int sink_ = -1;
+    std::size_t liveAtStart_ = 0;
 };
 fs::path GameDataTest::dir_;
 
