@@ -1,5 +1,8 @@
 #include "AppDelegate.h"
 
+#include "GameWorld.h"
+#include "UIFirstLoading.h"
+
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
 #include "engine/audio/SoundEngine.h"
@@ -13,8 +16,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     Director* director = Director::shared();
     director->getView()->setDesignResolutionSize(480, 800, ResolutionPolicy::ExactFit);
     director->setAnimationInterval(1.0 / 60);
-    // The first loading screen takes this place once the game shell has it.
-    director->runWithScene(Scene::create());
+    director->runWithScene(UIFirstLoading::create());
     return true;
 }
 
@@ -24,13 +26,10 @@ void AppDelegate::applicationWillEnterForeground() { Director::shared()->startAn
 
 void AppDelegate::onWindowFocusChanged(bool hasFocus) {
     // Sound follows focus, not background and foreground.
-    if (hasFocus) {
-        SoundEngine::shared().resumeBackgroundMusic();
-        SoundEngine::shared().resumeAllEffects();
-    } else {
-        SoundEngine::shared().pauseBackgroundMusic();
-        SoundEngine::shared().pauseAllEffects();
-    }
+    if (hasFocus)
+        GameWorld::shared()->onResume();
+    else
+        GameWorld::shared()->onPause();
 }
 
-void AppDelegate::onCloseGame() { Director::shared()->end(); }
+void AppDelegate::onCloseGame() { GameWorld::shared()->destroyGame(); }
