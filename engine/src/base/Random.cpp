@@ -39,6 +39,7 @@ Random& sharedStream() {
 
 void seedRandom(uint32_t seed) { sharedStream().seed(seed); }
 uint32_t random() { return sharedStream().next(); }
+uint32_t randomValue() { return random(); }
 float randomFraction() { return sharedStream().nextFraction(); }
 
 int randomIndex(int n) {

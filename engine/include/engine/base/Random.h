@@ -24,8 +24,11 @@ private:
 
 // The shared stream.
 void seedRandom(uint32_t seed);
+// 0 .. 2^31 - 1. Call it qualified, engine::random(): under a using-directive it clashes with
+// the C library's random(); randomValue() is the same without the clash.
 uint32_t random();
-// r = random() / 2^31, 0 <= r < 1.
+uint32_t randomValue();
+// r = randomValue() / 2^31, 0 <= r < 1.
 float randomFraction();
 // int(r * n): an index into a list of n entries (0 when n <= 0).
 int randomIndex(int n);
