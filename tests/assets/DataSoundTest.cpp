@@ -113,6 +113,13 @@ TEST(DataSound, BackgroundTunePlaysThroughItsLoopPoint) {
     const double end = rms(d.samples, d.samples.size() - second, d.samples.size());
     EXPECT_GT(start, 0.25 * whole);
     EXPECT_GT(end, 0.25 * whole);
+    // Across the loop point the wave goes on as between any two samples: no click.
+    for (int ch = 0; ch < 2; ++ch) {
+        double step = 0;
+        for (size_t i = 2 + ch; i < d.samples.size(); i += 2) step += std::fabs(d.samples[i] - d.samples[i - 2]);
+        step /= double(d.samples.size() / 2);
+        EXPECT_LT(std::fabs(d.samples[ch] - d.samples[d.samples.size() - 2 + ch]), 4 * step) << "channel " << ch;
+    }
     // Both channels carry sound and differ: the tune is not mono written twice.
     double diff = 0;
     for (size_t i = 0; i + 1 < d.samples.size(); i += 2) diff += std::fabs(d.samples[i] - d.samples[i + 1]);
