@@ -1,0 +1,231 @@
+// The level choice and the backpack, played headless on the real assets.
+#include <gtest/gtest.h>
+
+#include "GameFixture.h"
+#include "Slide.h"
+#include "Toast.h"
+#include "TreasureGoods.h"
+#include "UIBackpack.h"
+#include "UILevelChoice.h"
+#include "UIMainMenu.h"
+#include "engine/base/Integer.h"
+#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/Sprite.h"
+#include "extension/advance/SpriteButton.h"
+
+namespace {
+
+using engine::Vec2;
+
+class LevelChoiceTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        loadAndShowMainMenu();
+    }
+    UILevelChoice* open(int place, bool unlock = false) {
+        UILevelChoice* screen = UILevelChoice::create(place, unlock);
+        if (screen) runNode(screen);
+        advanceFrames(1);
+        return screen;
+    }
+    static Vec2 worldOf(engine::Node* node) { return node->convertToWorldSpaceAR(Vec2()); }
+    void tapNode(engine::Node* node) {
+        const Vec2 at = worldOf(node);
+        tap(at.x, at.y);
+    }
+};
+
+TEST_F(LevelChoiceTest, ArrowsShowByPlaceAndStarTotalsFollowThePage) {
+    struct Case {
+        int place;
+        bool left, right;
+    };
+    for (const Case& c : {Case{0, false, true}, Case{1, true, true}, Case{2, true, true}, Case{3, true, false}}) {
+        UILevelChoice* screen = open(c.place);
+        ASSERT_NE(screen, nullptr);
+        EXPECT_EQ(screen->checkCenterBtnIndex(), c.place);
+        EXPECT_EQ(screen->getLeftBtn()->isVisible(), c.left) << "place " << c.place;
+        EXPECT_EQ(screen->getRightBtn()->isVisible(), c.right) << "place " << c.place;
+    }
+    EXPECT_EQ(UILevelChoice::create(4), nullptr);
+    EXPECT_EQ(UILevelChoice::create(-1), nullptr);
+
+    for (int layer = 0; layer < 20; ++layer) GameData::shared()->setLayerData(1, layer, 0, 3);
+    UILevelChoice* screen = open(0);
+    EXPECT_EQ(screen->getStarNumLabel()->getString(), "0/60");
+    tapNode(screen->getRightBtn());
+    advanceSeconds(0.4f);
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 1);
+    EXPECT_EQ(screen->getStarNumLabel()->getString(), "60/60");
+}
+
+TEST_F(LevelChoiceTest, ArrowAtTheEndPlaysItsSoundAndMovesNothing) {
+    UILevelChoice* screen = open(3);
+    const float before = screen->getSlide()->getScrollBg()->getPositionX();
+    sound().clear();
+    // The right arrow is hidden on the last page; press it through its handler as a player
+    // pressing during the turn would.
+    screen->onRightBtnPressed(screen->getRightBtn());
+    advanceSeconds(0.5f);
+    EXPECT_FLOAT_EQ(screen->getSlide()->getScrollBg()->getPositionX(), before);
+    EXPECT_EQ(sound().events().size(), 1u);
+}
+
+TEST_F(LevelChoiceTest, LockedPlaceShowsItsNeededStarsForThreeSeconds) {
+    UILevelChoice* screen = open(1);
+    ASSERT_LT(GameData::shared()->getUnlockMaxPlace(), 1) << "a fresh start has only place 0 open";
+    tap(240, 400);
+    auto toasts = findAll<Toast>(screen);
+    ASSERT_EQ(toasts.size(), 1u);
+    const int needed = GameData::shared()
+                           ->getLevelDictionary()
+                           ->valueForKey("BigLevel2")["need_star_number"]
+                           .asInt();
+    auto* label = findFirst<engine::LabelAtlas>(toasts[0]);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->getString(), std::to_string(needed));
+    EXPECT_GT(needed, 0);
+    EXPECT_EQ(GameData::shared()->getCurPlace(), 0) << "the current place does not change";
+
+    tap(240, 400);
+    EXPECT_EQ(findAll<Toast>(screen).size(), 2u) << "each press adds a toast";
+    advanceSeconds(2.5f);
+    EXPECT_EQ(findAll<Toast>(screen).size(), 2u);
+    advanceSeconds(1.0f);
+    EXPECT_TRUE(findAll<Toast>(screen).empty());
+    EXPECT_EQ(findFirst<UILevelChoice>(), screen) << "the player stays on the screen";
+}
+
+TEST_F(LevelChoiceTest, OpenPlacePressSetsTheCurrentPlace) {
+    GameData::shared()->setUnlockMaxPlace(2);
+    UILevelChoice* screen = open(2);
+    tap(240, 400);
+    EXPECT_EQ(GameData::shared()->getCurPlace(), 2);
+    EXPECT_TRUE(findAll<Toast>(screen).empty());
+}
+
+TEST_F(LevelChoiceTest, UnlockAnimationLiftsTheLockAndEnds) {
+    GameData::shared()->setUnlockMaxPlace(1);
+    UILevelChoice* screen = open(1, true);
+    ASSERT_TRUE(screen->isUnlockAnimationRunning());
+    engine::Node* lock = nullptr;
+    for (engine::Node* child : screen->getChildren())
+        if (child->getZOrder() == 3) lock = child;
+    ASSERT_NE(lock, nullptr);
+    const float startY = lock->getPositionY();
+    advanceSeconds(0.85f);
+    EXPECT_FLOAT_EQ(lock->getPositionY(), startY + 20);
+    EXPECT_FLOAT_EQ(lock->getScale(), 1.4f);
+    advanceSeconds(0.7f);
+    EXPECT_FALSE(screen->isUnlockAnimationRunning());
+    for (engine::Node* child : screen->getChildren()) EXPECT_NE(child->getZOrder(), 3);
+    // The page itself shows no lock: the unlock was saved before the screen was built.
+    auto* page = screen->getSlide()->getScrollBg()->getChildByTag(UILevelChoice::kPageTagBase + 1);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->getChildrenCount(), 1u) << "just the page button, no lock";
+}
+
+TEST_F(LevelChoiceTest, StartOpensTheHighestUnlockedPlaceAndBackReturns) {
+    GameData::shared()->setUnlockMaxPlace(2);
+    advanceSeconds(2.5f);
+    tap(240, 400);  // the start button
+    advanceSeconds(0.6f);
+    UILevelChoice* screen = findFirst<UILevelChoice>();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 2);
+    tap(70, 50);
+    advanceSeconds(0.6f);
+    EXPECT_EQ(findFirst<UILevelChoice>(), nullptr);
+    EXPECT_EQ(director()->getRunningScene(), GameWorld::shared()->getMainMenu());
+}
+
+class BackpackTest : public LevelChoiceTest {
+protected:
+    TreasureGoods* goods(int index) {
+        return GameData::shared()->getTreasureGoodsAwarded()->at<TreasureGoods>(std::size_t(index));
+    }
+    UIBackpack* openBackpack(int index, bool complete) {
+        UIBackpack* backpack = UIBackpack::create(index, complete);
+        if (backpack) runNode(backpack);
+        advanceFrames(1);
+        return backpack;
+    }
+    static std::size_t dimmedPieces(engine::Node* panel) {
+        std::size_t n = 0;
+        for (engine::Node* child : panel->getChildren())
+            if (auto* s = dynamic_cast<engine::Sprite*>(child); s && s->numberOfRunningActions() > 0) ++n;
+        return n;
+    }
+};
+
+TEST_F(BackpackTest, ShelfPagesArrowsAndSelectionOnTouchDown) {
+    EXPECT_EQ(UIBackpack::create(12, false), nullptr);
+    EXPECT_EQ(UIBackpack::create(-1, false), nullptr);
+    goods(4)->addFragment(0);
+    UIBackpack* backpack = openBackpack(0, false);
+    ASSERT_NE(backpack, nullptr);
+    EXPECT_FALSE(backpack->getLeftBtn()->getEnable());
+    EXPECT_TRUE(backpack->getRightBtn()->getEnable());
+    EXPECT_EQ(backpack->getGoodsButton(0)->getColor(), (engine::Color3B{70, 70, 70}));
+    EXPECT_EQ(backpack->getFractionLabel(0)->getString(), "0/" + std::to_string(goods(0)->getMaxFragmentsNum()));
+    // Nothing owned: every fragment place is dimmed and pulsing.
+    EXPECT_EQ(dimmedPieces(backpack->getDetailPanel()), std::size_t(goods(0)->getMaxFragmentsNum()));
+
+    const Vec2 second = worldOf(backpack->getGoodsButton(1));
+    press(second.x, second.y);
+    advanceFrames(1);
+    EXPECT_EQ(backpack->getSlot(), 1) << "selected as soon as the finger is down";
+    release(second.x, second.y);
+    advanceFrames(1);
+
+    tapNode(backpack->getRightBtn());
+    EXPECT_EQ(backpack->getPage(), 1);
+    EXPECT_EQ(backpack->getSlot(), 0) << "turning a page selects its first treasure";
+    EXPECT_TRUE(backpack->getLeftBtn()->getEnable());
+    EXPECT_EQ(backpack->getGoodsButton(1)->getColor(), engine::Color3B::WHITE) << "treasure 4 has a fragment";
+    EXPECT_EQ(backpack->getFractionLabel(1)->getString(), "1/" + std::to_string(goods(4)->getMaxFragmentsNum()));
+    EXPECT_EQ(dimmedPieces(backpack->getDetailPanel()), std::size_t(goods(3)->getMaxFragmentsNum()));
+    tapNode(backpack->getRightBtn());
+    tapNode(backpack->getRightBtn());
+    EXPECT_EQ(backpack->getPage(), 3);
+    EXPECT_FALSE(backpack->getRightBtn()->getEnable());
+}
+
+TEST_F(BackpackTest, JustCompletedTreasureGrowsInAfterHalfASecond) {
+    TreasureGoods* serpent = goods(0);
+    for (int f = 0; f < serpent->getMaxFragmentsNum(); ++f) serpent->addFragment(f);
+    ASSERT_TRUE(serpent->isCompleteItem());
+    UIBackpack* backpack = openBackpack(0, true);
+    engine::Node* panel = backpack->getDetailPanel();
+    EXPECT_EQ(panel->getChildrenCount(), std::size_t(serpent->getMaxFragmentsNum())) << "its fragments first";
+    EXPECT_EQ(dimmedPieces(panel), 0u) << "all owned";
+
+    advanceSeconds(0.55f);
+    engine::Node* whole = nullptr;
+    for (engine::Node* child : panel->getChildren())
+        if (child->getZOrder() == 2) whole = child;
+    ASSERT_NE(whole, nullptr);
+    EXPECT_LT(whole->getScale(), 0.7f);
+    EXPECT_EQ(whole->getPosition(), Vec2(211, 239));
+    advanceSeconds(1.1f);
+    EXPECT_FLOAT_EQ(whole->getScale(), 1.0f);
+    EXPECT_EQ(dynamic_cast<engine::Sprite*>(whole)->getOpacity(), 255);
+    // Glow behind it, title and description with it.
+    EXPECT_EQ(panel->getChildrenCount(), 4u);
+}
+
+TEST_F(BackpackTest, FromTheLevelChoiceAndBack) {
+    UILevelChoice* screen = open(0);
+    tap(240, 60);
+    advanceSeconds(0.6f);
+    ASSERT_NE(findFirst<UIBackpack>(), nullptr);
+    EXPECT_EQ(findFirst<UIBackpack>()->getBackType(), UIBackpack::kBackToLevelChoice);
+    (void)screen;
+    tap(70, 50);
+    advanceSeconds(0.6f);
+    EXPECT_EQ(findFirst<UIBackpack>(), nullptr);
+    ASSERT_NE(findFirst<UILevelChoice>(), nullptr);
+}
+
+}  // namespace
