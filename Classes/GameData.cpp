@@ -177,8 +177,12 @@ void GameData::setCurLayer(int layer) {
     }
     // Without a positive layer count the walk onward would never end.
     if (m_totalLayer <= 0) return;
-    setUnlockMaxPlace(m_unlockMaxPlace + 1);
-    setCurLayer(layer - m_totalLayer);
+    // Each step past the last layer unlocks the next place and goes TotalLayer layers back.
+    // Counted rather than walked: a huge value must not recurse or loop for long, and unlocks
+    // past the last place are ignored anyway.
+    const int steps = (layer - 1) / m_totalLayer;
+    for (int i = 0; i < std::min(steps, m_totalPlace + 2); ++i) setUnlockMaxPlace(m_unlockMaxPlace + 1);
+    m_curLayer = layer - steps * m_totalLayer;
 }
 
 void GameData::setCurPlace(int place) {

@@ -194,9 +194,20 @@ TEST_F(GameDataTest, LayerPastTheLastMovesOnToTheNextPlace) {
     EXPECT_EQ(d->getUnlockMaxPlace(), 1);
     EXPECT_EQ(store().getRaw("unLockMaxPalce"), "1");
 
+    d->setCurLayer(39);  // two steps on: 39 - 19 - 19
+    EXPECT_EQ(d->getCurLayer(), 1);
+    EXPECT_EQ(d->getUnlockMaxPlace(), 3);
+    d->setCurLayer(38);
+    EXPECT_EQ(d->getCurLayer(), 19);
+    d->setCurLayer(2147483647);  // settles at once, the unlocks stopping at the last place
+    EXPECT_GE(d->getCurLayer(), 1);
+    EXPECT_LE(d->getCurLayer(), 19);
+    EXPECT_EQ(d->getUnlockMaxPlace(), 3);
+
     d->setTotalLayer(0);  // a walk that could never end is refused
+    const int before = d->getCurLayer();
     d->setCurLayer(5);
-    EXPECT_EQ(d->getCurLayer(), 6);
+    EXPECT_EQ(d->getCurLayer(), before);
 }
 
 TEST_F(GameDataTest, LevelProgressIsSavedUnderItsKeyAndReloaded) {
