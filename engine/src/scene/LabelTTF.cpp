@@ -36,18 +36,27 @@ bool endsWith(const std::string& s, const char* suffix) {
     return s.size() >= n && lowerEquals(s.substr(s.size() - n), suffix);
 }
 
-// Fonts stay open for the life of the process: labels are re-rendered often, fonts are few.
+// Fonts stay open until the process ends: labels are re-rendered often, fonts are few.
+struct FontCache {
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    ~FontCache() {
+        for (auto& [key, font] : fonts)
+            if (font) TTF_CloseFont(font);
+        if (TTF_WasInit()) TTF_Quit();
+    }
+};
+
 TTF_Font* openFont(const std::string& path, int pixelSize) {
-    static std::map<std::pair<std::string, int>, TTF_Font*> fonts;
+    static FontCache cache;
     auto key = std::make_pair(path, pixelSize);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = cache.fonts.find(key); it != cache.fonts.end()) return it->second;
     if (!TTF_WasInit() && TTF_Init() != 0) {
         log("text labels: cannot start the font renderer (%s)", TTF_GetError());
         return nullptr;
     }
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
     if (!font) log("text labels: cannot open font %s at size %d (%s)", path.c_str(), pixelSize, TTF_GetError());
-    fonts[key] = font;  // a failure is remembered too, so it is reported once
+    cache.fonts[key] = font;  // a failure is remembered too, so it is reported once
     return font;
 }
 
