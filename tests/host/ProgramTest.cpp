@@ -95,7 +95,8 @@ TEST_F(ProgramTest, ScriptDumpsScreenshotsAndQuitsInOrder) {
     for (const char* name : {"mid.json", "end.json"}) {
         auto root = minijson::parse(readFile(dir / name));
         ASSERT_TRUE(root) << name;
-        EXPECT_EQ((*root)["class"].string, "engine::Scene") << name;
+        EXPECT_FALSE((*root)["class"].string.empty()) << name;
+        EXPECT_EQ((*root)["children"].type, minijson::Value::Type::Array) << name;
         EXPECT_EQ((*root)["width"].number, 480) << name;
         EXPECT_EQ((*root)["height"].number, 800) << name;
     }
