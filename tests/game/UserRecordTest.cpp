@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/Array.h"
+#include "engine/base/FailedCheck.h"
 #include "engine/base/Integer.h"
 #include "engine/store/KeyValueStore.h"
 #include "extension/advance/UserRecord.h"
@@ -127,9 +128,11 @@ TEST_F(UserRecordTest, LoadingDamagedArraysKeepsOnlyClosedItems) {
 TEST_F(UserRecordTest, NullArrayIsRefusedWithoutTouchingTheStore) {
     UserRecord* r = UserRecord::shared();
     store().setStringForKey("arr", "kept");
+    int reports = engine::failedCheckCount();
     r->saveIntegerArray("arr", nullptr);
     r->loadIntegerArray("arr", nullptr);
     EXPECT_EQ(store().getRaw("arr"), "kept");
+    EXPECT_EQ(engine::failedCheckCount(), reports + 2);
 }
 
 }  // namespace

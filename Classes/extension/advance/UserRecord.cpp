@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/Array.h"
+#include "engine/base/FailedCheck.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
@@ -15,11 +16,12 @@ namespace {
 
 engine::KeyValueStore& store() { return engine::KeyValueStore::shared(); }
 
-// A null array is a caller's mistake; say so and leave the save untouched rather than stop.
-bool checkArray(const char* function, const std::string& key, const engine::Array* array) {
+// A null array is a caller's mistake: it is reported and the save is left untouched, where
+// stopping the program would lose the player's progress.
+bool checkArray(const char* function, int line, const std::string& key, const engine::Array* array) {
     if (array) return true;
-    engine::log("Classes/extension/advance/UserRecord %s: key && array failed (no array for key \"%s\")",
-                function, key.c_str());
+    engine::log("UserRecord::%s: no array given for key \"%s\"", function, key.c_str());
+    engine::reportFailedCheck("Classes/extension/advance/UserRecord", function, line);
     return false;
 }
 
@@ -91,12 +93,12 @@ void UserRecord::parseIntegerArrayText(const std::string& text, engine::Array* a
 }
 
 void UserRecord::saveIntegerArray(const std::string& key, engine::Array* array) {
-    if (!checkArray("saveIntegerArray", key, array)) return;
+    if (!checkArray(__func__, __LINE__, key, array)) return;
     store().setStringForKey(key, base64Encode(integerArrayText(array)));
 }
 
 void UserRecord::loadIntegerArray(const std::string& key, engine::Array* array) {
-    if (!checkArray("loadIntegerArray", key, array)) return;
+    if (!checkArray(__func__, __LINE__, key, array)) return;
     array->removeAllObjects();
     parseIntegerArrayText(base64Decode(store().getStringForKey(key)), array);
 }
