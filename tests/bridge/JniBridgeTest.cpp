@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -79,6 +80,15 @@ TEST(JniBridge, CallsStaticMethodsOfARealVm) {
     engine::removeLogSink(sink);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_TRUE(booted.callBoolean()) << "the VM is usable after the exception";
+
+    // A thread of the host's own is attached for the call and let go when it ends.
+    for (int round = 0; round < 2; ++round) {
+        bool answer = false;
+        std::thread([&] {
+            answer = JavaBridge::getStaticMethod("java/awt/GraphicsEnvironment", "isHeadless", "()Z").callBoolean();
+        }).join();
+        EXPECT_TRUE(answer) << "round " << round;
+    }
 
     JavaBridge::clearRegistry();
     JavaBridge::setJavaVM(nullptr);

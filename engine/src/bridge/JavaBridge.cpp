@@ -149,16 +149,26 @@ bool JavaBridge::hasJniSupport() {
 namespace {
 
 #ifdef ENGINE_HAVE_JNI
+// A thread the bridge attached stays attached for its later calls and is detached when it
+// ends, so that the VM does not keep a dead thread.
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
 std::unique_ptr<StaticMethod::Impl> lookUpJni(JavaVM* vm, const std::string& classPath, const std::string& name,
                                               const std::string& signature) {
     JNIEnv* env = nullptr;
     jint rc = vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_4);
     if (rc == JNI_EDETACHED) {
-        // Stays attached: the game calls from its one main thread again and again.
         if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) {
             engine::log("java bridge: cannot attach this thread to the Java VM");
             return nullptr;
         }
+        t_attached.vm = vm;
     } else if (rc != JNI_OK) {
         engine::log("java bridge: the Java VM gives no JNI environment (error %d)", static_cast<int>(rc));
         return nullptr;
