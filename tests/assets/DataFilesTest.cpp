@@ -4,10 +4,18 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include "engine/asset/TextureCache.h"
+#include "engine/asset/Texture2D.h"
+#include "engine/base/Ref.h"
 
 namespace {
 
@@ -57,6 +65,50 @@ TEST(DataFiles, EachPlaceHasATilesetOfSixtyPointTiles) {
         EXPECT_EQ(image.attribute("width").as_uint(), w);
         EXPECT_EQ(image.attribute("height").as_uint(), h);
     }
+}
+
+// Maps repeat tiles side by side, so each tile's opposite edges must meet as smoothly as any
+// two neighbouring pixel columns inside it. The surface tile (id 6) has a lip on top and only
+// wraps sideways.
+TEST(DataFiles, TilesMeetWithoutSeams) {
+    for (int place = 1; place <= 4; ++place) {
+        const std::string path = kAssets + "/layer/tiles" + std::to_string(place) + ".png";
+        const std::string bytes = readFile(path);
+        std::string error;
+        engine::Texture2D* tex = engine::decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()),
+                                                     bytes.size(), path, &error);
+        ASSERT_NE(tex, nullptr) << error;
+        const int w = tex->getPixelsWide(), h = tex->getPixelsHigh();
+        const auto& px = tex->getPixels();
+        auto at = [&](int x, int y, int c) { return int(px[(size_t(y) * w + x) * 4 + c]); };
+        // Median over the tile's lines of the colour difference between pixel columns a and b
+        // (or rows, when `rows`): a pebble touching an edge is a feature, a seam runs the
+        // whole length.
+        auto diff = [&](int ox, int oy, int a, int b, bool rows) {
+            std::vector<int> d;
+            for (int k = 0; k < 60; ++k) {
+                int sum = 0;
+                for (int c = 0; c < 3; ++c)
+                    sum += rows ? std::abs(at(ox + k, oy + a, c) - at(ox + k, oy + b, c))
+                                : std::abs(at(ox + a, oy + k, c) - at(ox + b, oy + k, c));
+                d.push_back(sum);
+            }
+            std::nth_element(d.begin(), d.begin() + 30, d.end());
+            return double(d[30]);
+        };
+        for (int id = 0; id < (w / 60) * (h / 60); ++id) {
+            SCOPED_TRACE(path + " tile " + std::to_string(id));
+            const int ox = (id % (w / 60)) * 60, oy = (id / (w / 60)) * 60;
+            for (bool rows : {false, true}) {
+                if (rows && id == 6) continue;
+                double inside = 0;
+                for (int k = 1; k < 60; ++k) inside += diff(ox, oy, k - 1, k, rows);
+                inside /= 59;
+                EXPECT_LT(diff(ox, oy, 59, 0, rows), 2 * inside + 2) << (rows ? "top and bottom" : "left and right");
+            }
+        }
+    }
+    engine::AutoreleasePool::shared().drain();
 }
 
 }  // namespace
