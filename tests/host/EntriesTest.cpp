@@ -9,6 +9,7 @@
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/NotificationCenter.h"
+#include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Scene.h"
 
@@ -79,6 +80,11 @@ TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
 
     NotificationCenter::shared().removeAllObservers(counter.get());
     Renderer::setCurrent(nullptr);
+    counter.reset();
+    texture.reset();
+    // What the host does after the close: nothing may be left behind.
+    Director::purgeShared();
+    AutoreleasePool::shared().drain();
 }
 
 }  // namespace
