@@ -27,11 +27,11 @@ struct Shot {
         engine::Color4B c = at(x, y);
         return c.r < 8 && c.g < 8 && c.b < 8;
     }
-    // Pixels in a design rectangle that are not black.
+    // Pixels in a design rectangle that are not black (sampled at pixel centres).
     int litIn(const engine::Rect& r) const {
         int n = 0;
-        for (float y = r.getMinY(); y < r.getMaxY(); y += 1)
-            for (float x = r.getMinX(); x < r.getMaxX(); x += 1) n += isBlack(x, y) ? 0 : 1;
+        for (float y = r.getMinY() + 0.5f; y < r.getMaxY(); y += 1)
+            for (float x = r.getMinX() + 0.5f; x < r.getMaxX(); x += 1) n += isBlack(x, y) ? 0 : 1;
         return n;
     }
 };

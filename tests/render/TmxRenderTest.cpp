@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "NodeScreenshot.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/scene/TMXTiledMap.h"
@@ -58,4 +60,40 @@ TEST_F(TmxRenderTest, MapDrawsItsTilesInPlace) {
     EXPECT_EQ(notchAt(0, 0, true), brown);
     EXPECT_EQ(notchAt(0, 1, true), (Color4B{255, 255, 255, 255}));
     EXPECT_EQ(notchAt(0, 1, false), brown);
+}
+
+TEST_F(TmxRenderTest, GameTilesetFromTheBuiltAssets) {
+    const std::string dir = CAIRNFOLDS_ASSETS_DIR "/layer";
+    if (!std::filesystem::exists(dir + "/tiles1.tsx")) GTEST_SKIP() << "assets not built in " << dir;
+    // A board-wide strip of 8 x 4 cells in every tile of the first place, with a hole dug in it.
+    std::string csv;
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 8; ++col) csv += std::to_string(1 + (row * 8 + col) % 8) + (row == 3 && col == 7 ? "" : ",");
+    const std::string tmx =
+        "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"8\" height=\"4\" "
+        "tilewidth=\"60\" tileheight=\"60\" infinite=\"0\"><tileset firstgid=\"1\" source=\"tiles1.tsx\"/>"
+        "<layer id=\"1\" name=\"background\" width=\"8\" height=\"4\"><data encoding=\"csv\">" +
+        csv + "</data></layer></map>";
+    std::string error;
+    auto info = parseTmx(tmx, "strip.tmx", dir, defaultTmxFileReader(), &error);
+    ASSERT_TRUE(info) << error;
+    TMXTiledMap* map = TMXTiledMap::createWithInfo(std::move(*info));
+    ASSERT_NE(map, nullptr);
+    map->setPosition(0, 300);
+    map->layerNamed("background")->removeTileAt(Vec2(3, 1));
+    Node* root = Node::create();
+    root->addChild(map);
+    runNode(root);
+    advanceFrames(1);
+
+    nodeshot::Shot shot = nodeshot::take("tmx_game_tiles");
+    // Every cell but the hole shows ground (even bedrock is mostly lighter than black).
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 8; ++col) {
+            SCOPED_TRACE(testing::Message() << "cell " << col << "," << row);
+            const int lit = shot.litIn(Rect(col * 60.0f, 300 + (3 - row) * 60.0f, 60, 60));
+            if (col == 3 && row == 1) EXPECT_EQ(lit, 0);
+            else EXPECT_GT(lit, 60 * 60 / 2);
+        }
+    EXPECT_EQ(shot.litIn(Rect(0, 560, 480, 60)), 0);
 }
