@@ -1,19 +1,19 @@
 // The font and the ground tilesets in the built assets: real TrueType files with their
-// licence, and tileset pictures whose tile grid matches the Tiled tileset beside them.
+// licence, and tilesets that the map reader loads and whose tiles repeat without seams.
 #include <gtest/gtest.h>
-
-#include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "engine/asset/TextureCache.h"
+#include "engine/asset/TmxMapInfo.h"
 #include "engine/asset/Texture2D.h"
 #include "engine/base/Ref.h"
 
@@ -42,28 +42,44 @@ TEST(DataFiles, FontsAreTrueTypeWithTheirLicence) {
     EXPECT_NE(licence.find("SIL Open Font License"), std::string::npos);
 }
 
-TEST(DataFiles, EachPlaceHasATilesetOfSixtyPointTiles) {
+// A level map names its place's tileset as Tiled does, from a file beside it; the engine's
+// map reader must find the picture and cut it into 60 x 60 tiles.
+TEST(DataFiles, EachPlaceHasATilesetTheMapReaderLoads) {
     for (int place = 1; place <= 4; ++place) {
-        const std::string base = kAssets + "/layer/tiles" + std::to_string(place);
-        SCOPED_TRACE(base);
-        const std::string png = readFile(base + ".png");
+        const std::string name = "tiles" + std::to_string(place);
+        SCOPED_TRACE(name);
+        const std::string png = readFile(kAssets + "/layer/" + name + ".png");
         ASSERT_GT(png.size(), 24u);
         ASSERT_EQ(png.compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
         const uint32_t w = bigEndian32(png, 16), h = bigEndian32(png, 20);  // IHDR
-        EXPECT_EQ(w % 60, 0u);
-        EXPECT_EQ(h % 60, 0u);
+        ASSERT_EQ(w % 60, 0u);
+        ASSERT_EQ(h % 60, 0u);
 
-        pugi::xml_document tsx;
-        ASSERT_TRUE(tsx.load_file((base + ".tsx").c_str()));
-        const pugi::xml_node set = tsx.child("tileset");
-        EXPECT_EQ(set.attribute("tilewidth").as_int(), 60);
-        EXPECT_EQ(set.attribute("tileheight").as_int(), 60);
-        EXPECT_EQ(set.attribute("columns").as_uint(), w / 60);
-        EXPECT_EQ(set.attribute("tilecount").as_uint(), (w / 60) * (h / 60));
-        const pugi::xml_node image = set.child("image");
-        EXPECT_EQ(std::string(image.attribute("source").as_string()), "tiles" + std::to_string(place) + ".png");
-        EXPECT_EQ(image.attribute("width").as_uint(), w);
-        EXPECT_EQ(image.attribute("height").as_uint(), h);
+        const std::string tmx =
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<map version=\"1.8\" orientation=\"orthogonal\" renderorder=\"right-down\" width=\"8\" "
+            "height=\"1\" tilewidth=\"60\" tileheight=\"60\" infinite=\"0\">\n"
+            " <tileset firstgid=\"1\" source=\"" + name + ".tsx\"/>\n"
+            " <layer id=\"1\" name=\"background\" width=\"8\" height=\"1\">\n"
+            "  <data encoding=\"csv\">1,2,3,4,5,6,7,8</data>\n"
+            " </layer>\n"
+            "</map>\n";
+        std::string error;
+        auto map = engine::parseTmx(tmx, "fixture.tmx", kAssets + "/layer", engine::defaultTmxFileReader(), &error);
+        ASSERT_TRUE(map) << error;
+        ASSERT_EQ(map->tilesets.size(), 1u);
+        const engine::TmxTilesetInfo& set = map->tilesets[0];
+        EXPECT_EQ(set.tileWidth, 60);
+        EXPECT_EQ(set.tileHeight, 60);
+        EXPECT_EQ(set.columns, int(w / 60));
+        EXPECT_EQ(set.tileCount, int((w / 60) * (h / 60)));
+        EXPECT_EQ(set.imageWidth, int(w));
+        EXPECT_EQ(set.imageHeight, int(h));
+        EXPECT_TRUE(std::filesystem::is_regular_file(set.imagePath)) << set.imagePath;
+        // The last tile sits in the picture's bottom-right corner.
+        const engine::Rect last = set.rectForLocalId(set.tileCount - 1, set.columns);
+        EXPECT_EQ(last.origin.x + last.size.width, float(w));
+        EXPECT_EQ(last.origin.y + last.size.height, float(h));
     }
 }
 
