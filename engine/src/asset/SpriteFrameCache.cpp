@@ -31,7 +31,7 @@ bool parseNumbers(const std::string& text, float* out, int count) {
     return n == count;
 }
 
-struct FrameSpec {
+struct FrameEntry {
     std::string name;
     Rect rect;  // texture pixels, upright size
     bool rotated = false;
@@ -44,7 +44,7 @@ class SheetReader {
 public:
     SheetReader(const Size& textureSize, std::string& error) : tex_(textureSize), error_(error) {}
 
-    bool readFrame(int format, const std::string& name, const Value& d, FrameSpec& f) {
+    bool readFrame(int format, const std::string& name, const Value& d, FrameEntry& f) {
         f.name = name;
         if (d.getType() != Value::Type::Map) return fail(name, "is not a dictionary");
         float v[4];
@@ -86,7 +86,7 @@ public:
     }
 
 private:
-    bool checkBounds(const FrameSpec& f) {
+    bool checkBounds(const FrameEntry& f) {
         const Rect& r = f.rect;
         float usedW = f.rotated ? r.size.height : r.size.width;
         float usedH = f.rotated ? r.size.width : r.size.height;
@@ -201,18 +201,18 @@ bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& sheet, Texture
 
     std::string why;
     SheetReader reader(texture->getContentSize(), why);
-    std::vector<FrameSpec> specs;
+    std::vector<FrameEntry> entries;
     for (const auto& [frameName, d] : sheet["frames"].asValueMap()) {
-        FrameSpec f;
+        FrameEntry f;
         if (!reader.readFrame(format, frameName, d, f)) {
             log("%s: %s", name, why.c_str());
             return false;
         }
-        specs.push_back(std::move(f));
+        entries.push_back(std::move(f));
     }
 
     const auto& names = sheet["frames"].asValueMap();
-    for (auto& f : specs) {
+    for (auto& f : entries) {
         SpriteFrame* frame = SpriteFrame::create(texture, f.rect, f.rotated, f.offset, f.original);
         frame->setName(f.name);
         addSpriteFrame(frame, f.name);
