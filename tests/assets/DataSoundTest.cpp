@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/SoundEngine.h"
+
 namespace {
 
 const std::string kAssets = CAIRNFOLDS_ASSETS_DIR;
@@ -96,6 +98,11 @@ TEST(DataSound, EachSoundDecodesCleanlyInItsContainer) {
         for (float v : d.samples) peak = std::max(peak, std::fabs(v));
         EXPECT_LT(peak, 1.0f) << "clipped";
         EXPECT_GT(peak, 0.2f) << "too quiet to hear";
+        // And through the game's own decoder, which the sound engine plays from.
+        std::string error;
+        auto clip = engine::decodeSoundFile(path, &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_NEAR(double(clip->frames()) / engine::SoundClip::kSampleRate, d.seconds(), 0.01);
     }
 }
 
