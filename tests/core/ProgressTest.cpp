@@ -118,3 +118,42 @@ TEST_F(ProgressTest, ProgressToMovesFromTheCurrentPercentage) {
     EXPECT_FLOAT_EQ(bar->getPercentage(), 75);
     fromTo->release();
 }
+
+TEST_F(ProgressTest, RotatedSheetFramesClipAlongThePicture) {
+    // A 40 x 20 picture stored turned in a 100 x 200 sheet: 20 wide and 40 high at the origin.
+    Texture2D* sheet = Texture2D::createWithPixels(100, 200, std::vector<uint8_t>(100 * 200 * 4, 255));
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 40, 20), true)));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->getContentSize(), Size(40, 20));
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    std::optional<Quad> q = bar->makeQuad(AffineTransform::identity());
+    ASSERT_TRUE(q);
+    EXPECT_NEAR(q->br.position.x, 20, 1e-4);
+    // Across the picture runs down the stored region: half way is v = 20 / 200.
+    EXPECT_NEAR(q->tr.v, 0.1f, 1e-5);
+    EXPECT_NEAR(q->br.v, 0.1f, 1e-5);
+    EXPECT_NEAR(q->tl.v, 0, 1e-5);
+    EXPECT_NEAR(q->tr.u, 0.2f, 1e-5);
+    EXPECT_NEAR(q->br.u, 0, 1e-5);
+}
+
+TEST_F(ProgressTest, TrimmedFramesClipAgainstWhatTheyCover) {
+    // 60 x 20 of a 100 x 20 picture kept (20 transparent points trimmed off each side).
+    Texture2D* sheet = Texture2D::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
+    SpriteFrame* frame = SpriteFrame::create(sheet, Rect(2, 4, 60, 20), false, Vec2(0, 0), Size(100, 20));
+    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrame(frame));
+    ASSERT_NE(bar, nullptr);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(10);
+    EXPECT_FALSE(bar->makeQuad(AffineTransform::identity())) << "only the trimmed-off margin shows";
+    bar->setPercentage(50);
+    std::optional<Quad> q = bar->makeQuad(AffineTransform::identity());
+    ASSERT_TRUE(q);
+    EXPECT_NEAR(q->bl.position.x, 20, 1e-4);
+    EXPECT_NEAR(q->br.position.x, 50, 1e-4);
+    EXPECT_NEAR(q->bl.u, 2 / 64.0f, 1e-5);
+    EXPECT_NEAR(q->br.u, 32 / 64.0f, 1e-5);
+}
