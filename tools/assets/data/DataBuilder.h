@@ -1,4 +1,4 @@
-// The data half of the asset builder: each writer fills its part of the assets folder and
+// The data half of the asset builder: each writer fills its share of the assets folder and
 // returns false (after logging what went wrong) when it could not.
 #pragma once
 

@@ -13,11 +13,11 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: asset_data --out DIR --data DIR [--fonts DIR] [--only PARTS] [--preview DIR]\n"
+                 "usage: asset_data --out DIR --data DIR [--fonts DIR] [--only LIST] [--preview DIR]\n"
                  "  --out DIR      assets folder to write\n"
                  "  --data DIR     hand-kept sources (the repository's data/)\n"
                  "  --fonts DIR    folder holding LiberationSans-Regular.ttf and -Bold.ttf\n"
-                 "  --only PARTS   comma-separated subset of: levels,particles,tilesets,fonts,sounds\n"
+                 "  --only LIST    comma-separated subset of: levels,particles,tilesets,fonts,sounds\n"
                  "  --preview DIR  also draw review pictures of the particles, tilesets and sounds\n");
 }
 
@@ -57,16 +57,16 @@ int main(int argc, char** argv) {
     }
     if (!assetdata::makeDirs(paths.outDir)) return 1;
 
-    struct Part {
+    struct Writer {
         const char* name;
         bool (*write)(const assetdata::BuildPaths&);
     };
-    const Part parts[] = {
+    const Writer writers[] = {
         {"levels", assetdata::writeLevelData}, {"particles", assetdata::writeParticles},
         {"tilesets", assetdata::writeTilesets}, {"fonts", assetdata::copyFonts},
         {"sounds", assetdata::writeSounds},
     };
-    std::vector<bool> chosen(std::size(parts), only.empty());
+    std::vector<bool> chosen(std::size(writers), only.empty());
     if (!only.empty()) {
         size_t start = 0;
         while (start <= only.size()) {
@@ -74,9 +74,9 @@ int main(int argc, char** argv) {
             if (comma == std::string::npos) comma = only.size();
             const std::string name = only.substr(start, comma - start);
             size_t k = 0;
-            while (k < std::size(parts) && name != parts[k].name) ++k;
-            if (k == std::size(parts)) {
-                engine::log("asset_data: --only: unknown part '%s'", name.c_str());
+            while (k < std::size(writers) && name != writers[k].name) ++k;
+            if (k == std::size(writers)) {
+                engine::log("asset_data: --only: unknown writer '%s'", name.c_str());
                 usage();
                 return 2;
             }
@@ -86,8 +86,8 @@ int main(int argc, char** argv) {
     }
     // Run every writer even after a failure so that one build shows all the problems.
     bool ok = true;
-    for (size_t k = 0; k < std::size(parts); ++k)
-        if (chosen[k]) ok &= parts[k].write(paths);
+    for (size_t k = 0; k < std::size(writers); ++k)
+        if (chosen[k]) ok &= writers[k].write(paths);
     if (!previewDir.empty()) {
         ok &= assetdata::writeParticlePreview(paths, previewDir);
         ok &= assetdata::writeTilesetPreview(paths, previewDir);
