@@ -44,6 +44,8 @@ bool parseInt(const std::string& text, int& out) {
     return ec == std::errc() && ptr == end && !text.empty();
 }
 
+// Reads the text table line by line into places and layers, checking each line as it goes;
+// every fault is logged with the file and line, and reading carries on to report the rest.
 class TableReader {
 public:
     explicit TableReader(std::string path) : path_(std::move(path)) {}

@@ -18,6 +18,7 @@ namespace {
 
 constexpr double kTau = 6.28318530717958647692;
 
+// The preview's own fixed random stream, so that review pictures do not change between runs.
 class Random {
 public:
     double next() {  // -1 .. 1

@@ -65,6 +65,7 @@ double tileNoise(double x, double y, uint32_t seed) {
     return total > 0 ? v / total * 1.6 : 0;  // roughly -1 .. 1
 }
 
+// Fixed-sequence random numbers in [0, 1), so that every build draws the same tiles.
 class Rng {
 public:
     explicit Rng(uint32_t seed) : s_(seed) {}
