@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+
 #include "NodeScreenshot.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/scene/LabelAtlas.h"
@@ -64,4 +67,41 @@ TEST_F(LabelRenderTest, DigitsAndTextShowWhereTheyStand) {
         }
     EXPECT_GT(reddish, 50);
     EXPECT_EQ(tooBright, 0);
+}
+
+TEST_F(LabelRenderTest, GameDigitStripsFromTheBuiltAssets) {
+    const std::string dir = CAIRNFOLDS_ASSETS_DIR "/";
+    if (!std::filesystem::exists(dir + "shuzi_20x30.png")) GTEST_SKIP() << "assets not built in " << dir;
+    struct Strip {
+        const char* file;
+        int w, h;
+        char first;
+        const char* text;
+    } strips[] = {
+        {"shuzi_12x22.png", 12, 22, '0', "1250"},     {"shuzi_13x17.png", 13, 17, '0', "36"},
+        {"shuzi_20x30.png", 20, 30, '0', "12:05"},    {"shuzi_20x30_2.png", 20, 30, '0', "0:59"},
+        {"shuzi_25x35.png", 25, 35, '0', "12480"},    {"shuzi_25x35_02.png", 25, 35, '0', ":3"},
+        {"zi_ljshuzi_13x19.png", 13, 19, '0', "7"},   {"zi_ljshuzi_28x38.png", 28, 38, '0', "15"},
+        {"xianshi.png", 12, 15, '.', "12/60"},
+    };
+    Node* root = Node::create();
+    std::vector<LabelAtlas*> labels;
+    for (std::size_t i = 0; i < std::size(strips); ++i) {
+        const Strip& s = strips[i];
+        LabelAtlas* label = LabelAtlas::create(s.text, dir + s.file, s.w, s.h, s.first);
+        ASSERT_NE(label, nullptr) << s.file;
+        label->setAnchorPoint(Vec2(0.5f, 0.5f));
+        label->setScale(1.5f);
+        label->setPosition(240, 760 - 80.0f * float(i));
+        root->addChild(label);
+        labels.push_back(label);
+    }
+    runNode(root);
+    advanceFrames(1);
+    nodeshot::Shot shot = nodeshot::take("label_game_digits");
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        SCOPED_TRACE(strips[i].file);
+        EXPECT_EQ(labels[i]->getContentSize(), Size(float(strips[i].w * std::strlen(strips[i].text)), float(strips[i].h)));
+        EXPECT_GT(shot.litIn(labels[i]->boundingBox()), 40);
+    }
 }
