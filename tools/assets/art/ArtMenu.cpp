@@ -96,8 +96,8 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "an_S_jineng.png", [] {
-        Canvas c(90, 32);
-        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 87, 29, 14); }, Rgb::hex(0x3a2a20));
+        Canvas c(86, 32);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 83, 29, 14); }, Rgb::hex(0x3a2a20));
         return c;
     });
     cat.frame(kSheet, "an_kaishi01.png", [] {
@@ -168,7 +168,7 @@ void addMenuArt(Catalog& cat) {
         drawPadlock(c.cr(), 65, 84, 118);
         return c;
     });
-    cat.frame(kSheet, "bg_xuanguan.png", [] { return panel(400, 720, Rgb::hex(0x2e5e6e), 20, 30); });
+    cat.frame(kSheet, "bg_xuanguan.png", [] { return panel(360, 528, Rgb::hex(0x2e5e6e), 16, 28); });
     cat.frame(kSheet, "kiang01.png", [] {
         Canvas c(104, 34);
         flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 101, 31, 15); }, parchment);
@@ -237,10 +237,10 @@ void addMenuArt(Catalog& cat) {
     });
     cat.frame(kSheet, "bg_jnsuo02.png", [] { return icon(92, 100, [](cairo_t* cr, double x, double y) { drawPadlock(cr, x, y + 6, 84); }); });
     cat.frame(kSheet, "xinxicao02_quan.png", [] {
-        Canvas c(76, 76);
+        Canvas c(72, 72);
         cairo_t* cr = c.cr();
         cairo_new_path(cr);
-        cairo_arc(cr, 38, 38, 34, 0, 2 * M_PI);
+        cairo_arc(cr, 36, 36, 32, 0, 2 * M_PI);
         cairo_set_line_width(cr, 8);
         setRgb(cr, kInk);
         cairo_stroke_preserve(cr);
@@ -255,7 +255,7 @@ void addMenuArt(Catalog& cat) {
     cat.frame(kSheet, "bg_shenwu02.png", [] { return panel(440, 180, Rgb::hex(0x5a3a24), 12, 24); });
     cat.frame(kSheet, "bg_shenwu_shuzi.png", [] {
         Canvas c(78, 24);
-        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 75, 21, 10); }, parchment);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 75, 21, 10); }, Rgb::hex(0x2a1c14));
         return c;
     });
     cat.frame(kSheet, "kuang_shenwu_act.png", [] {

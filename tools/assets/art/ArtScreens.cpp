@@ -352,14 +352,15 @@ Canvas levelChoiceBackdrop() {
 }
 
 Canvas placePicture(int place) {
-    const int w = 360, h = 620;
+    // Fits inside the page frame's border; the title goes top left, the treasures at the bottom.
+    const int w = 324, h = 494;
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     cairo_save(cr);
     pathRoundRect(cr, 0, 0, w, h, 20);
     cairo_clip(cr);
-    placeScene(cr, place, w, h, 420, 0.9, 41 + place);
-    strata(cr, place, w, h, 436, 51 + place);
+    placeScene(cr, place, w, h, 320, 0.8, 41 + place);
+    strata(cr, place, w, h, 336, 51 + place);
     // A dark shelf along the bottom for the three treasure icons.
     cairo_new_path(cr);
     pathRoundRect(cr, 12, h - 92, w - 24, 80, 16);

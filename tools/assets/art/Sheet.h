@@ -40,10 +40,11 @@ public:
     int textureWidth() const { return texW_; }
     int textureHeight() const { return texH_; }
 
-private:
-    bool pack(bool allowRotation);
     // The upright source-size picture of a frame, read back from the packed texture.
     Canvas frameFromTexture(const SheetFrame& f) const;
+
+private:
+    bool pack(bool allowRotation);
 
     std::string name_;
     std::vector<SheetFrame> frames_;

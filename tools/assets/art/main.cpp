@@ -1,6 +1,6 @@
 // asset_art: draws every picture of the game and writes the sprite sheets, the separate
 // pictures and the digit atlases into the assets folder.
-//   asset_art --out DIR [--contact-sheets DIR] [--jobs N]
+//   asset_art --out DIR [--contact-sheets DIR] [--preview DIR] [--jobs N]
 //   asset_art --list          prints "sheet<TAB>frame" and "file<TAB>path" lines
 #include <atomic>
 #include <cstdio>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "Catalog.h"
+#include "Preview.h"
 #include "Sheet.h"
 #include "engine/base/Log.h"
 
@@ -23,7 +24,7 @@ namespace {
 
 void usage() {
     std::fprintf(stderr,
-                 "usage: asset_art --out DIR [--contact-sheets DIR] [--jobs N]\n"
+                 "usage: asset_art --out DIR [--contact-sheets DIR] [--preview DIR] [--jobs N]\n"
                  "       asset_art --list\n");
 }
 
@@ -42,7 +43,7 @@ void parallelFor(size_t n, unsigned jobs, Fn fn) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string outDir, contactDir;
+    std::string outDir, contactDir, previewDir;
     bool list = false;
     unsigned jobs = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
             outDir = argv[++i];
         } else if (a == "--contact-sheets" && i + 1 < argc) {
             contactDir = argv[++i];
+        } else if (a == "--preview" && i + 1 < argc) {
+            previewDir = argv[++i];
         } else if (a == "--jobs" && i + 1 < argc) {
             int n = std::atoi(argv[++i]);
             if (n < 1 || n > 64) {
@@ -121,7 +124,7 @@ int main(int argc, char** argv) {
             engine::log("asset_art: cannot write %s", p.string().c_str());
             allOk = false;
         }
-        if (contactDir.empty()) filePictures[i].reset();
+        if (contactDir.empty() && previewDir.empty()) filePictures[i].reset();
     });
 
     if (!contactDir.empty()) {
@@ -140,6 +143,19 @@ int main(int argc, char** argv) {
             engine::log("asset_art: cannot write contact sheet %s", p.c_str());
             allOk = false;
         }
+    }
+    if (!previewDir.empty()) {
+        std::map<std::string, Canvas> frameCanvases;
+        for (Sheet* s : sheetList)
+            for (const SheetFrame& f : s->frames()) frameCanvases.emplace(f.name, s->frameFromTexture(f));
+        PictureLookup lookup = [&](const std::string& name) -> const Canvas* {
+            auto it = frameCanvases.find(name);
+            if (it != frameCanvases.end()) return &it->second;
+            for (size_t i = 0; i < files.size(); ++i)
+                if (files[i].path == name) return &*filePictures[i];
+            return nullptr;
+        };
+        if (!writePreviews(previewDir, lookup)) allOk = false;
     }
     return allOk ? 0 : 1;
 }
