@@ -50,5 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (kept != bytes) std::abort();
     }
+    // libFuzzer may end the run without exit handlers: leave nothing behind but the folder.
+    for (auto& e : fs::directory_iterator(g_dir)) fs::remove_all(e.path());
     return 0;
 }
