@@ -1,7 +1,4 @@
-// TMXTiledMap: a tile map loaded from a .tmx file as a node. Its tile layers are child nodes
-// in drawing order; its object groups hold each object as a dictionary with "x", "y" (the
-// bottom-left corner from the map's bottom-left corner), "width", "height" and the object's
-// custom properties.
+// TMXTiledMap and TMXObjectGroup: a tile map loaded from a .tmx file, and its object groups.
 #pragma once
 
 #include <string>
@@ -15,6 +12,8 @@
 
 namespace engine {
 
+// TMXObjectGroup: one object group of a map, its objects as dictionaries in file order, so
+// that game code can keep the list and read positions and custom properties by key.
 class TMXObjectGroup : public Ref {
 public:
     static TMXObjectGroup* create(const TmxObjectGroupInfo& info);
@@ -36,6 +35,9 @@ private:
     Vec2 offset_;
 };
 
+// TMXTiledMap: the map as a node. Its tile layers are child nodes in drawing order; its object
+// groups hold each object with "x", "y" (the bottom-left corner from the map's bottom-left
+// corner), "width", "height" and the object's custom properties.
 class TMXTiledMap : public Node {
 public:
     // nullptr (and one log line naming the file and the fault) when the map cannot be read.
