@@ -53,25 +53,26 @@ Canvas layerTile(bool locked) {
 }
 
 Canvas card(bool open) {
-    Canvas c(180, 224);
+    const double w = 150, h = 190;
+    Canvas c{int(w), int(h)};
     cairo_t* cr = c.cr();
     Rgb base = open ? Rgb::hex(0xffe9a8) : Rgb::hex(0x6a4fb0);
-    flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 6, 176, 216, 20); }, base.darker(0.5));
-    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 2, 2, 176, 212, 20); }, base, kOutline, false);
-    outlineOnly(cr, [](cairo_t* k) { pathRoundRect(k, 12, 12, 156, 192, 14); }, 3,
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 2, 6, w - 4, h - 8, 18); }, base.darker(0.5));
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, 2, 2, w - 4, h - 8, 18); }, base, kOutline, false);
+    outlineOnly(cr, [=](cairo_t* k) { pathRoundRect(k, 11, 11, w - 22, h - 26, 12); }, 3,
                 open ? Rgb::hex(0xd09a30) : Rgb::hex(0xffd54a));
     if (open) {
-        glow(cr, 90, 104, 80, {1, 1, 1}, 0.9);
-        rays(cr, 90, 104, 86, 12, Rgb::hex(0xfff3b0), 0.6);
+        glow(cr, w / 2, h / 2 - 4, 66, {1, 1, 1}, 0.9);
+        rays(cr, w / 2, h / 2 - 4, 72, 12, Rgb::hex(0xfff3b0), 0.6);
     } else {
         for (int i = 0; i < 4; ++i) {
-            double x = i % 2 ? 150 : 30, y = i / 2 ? 184 : 30;
-            drawStar(cr, x, y, 9, true);
+            double x = i % 2 ? w - 26 : 26, y = i / 2 ? h - 32 : 26;
+            drawStar(cr, x, y, 8, true);
         }
         TextStyle q;
-        q.size = 110;
+        q.size = 92;
         q.outlineWidth = 8;
-        drawText(cr, "?", 90, 100, q);
+        drawText(cr, "?", w / 2, h / 2 - 6, q);
     }
     return c;
 }

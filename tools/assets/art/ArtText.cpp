@@ -204,7 +204,7 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_dqsd.png", caption("Depth reached", style(26), 170));
     cat.frame(kSheet, "zi_cjtj.png", caption("Results", goldStyle(48)));
     cat.frame(kSheet, "zi_spjd.png", caption("Appraise finds", goldStyle(40)));
-    cat.frame(kSheet, "zi_jd.png", caption("Appraise", style(24), 104));
+    cat.frame(kSheet, "zi_jd.png", caption("Appraise", style(24), 92));
     cat.frame(kSheet, "zi_dq.png", caption("Discard", style(28), 140));
     cat.frame(kSheet, "zi_jsxjn.png", caption("Unlock this skill?", style(26), 290));
     cat.frame(kSheet, "zi_queding.png", caption("OK", style(30), 130));

@@ -274,7 +274,7 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         s.put("background4.png", 0, 800, 1, 0, 1);
         topBar(s);
         s.put("bg_xuanguan.png", 240, 400, 1, 0.5, 0.5, 0, 1.2, 0.93).put("bgM_jiesuan.png", 240, 487, 1, 0.5, 0.5, 0, 1, 0.8);
-        s.put("zi_spjd.png", 240, 688).put("an_mibao.png", 240, 487).digits("shuzi_25x35_02.png", 25, 35, '0', ":2", 240 - 90 + 120, 487 - 112 + 10);
+        s.put("zi_spjd.png", 240, 688).put("an_mibao.png", 240, 487).digits("shuzi_25x35_02.png", 25, 35, '0', ":2", 240 - 75 + 90, 487 - 95 + 10);
         s.put("an_01.png", 240, 310).put("zi_jd.png", 240 - 120 + 67, 310, 0.9).put("icon03_jinbi.png", 240 - 120 + 131, 310, 0.9);
         s.digits("shuzi_20x30.png", 20, 30, '0', "300", 240 - 120 + 185, 310);
         s.put("an_01s.png", 240, 230, 1.1).put("zi_dq.png", 240, 230, 0.9);
