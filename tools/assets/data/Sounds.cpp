@@ -143,6 +143,7 @@ Sound bombBlast() {  // a thump and a rumbling cloud of debris
     sweep(s, 0, 0.35, 140, 38, 0.6, Wave::Sine, 0.002, 0.25);
     noiseBurst(s, 0, 0.95, 4000, 180, 2.4, 0.22, 51);
     noiseBurst(s, 0.04, 0.6, 900, 120, 1.4, 0.3, 52);
+    saturate(s, 2.5);
     return s;
 }
 
@@ -316,6 +317,7 @@ Sound backgroundTune() {
 struct Recipe {
     const char* file;
     std::function<Sound()> make;
+    double loudness;  // RMS of the loudest 100 ms: the mix between effects
 };
 
 }  // namespace
@@ -323,22 +325,26 @@ struct Recipe {
 bool writeSounds(const BuildPaths& paths) {
     const std::string dir = paths.outDir + "/sound";
     if (!makeDirs(dir)) return false;
+    // Blasts and beams loudest; sounds heard over and over (gem pops, scrolling, the score
+    // ticking up) and the buttons sit lower.
     const std::vector<Recipe> effects = {
-        {"1.MP3", goldHit},        {"2.MP3", goldCounted},      {"3.MP3", crossLaser},
-        {"4.MP3", laser},          {"5.MP3", bombBlast},        {"6.MP3", recolour},
-        {"7.MP3", gemPop},         {"8.MP3", confirm},          {"9.MP3", failure},
-        {"10.MP3", back},          {"11.MP3", clockShown},      {"12.MP3", treasureDug},
-        {"13.MP3", mapScroll},     {"add_score_1.mp3", scoreTick}, {"game_win.mp3", win},
-        {"unlock_something.mp3", unlock},
+        {"1.MP3", goldHit, 0.2},        {"2.MP3", goldCounted, 0.2},   {"3.MP3", crossLaser, 0.3},
+        {"4.MP3", laser, 0.28},         {"5.MP3", bombBlast, 0.34},    {"6.MP3", recolour, 0.22},
+        {"7.MP3", gemPop, 0.2},         {"8.MP3", confirm, 0.2},       {"9.MP3", failure, 0.22},
+        {"10.MP3", back, 0.2},          {"11.MP3", clockShown, 0.2},   {"12.MP3", treasureDug, 0.22},
+        {"13.MP3", mapScroll, 0.18},    {"add_score_1.mp3", scoreTick, 0.14},
+        {"game_win.mp3", win, 0.24},    {"unlock_something.mp3", unlock, 0.22},
     };
     bool ok = true;
     for (const Recipe& r : effects) {
         Sound s = r.make();
         finish(s, 0.7f);
+        setLoudness(s, r.loudness, 0.85f);
         ok &= writeMp3(s, dir + "/" + r.file);
     }
     Sound tower = skillsPlaced();
     finish(tower, 0.7f);
+    setLoudness(tower, 0.24, 0.85f);
     ok &= writeCaf(tower, dir + "/tower_up.caf");
 
     // The loop's ends must meet, so no fades here: the tune is built to wrap.

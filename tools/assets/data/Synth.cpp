@@ -103,6 +103,33 @@ void finish(Sound& s, float peak, double fadeInSeconds, double fadeOutSeconds) {
     }
 }
 
+double loudness(const Sound& s) {
+    const size_t window = std::min(s.samples.size(), static_cast<size_t>(kSampleRate / 10) * s.channels);
+    if (window == 0) return 0;
+    double best = 0;
+    for (size_t start = 0; start + window <= s.samples.size(); start += std::max<size_t>(1, window / 4)) {
+        double sum = 0;
+        for (size_t i = start; i < start + window; ++i) sum += double(s.samples[i]) * s.samples[i];
+        best = std::max(best, std::sqrt(sum / window));
+    }
+    return best;
+}
+
+void setLoudness(Sound& s, double target, float peakCap) {
+    const double now = loudness(s);
+    const float p = s.peak();
+    if (now <= 0 || p <= 0) return;
+    const double gain = std::min(target / now, static_cast<double>(peakCap) / p);
+    for (float& v : s.samples) v = static_cast<float>(v * gain);
+}
+
+void saturate(Sound& s, double k) {
+    const float p = s.peak();
+    if (p <= 0) return;
+    const double norm = std::tanh(k);
+    for (float& v : s.samples) v = static_cast<float>(p * std::tanh(k * v / p) / norm);
+}
+
 namespace {
 
 bool writeWithFormat(const Sound& s, const std::string& path, int format, const char* kind,

@@ -66,6 +66,13 @@ double gateEnvelope(double t, double attack, double release, double length);
 // peak to `peak` (below full scale so that encoding cannot clip).
 void finish(Sound& s, float peak, double fadeInSeconds = 0.002, double fadeOutSeconds = 0.01);
 
+// How loud a sound is heard: the RMS of its loudest 100 ms (or of all of it when shorter).
+double loudness(const Sound& s);
+// Scales to the wanted loudness, but never past `peakCap`.
+void setLoudness(Sound& s, double target, float peakCap);
+// Soft saturation (tanh) with drive k, keeping the peak: makes a blast dense without clipping.
+void saturate(Sound& s, double k);
+
 // Writers; each logs the file and the reason on failure.
 bool writeMp3(const Sound& s, const std::string& path);
 bool writeCaf(const Sound& s, const std::string& path);
