@@ -9,6 +9,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ActionManager.h"
 #include "engine/base/Clock.h"
+#include "engine/base/RefValue.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "support/HeadlessFixture.h"
@@ -42,11 +43,13 @@ public:
     void withNode(Node* n) { nodes.push_back(n); }
     void withData(Node* n, Ref* d) {
         nodes.push_back(n);
-        data.push_back(d);
+        data.push_back(d);  // only for identity: the action frees it afterwards
+        if (auto* v = dynamic_cast<RefValue*>(d)) values.push_back(v->asInt());
     }
     std::vector<double> times;
     std::vector<Node*> nodes;
     std::vector<Ref*> data;
+    std::vector<int> values;
 };
 
 TEST_F(ActionTest, SequenceTimingIsExactWhateverTheFrameStep) {
@@ -251,6 +254,21 @@ TEST_F(ActionTest, CallBacksGetTheirArgumentsAndOwnTheirData) {
     EXPECT_TRUE(l->times.empty()) << "a null target means no call-back";
     EXPECT_EQ(data->getReferenceCount(), 1u) << "released with the finished action";
     data->release();
+}
+
+TEST_F(ActionTest, CallBackDataGoesWithAnActionStoppedEarly) {
+    Node* n = stagedNode();
+    RefPtr<Listener> l = Listener::create();
+    n->runAction(Sequence::create({DelayTime::create(0.5f), CallFuncND::create(l.get(),
+                                   callfuncND_selector(Listener::withData), RefValue::create(2))}));
+    n->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncND::create(l.get(),
+                                   callfuncND_selector(Listener::withData), RefValue::create(1))}));
+    advanceSeconds(0.2f);
+    EXPECT_EQ(l->values, std::vector<int>{1});
+    // Stopping the other sequence frees its data; the teardown leak check sees it.
+    n->stopAllActions();
+    advanceSeconds(0.5f);
+    EXPECT_EQ(l->values, std::vector<int>{1});
 }
 
 TEST_F(ActionTest, CallBackTargetStaysAliveUntilTheActionRuns) {

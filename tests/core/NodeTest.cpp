@@ -283,3 +283,37 @@ TEST_F(NodeTest, CleanupStopsUpdatesOfWholeSubtree) {
 }
 
 }  // namespace
+
+namespace {
+
+// Leaves the stage from inside its own update, the last reference going with it.
+class Quitter : public Node {
+public:
+    static Quitter* create(int* updates) {
+        auto* q = new Quitter();
+        q->updates_ = updates;
+        q->autorelease();
+        return q;
+    }
+    void update(float) override {
+        ++*updates_;
+        removeFromParentAndCleanup(true);
+        setTag(++*updates_);  // still usable until the update returns
+    }
+
+private:
+    int* updates_ = nullptr;
+};
+
+TEST_F(NodeTest, NodeMayRemoveItselfInItsUpdate) {
+    Scene* scene = runNode(Node::create());
+    int updates = 0;
+    auto* q = Quitter::create(&updates);
+    scene->addChild(q);
+    q->scheduleUpdate();
+    advanceFrames(3);
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(scene->getChildrenCount(), 1u);
+}
+
+}  // namespace

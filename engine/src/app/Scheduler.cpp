@@ -110,6 +110,8 @@ void Scheduler::update(float dt) {
     for (std::size_t i = 0; i < nUpdates; ++i) {
         const UpdateEntry u = updates_[i];
         if (u.removed || pausedTargets_.count(u.target)) continue;
+        // A node may remove itself from its parent in its own update.
+        RefPtr<Node> keep(u.target);
         u.target->update(dt);
     }
     const std::size_t nTimers = timers_.size();
@@ -124,6 +126,7 @@ void Scheduler::update(float dt) {
         const unsigned called = ++timers_[i].timesCalled;
         // repeat counts the calls after the first.
         if (t.repeat != kRepeatForever && called > t.repeat) timers_[i].removed = true;
+        RefPtr<Ref> keep(t.target);
         callSelector(t.target, t.selector, float(t.elapsed));
     }
     --updating_;
