@@ -1,5 +1,5 @@
-// The font that stands in for "Arial" (metric-compatible, freely redistributable) and its
-// licence, copied unchanged into the assets.
+// The font that stands in for "Arial" (metric-compatible, freely redistributable), copied
+// unchanged from the system's fonts into the assets with its licence.
 #include <filesystem>
 #include <system_error>
 
@@ -45,10 +45,8 @@ bool copyFonts(const BuildPaths& paths) {
     const fs::path src = paths.fontDir;
     bool ok = copyOne(src / "LiberationSans-Regular.ttf", out / "LiberationSans-Regular.ttf");
     ok &= copyOne(src / "LiberationSans-Bold.ttf", out / "LiberationSans-Bold.ttf");
-    // The package keeps the licence with its documentation, not beside the fonts.
-    fs::path licence = "/usr/share/doc/fonts-liberation2/copyright";
-    if (!fs::exists(licence)) licence = src / "LICENSE";
-    ok &= copyOne(licence, out / "LiberationSans-LICENSE.txt");
+    // The licence is kept in the sources: package documentation is often left out of images.
+    ok &= copyOne(fs::path(paths.dataDir) / "fonts/LiberationSans-LICENSE.txt", out / "LiberationSans-LICENSE.txt");
     return ok;
 }
 
