@@ -310,6 +310,7 @@ TEST_F(NodeTest, NodeMayRemoveItselfInItsUpdate) {
     int updates = 0;
     auto* q = Quitter::create(&updates);
     scene->addChild(q);
+    advanceFrames(1);  // the pool lets go: only the parent holds it now
     q->scheduleUpdate();
     advanceFrames(3);
     EXPECT_EQ(updates, 2);

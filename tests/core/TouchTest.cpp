@@ -152,7 +152,9 @@ TEST_F(TouchTest, HandlersMayChangeRegistrationDuringDispatch) {
     press(10, 10);
     EXPECT_EQ(take(), J{"began late"});
 
-    // A claimant that leaves the stage while handling its end is not touched again.
+    // A claimant that leaves the stage while handling its end is not touched again. The frame
+    // empties the pool so that the dispatcher's hold is what keeps it alive meanwhile.
+    advanceFrames(1);
     late->onEnded = [&] { late->removeFromParentAndCleanup(true); };
     release(10, 10);
     EXPECT_EQ(take(), J{"ended late"});
