@@ -211,6 +211,12 @@ void ParticleSystem::update(float dt) {
 
 std::vector<Quad> ParticleSystem::makeQuads(const AffineTransform& m) const {
     std::vector<Quad> quads;
+    buildQuads(m, quads);
+    return quads;
+}
+
+void ParticleSystem::buildQuads(const AffineTransform& m, std::vector<Quad>& quads) const {
+    quads.clear();
     quads.reserve(particles_.size());
     const AffineTransform linear{m.a, m.b, m.c, m.d, 0, 0};
     for (const Particle& p : particles_) {
@@ -235,12 +241,11 @@ std::vector<Quad> ParticleSystem::makeQuads(const AffineTransform& m) const {
         q.tl.color = q.bl.color = q.tr.color = q.br.color = c;
         quads.push_back(q);
     }
-    return quads;
 }
 
 void ParticleSystem::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
-    std::vector<Quad> quads = makeQuads(nodeToWorld);
-    if (!quads.empty()) queue.drawQuads(texture_.get(), def_.blend, quads.data(), quads.size());
+    buildQuads(nodeToWorld, drawBuffer_);
+    if (!drawBuffer_.empty()) queue.drawQuads(texture_.get(), def_.blend, drawBuffer_.data(), drawBuffer_.size());
 }
 
 }  // namespace engine

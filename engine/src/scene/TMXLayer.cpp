@@ -109,7 +109,8 @@ TMXLayer::TilesetDraw* TMXLayer::tilesetFor(uint32_t gid) {
 void TMXLayer::draw(RenderQueue& queue, const AffineTransform& m) {
     const Color4B color = displayedColor(color_, opacity_, opacityModifyRGB_);
     Texture2D* batchTexture = nullptr;
-    std::vector<Quad> batch;
+    std::vector<Quad>& batch = drawBuffer_;
+    batch.clear();
     auto flush = [&] {
         if (!batch.empty()) queue.drawQuads(batchTexture, BlendFunc::ALPHA_NON_PREMULTIPLIED, batch.data(), batch.size());
         batch.clear();

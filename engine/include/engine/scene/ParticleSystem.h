@@ -80,11 +80,13 @@ private:
     float rnd();  // -1 .. 1
     void spawn();
     void step(Particle& p, float dt);
+    void buildQuads(const AffineTransform& nodeToWorld, std::vector<Quad>& out) const;
 
     ParticleDefinition def_;
     RefPtr<Texture2D> texture_;
     Random random_;
     std::vector<Particle> particles_;
+    std::vector<Quad> drawBuffer_;  // kept between frames to spare the allocation
     float emissionRate_ = 0;
     float emitCounter_ = 0;
     float elapsed_ = 0;

@@ -71,6 +71,7 @@ private:
     std::vector<TmxTilesetInfo> tilesets_;
     std::vector<TilesetDraw> draws_;
     Vec2 offset_;
+    std::vector<Quad> drawBuffer_;  // kept between frames to spare the allocation
     mutable bool reportedOutside_ = false;
     Color3B color_ = Color3B::WHITE;
     uint8_t opacity_ = 255;
