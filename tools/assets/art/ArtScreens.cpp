@@ -99,7 +99,20 @@ void mayaPyramid(cairo_t* cr, double cx, double baseY, double s) {
         flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - w / 2, y, w, h + 1, 2); }, st.darker(i * 0.03), 2.0);
     }
     flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.09, baseY - s * 0.65 - s * 0.16, s * 0.18, s * 0.16, 2); }, st.darker(0.12), 2.0);
-    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - s * 0.06, baseY - s * 0.65, s * 0.12, s * 0.65, 1); }, st.darker(0.2), 2.0);
+    // The stair up the front: a lighter band with a line at every step.
+    flatShaded(cr, [=](cairo_t* k) {
+        double p[] = {cx - s * 0.05, baseY - s * 0.65, cx + s * 0.05, baseY - s * 0.65, cx + s * 0.11, baseY,
+                      cx - s * 0.11, baseY};
+        pathPolygon(k, p, 4);
+    }, st.lighter(0.25), 2.0);
+    cairo_set_line_width(cr, 1.2);
+    setRgb(cr, st.darker(0.35));
+    for (int i = 1; i < 13; ++i) {
+        double y = baseY - s * 0.05 * i, half = s * (0.11 - 0.06 * i * 0.05 / 0.65);
+        cairo_move_to(cr, cx - half, y);
+        cairo_line_to(cr, cx + half, y);
+    }
+    cairo_stroke(cr);
 }
 
 void pagoda(cairo_t* cr, double cx, double baseY, double s) {
@@ -408,56 +421,33 @@ Canvas helpSheet() {
     double y = 130;
     for (int s = 0; s < 6; ++s) {
         const Section& sec = sections[s];
-        double boxH = 170 + 30 * (sec.lines.size() - 2);
+        double boxH = 140 + 28.0 * sec.lines.size();
         flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 26, y, w - 52, boxH, 18); }, Rgb::hex(0xfff4dc), 2.0);
         TextStyle head = inkText(28);
         head.fill = Rgb::hex(0xb0401a);
-        drawText(cr, sec.head, w / 2.0, y + 28, head);
+        drawText(cr, sec.head, w / 2.0, y + 26, head);
         // A small drawing for each section.
-        double iy = y + 78;
-        switch (s) {
-            case 0:
-                for (int i = 0; i < 3; ++i) drawGem(cr, 3, 180 + i * 50, iy, 42, true);
-                drawGem(cr, 1, 330, iy, 42, false);
-                break;
-            case 1:
-                for (int i = 0; i < 4; ++i)
-                    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 150 + i * 46, iy - 20, 44, 44, 8); }, Rgb::hex(0x8a5a34), 2.0);
-                drawArrow(cr, 360, iy, 40, M_PI / 2, Rgb::hex(0xffc83a));
-                break;
-            case 2:
-                for (int i = 0; i < 3; ++i)
-                    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 170 + i * 50, iy - 22, 46, 46, 9); },
-                               i == 2 ? Rgb::hex(0x4a4d5a) : Rgb::hex(0xa59a8e), 2.0);
-                drawCoin(cr, 340, iy, 20);
-                break;
-            case 3:
-                drawStar(cr, 190, iy, 24, true);
-                drawArrow(cr, 240, iy, 34, 0, Rgb::hex(0xffc83a));
-                shaded(cr, [=](cairo_t* k) { pathCircle(k, 300, iy, 24); }, {1, 1, 1});
-                cairo_new_path(cr);
-                cairo_move_to(cr, 300, iy);
-                cairo_line_to(cr, 300, iy - 16);
-                cairo_move_to(cr, 300, iy);
-                cairo_line_to(cr, 312, iy + 6);
-                cairo_set_line_width(cr, 3);
-                setRgb(cr, kInk);
-                cairo_stroke(cr);
-                break;
-            case 4:
-                drawLaserEmblem(cr, 200, iy, 30, 46, palette::gem[1]);
-                drawCrossEmblem(cr, 260, iy, 46, palette::gem[4]);
-                drawBomb(cr, 318, iy + 4, 18);
-                break;
-            default:
-                shaded(cr, [=](cairo_t* k) { pathRoundRect(k, 190, iy - 24, 46, 48, 8); }, Rgb::hex(0x4fc0b0));
-                drawArrow(cr, 260, iy, 30, 0, Rgb::hex(0xffc83a));
-                drawStar(cr, 310, iy, 24, true);
-                break;
+        double iy = y + 74;
+        // Each section shows the game's own pieces.
+        static const std::vector<std::string> pieces[6] = {
+            {"qizi_hong02.png", "qizi_hong02.png", "qizi_hong02.png", "qizi_lan.png"},
+            {"dikuai_shitou03.png", "dikuai_shitou01.png", "jiantou.png", "bu_shang.png"},
+            {"dikuai_shitou03.png", "dikuai_shitou04.png", "dikuai_huangjin02.png", "icon03_jinbi.png"},
+            {"xingxing_01.png", "jia15s.png", "zi_lianji.png"},
+            {"jinengS_lan.png", "jinengS_zi.png", "jinengS_hong.png", "jinengS_lv.png"},
+            {"dikuai_suipian02.png", "an_mibao.png", "mibao_03.png"},
+        };
+        const auto& row = pieces[s];
+        double step = 62;
+        double x0 = w / 2.0 - step * (row.size() - 1) / 2.0;
+        for (size_t i = 0; i < row.size(); ++i) {
+            if (row[i] == "bu_shang.png") continue;
+            double size = (row[i] == "zi_lianji.png" || row[i] == "jia15s.png") ? 60 : 48;
+            paintPicture(cr, row[i], x0 + step * i, iy, size);
         }
         for (size_t l = 0; l < sec.lines.size(); ++l)
-            drawText(cr, sec.lines[l], w / 2.0, y + 128 + 30 * l, inkText(21), w - 80);
-        y += boxH + 22;
+            drawText(cr, sec.lines[l], w / 2.0, y + 122 + 28 * l, inkText(21), w - 80);
+        y += boxH + 18;
     }
     TextStyle end = title;
     end.size = 34;

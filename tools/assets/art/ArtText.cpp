@@ -51,7 +51,9 @@ DrawFn stoneLetter(std::string letter, Rgb tint) {
     return [letter, tint] {
         Canvas c(96, 104);
         cairo_t* cr = c.cr();
-        selectGameFont(cr, 104);
+        // Serifs read as chiselled stone, unlike the rounded face of the other captions.
+        cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+        cairo_set_font_size(cr, 100);
         cairo_text_extents_t te;
         cairo_text_extents(cr, letter.c_str(), &te);
         double x = 48 - (te.x_bearing + te.width / 2), y = 52 - (te.y_bearing + te.height / 2);

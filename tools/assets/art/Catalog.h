@@ -54,6 +54,12 @@ void addScreenArt(Catalog& c);      // whole-screen pictures, help, tutorial
 
 Catalog buildCatalog();
 
+// Draws the picture of that frame or file name (a transparent 1x1 canvas for an unknown one),
+// so that composite pictures such as the help sheet show the game's own pieces.
+Canvas drawPicture(const std::string& name);
+// Paints `name` scaled to fit a size x size box centred on (cx, cy).
+void paintPicture(cairo_t* cr, const std::string& name, double cx, double cy, double size);
+
 // A treasure's whole picture, and fragment `index` of it cut around the backpack layout.
 Canvas treasurePicture(int type);
 Canvas treasureFragment(const Canvas& whole, int type, int index);
