@@ -155,57 +155,61 @@ void drawBomb(cairo_t* cr, double cx, double cy, double r, bool fuse) {
     shaded(cr, [=](cairo_t* c) { pathCircle(c, cx, cy, r * 0.8); }, Rgb::hex(0x3b3f4c));
 }
 
-void drawLaserEmblem(cairo_t* cr, double cx, double cy, double w, double h, Rgb c) {
-    glow(cr, cx, cy, std::max(w, h) * 0.5, c.lighter(0.4), 0.7);
-    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - w * 0.16, cy - h * 0.42, w * 0.32, h * 0.84, w * 0.16); },
-           c.lighter(0.55), kOutline, false);
+// A double-headed beam along +y; the caller rotates it for other directions.
+static void beam(cairo_t* cr, double cx, double cy, double len, double width, Rgb c) {
+    double half = len / 2, head = width * 1.5;
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - width / 2, cy - half + head * 0.6, width, len - head * 1.2, width / 2); },
+           c.lighter(0.45), kOutline, false);
     cairo_save(cr);
     setRgb(cr, {1, 1, 1}, 0.95);
     cairo_new_path(cr);
-    pathRoundRect(cr, cx - w * 0.05, cy - h * 0.38, w * 0.1, h * 0.76, w * 0.05);
+    pathRoundRect(cr, cx - width * 0.17, cy - half + head * 0.7, width * 0.34, len - head * 1.4, width * 0.17);
     cairo_fill(cr);
     cairo_restore(cr);
     for (int e = -1; e <= 1; e += 2) {
-        double ey = cy + e * h * 0.4;
-        shaded(cr, [=](cairo_t* k) { pathRoundRect(k, cx - w * 0.4, ey - h * 0.09, w * 0.8, h * 0.18, h * 0.06); }, c);
+        double tip = cy + e * half, base = tip - e * head;
+        shaded(cr, [=](cairo_t* k) {
+            double p[] = {cx, tip, cx + head * 0.85, base, cx - head * 0.85, base};
+            pathPolygon(k, p, 3);
+        }, c, kOutline, false);
     }
+}
+
+void drawLaserEmblem(cairo_t* cr, double cx, double cy, double w, double h, Rgb c) {
+    glow(cr, cx, cy, std::max(w, h) * 0.5, c.lighter(0.5), 0.8);
+    beam(cr, cx, cy, h * 0.95, w * 0.3, c);
 }
 
 void drawCrossEmblem(cairo_t* cr, double cx, double cy, double s, Rgb c) {
-    glow(cr, cx, cy, s * 0.55, c.lighter(0.4), 0.7);
-    auto bar = [&](bool vertical) {
-        shaded(cr, [=](cairo_t* k) {
-            if (vertical) pathRoundRect(k, cx - s * 0.12, cy - s * 0.46, s * 0.24, s * 0.92, s * 0.12);
-            else pathRoundRect(k, cx - s * 0.46, cy - s * 0.12, s * 0.92, s * 0.24, s * 0.12);
-        }, c.lighter(0.5), kOutline, false);
-    };
-    bar(true);
-    bar(false);
+    glow(cr, cx, cy, s * 0.55, c.lighter(0.5), 0.8);
+    beam(cr, cx, cy, s * 0.95, s * 0.2, c);
     cairo_save(cr);
-    setRgb(cr, {1, 1, 1}, 0.95);
-    cairo_new_path(cr);
-    pathRoundRect(cr, cx - s * 0.04, cy - s * 0.4, s * 0.08, s * 0.8, s * 0.04);
-    pathRoundRect(cr, cx - s * 0.4, cy - s * 0.04, s * 0.8, s * 0.08, s * 0.04);
-    cairo_fill(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, M_PI / 2);
+    beam(cr, 0, 0, s * 0.95, s * 0.2, c);
     cairo_restore(cr);
-    shaded(cr, [=](cairo_t* k) { pathCircle(k, cx, cy, s * 0.14); }, c);
+    shaded(cr, [=](cairo_t* k) { pathCircle(k, cx, cy, s * 0.13); }, c.lighter(0.2));
 }
 
 void drawRecolourEmblem(cairo_t* cr, double cx, double cy, double s) {
-    // A paint swirl: three gems of different colours around a green brush tip.
-    for (int i = 0; i < 3; ++i) {
-        double a = -M_PI / 2 + i * 2 * M_PI / 3;
-        drawGem(cr, (i * 2 + 1) % 6, cx + std::cos(a) * s * 0.26, cy + std::sin(a) * s * 0.26, s * 0.4, false);
-    }
-    shaded(cr, [=](cairo_t* k) { pathCircle(k, cx, cy, s * 0.17); }, palette::gem[0]);
+    // A magic wand: it turns gems into its colour.
     cairo_save(cr);
-    cairo_set_line_width(cr, s * 0.05);
-    setRgb(cr, {1, 1, 1}, 0.9);
-    cairo_new_path(cr);
-    cairo_arc(cr, cx, cy, s * 0.44, -M_PI * 0.1, M_PI * 0.35);
-    cairo_stroke(cr);
-    cairo_arc(cr, cx, cy, s * 0.44, M_PI * 0.9, M_PI * 1.35);
-    cairo_stroke(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_rotate(cr, -M_PI / 4);
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, -s * 0.07, -s * 0.1, s * 0.14, s * 0.56, s * 0.06); }, Rgb::hex(0x6a4a8a),
+           kOutline, false);
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, -s * 0.075, s * 0.3, s * 0.15, s * 0.14, s * 0.05); }, Rgb::hex(0xf0f0f0),
+           kOutline, false);
+    cairo_restore(cr);
+    double tx = cx + s * 0.12, ty = cy - s * 0.12;
+    glow(cr, tx, ty, s * 0.36, Rgb::hex(0xd8ffb0), 0.9);
+    shaded(cr, [=](cairo_t* k) { pathSoftStar(k, tx, ty, s * 0.3, s * 0.14); }, palette::gem[0].lighter(0.15));
+    cairo_save(cr);
+    setRgb(cr, {1, 1, 1}, 0.95);
+    pathStar(cr, cx - s * 0.28, cy - s * 0.3, s * 0.1, s * 0.03, 4);
+    pathStar(cr, cx + s * 0.36, cy + s * 0.2, s * 0.08, s * 0.025, 4);
+    pathStar(cr, cx - s * 0.06, cy - s * 0.44, s * 0.06, s * 0.02, 4);
+    cairo_fill(cr);
     cairo_restore(cr);
 }
 
