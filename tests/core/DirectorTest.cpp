@@ -162,6 +162,41 @@ TEST_F(DirectorTest, ReplacingDuringAFadeFinishesTheFadeFirst) {
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
+// Notes the Back key in the journal.
+class BackLayer : public Layer {
+public:
+    static BackLayer* create(std::string name, std::vector<std::string>* journal) {
+        auto* l = new BackLayer();
+        l->init();
+        l->name_ = std::move(name);
+        l->journal_ = journal;
+        l->setKeypadEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    void keyBackClicked() override { journal_->push_back("back " + name_); }
+
+private:
+    std::string name_;
+    std::vector<std::string>* journal_ = nullptr;
+};
+
+TEST_F(DirectorTest, NoSceneTakesInputDuringAFade) {
+    Scene* a = scene("a", kRed);
+    a->addChild(BackLayer::create("a", &journal));
+    director()->runWithScene(a);
+    Scene* b = scene("b", kBlue);
+    b->addChild(BackLayer::create("b", &journal));
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    advanceFrames(10);
+    take();
+    back();  // both scenes are on the stage now: neither may act on it
+    EXPECT_EQ(take(), J{});
+    advanceSeconds(0.5f);
+    back();
+    EXPECT_EQ(take(), J{"back b"});
+}
+
 TEST_F(DirectorTest, StoppedAnimationFreezesTheFrame) {
     director()->runWithScene(scene("a", kRed));
     auto* mover = Node::create();

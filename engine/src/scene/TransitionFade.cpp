@@ -5,6 +5,7 @@
 #include "engine/action/Action.h"
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
+#include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/RGBAProtocol.h"
@@ -43,7 +44,9 @@ void TransitionFade::setOutScene(Scene* outgoing) {
 
 void TransitionFade::onEnter() {
     Scene::onEnter();
+    // Both scenes are on the stage meanwhile; neither may act on the player's input.
     Director::shared()->getTouchDispatcher()->setDispatchEvents(false);
+    Director::shared()->getKeypadDispatcher()->setDispatchEvents(false);
     if (outScene_) outScene_->onExitTransitionDidStart();
     if (!inSceneEntered_) {
         inSceneEntered_ = true;
@@ -54,7 +57,10 @@ void TransitionFade::onEnter() {
 
 void TransitionFade::onExit() {
     Scene::onExit();
-    if (Director* d = Director::sharedIfExists()) d->getTouchDispatcher()->setDispatchEvents(true);
+    if (Director* d = Director::sharedIfExists()) {
+        d->getTouchDispatcher()->setDispatchEvents(true);
+        d->getKeypadDispatcher()->setDispatchEvents(true);
+    }
 }
 
 void TransitionFade::cleanup() { Scene::cleanup(); }

@@ -22,7 +22,10 @@ public:
     void removeDelegate(KeypadDelegate* delegate);
     void removeAllDelegates();
     bool isRegistered(KeypadDelegate* delegate) const;
-    // Returns false when nobody was registered.
+    // Off while a scene fade runs: keys are dropped, so that two scenes never both act.
+    void setDispatchEvents(bool on) { dispatchEvents_ = on; }
+    bool isDispatchEvents() const { return dispatchEvents_; }
+    // Returns false when nobody was registered (or keys are off).
     bool dispatchBack();
     bool dispatchMenu();
 
@@ -35,6 +38,7 @@ private:
     bool dispatch(bool back);
     std::vector<Entry> delegates_;
     int dispatching_ = 0;
+    bool dispatchEvents_ = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 // TransitionFade: a scene that stands between the outgoing and the incoming scene. During the
 // first half of its duration the old scene fades to black, during the second half the new
-// one comes out of black; then the director swaps in the new scene. Touches are off meanwhile.
+// one comes out of black; then the director swaps in the new scene. Touches and keys are off meanwhile.
 #pragma once
 
 #include "engine/scene/Scene.h"
