@@ -248,3 +248,28 @@ TEST(TmxMapInfo, MissingFileNamesThePath) {
     EXPECT_FALSE(loadTmxFile(kData + "/nope.tmx", &error));
     EXPECT_NE(error.find("nope.tmx"), std::string::npos) << error;
 }
+
+TEST(TmxMapInfo, BrokenExternalTilesetNamesBothFiles) {
+    const std::string map =
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" source=\"sets/g.tsx\"/>"
+        "<layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>";
+    struct Case {
+        const char* tsx;
+        const char* reason;
+    } cases[] = {
+        {"<tileset name=\"g\" tilewidth=\"8\"", "mem.tmx: tileset /maps/sets/g.tsx is not valid XML"},
+        {"<tileset name=\"g\" tilewidth=\"8\"/>", "mem.tmx: /maps/sets/g.tsx: tileset \"g\" has no tilewidth/tileheight"},
+        {"<map/>", "has no <tileset> root"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tsx);
+        std::string requested, error;
+        TmxFileReader reader = [&](const std::string& path, std::string*) -> std::optional<std::string> {
+            requested = path;
+            return std::string(c.tsx);
+        };
+        EXPECT_FALSE(parseTmx(map, "mem.tmx", "/maps", reader, &error));
+        EXPECT_EQ(requested, "/maps/sets/g.tsx");
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 
 #include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
@@ -157,6 +159,17 @@ TEST_F(ParticleTest, BadListsGiveNothingAndSayWhy) {
     EXPECT_EQ(ParticleSystem::create(kDir + "/missing.plist"), nullptr);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("missing.plist"), std::string::npos) << lines[0];
+    lines.clear();
+    // A list cut off half way, as a failed copy would leave it.
+    const std::string cut = testing::TempDir() + "cut.plist";
+    {
+        std::ifstream in(kDir + "/spark.plist");
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(cut) << text.substr(0, text.size() / 2);
+    }
+    EXPECT_EQ(ParticleSystem::create(cut), nullptr);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cut.plist"), std::string::npos) << lines[0];
     lines.clear();
     EXPECT_EQ(ParticleSystem::createWithDictionary(ValueMap{{"speed", Value(3)}}, kDir), nullptr);
     ASSERT_EQ(lines.size(), 1u);
