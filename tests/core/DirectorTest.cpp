@@ -193,6 +193,7 @@ TEST_F(DirectorTest, NoSceneTakesInputDuringAFade) {
     back();  // both scenes are on the stage now: neither may act on it
     EXPECT_EQ(take(), J{});
     advanceSeconds(0.5f);
+    take();
     back();
     EXPECT_EQ(take(), J{"back b"});
 }
