@@ -1,5 +1,6 @@
 // The game's sound effects and background tune, each built from a short recipe of tones,
 // sweeps and filtered noise. Effects are mono; the tune is stereo and loops seamlessly.
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -7,7 +8,6 @@
 
 #include "DataBuilder.h"
 #include "Synth.h"
-#include "engine/base/Log.h"
 
 namespace assetdata {
 namespace {
