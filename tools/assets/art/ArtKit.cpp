@@ -73,10 +73,11 @@ void drawCoin(cairo_t* cr, double cx, double cy, double r) {
 }
 
 void drawBolt(cairo_t* cr, double cx, double cy, double s) {
-    double pts[] = {cx + s * 0.12,  cy - s * 0.5,  cx - s * 0.34, cy + s * 0.06, cx - s * 0.02,
-                    cy + s * 0.06,  cx - s * 0.14, cy + s * 0.5,  cx + s * 0.34, cy - s * 0.1,
-                    cx + s * 0.02,  cy - s * 0.1};
-    shaded(cr, [&](cairo_t* c) { pathPolygon(c, pts, 6); }, Rgb::hex(0x9fe8ff).darker(0.05));
+    double pts[] = {cx + s * 0.16, cy - s * 0.5,  cx - s * 0.4,  cy + s * 0.1,  cx - s * 0.04, cy + s * 0.1,
+                    cx - s * 0.2,  cy + s * 0.5,  cx + s * 0.4,  cy - s * 0.14, cx + s * 0.04, cy - s * 0.14,
+                    cx + s * 0.22, cy - s * 0.5};
+    glow(cr, cx, cy, s * 0.55, Rgb::hex(0xbff0ff), 0.5);
+    shaded(cr, [&](cairo_t* c) { pathPolygon(c, pts, 7); }, Rgb::hex(0x4cc8ff));
 }
 
 void drawScoreGem(cairo_t* cr, double cx, double cy, double s) {

@@ -226,8 +226,8 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "bg_jineng03.png", [] {
-        Canvas c(440, 132);
-        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 2, 2, 436, 128, 30); }, Rgb::hex(0x1c3250));
+        Canvas c(420, 128);
+        flatShaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 2, 2, 416, 124, 30); }, Rgb::hex(0x1c3250));
         return c;
     });
     cat.frame(kSheet, "bg_jnsuo.png", [] {

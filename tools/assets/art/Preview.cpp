@@ -281,6 +281,26 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         ok = s.write(dir + "/appraisal.png") && ok;
     }
     {
+        // Grade evaluation, two stars won.
+        Screen s(L);
+        s.put("background2.png", 0, 800, 1, 0, 1);
+        topBar(s);
+        s.put("bg_xuanguan.png", 240, 400, 1, 0.5, 0.5, 0, 1.2, 0.93).put("bgM_jiesuan.png", 240, 347);
+        s.put("an_01.png", 240, 560).digits("shuzi_25x35.png", 25, 35, '0', "12480", 240, 560);
+        for (int i = 0; i < 2; ++i) {
+            s.put(i ? "icon04_shandian.png" : "icon03_jinbi.png", 170 * i + 135, 445, 1.2);
+            s.digits("shuzi_20x30.png", 20, 30, '0', i ? "5" : "144", 170 * i + 200, 445);
+        }
+        const double sx[3] = {170, 240, 310}, sy[3] = {357, 387, 357};
+        for (int i = 0; i < 3; ++i) s.put("xingxing_03.png", sx[i], sy[i], 1.3);
+        for (int i = 0; i < 2; ++i) s.put("xingxing_s.png", sx[i], sy[i] - 1, 1.3);
+        s.put("zi_cjtj.png", 240, 680).put("zi_dqsd.png", 170, 286).digits("shuzi_20x30.png", 20, 30, '0', "24", 295, 286);
+        s.put("zi_mi.png", 360, 286, 1.2).put("zi_sdjl.png", 170, 236, 0.8);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "31", 280, 237, 0.8).put("zi_mi.png", 330, 237);
+        s.put("an_fanhui.png", 70, 50);
+        ok = s.write(dir + "/grade.png") && ok;
+    }
+    {
         // Tutorial intro.
         Screen s(L);
         s.put("background1.png", 0, 0, 1, 0, 0).put("jiaoxue/jiaoxue_ren.png", 136, 0, 1, 0, 0);
