@@ -10,7 +10,10 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/render/Renderer.h"
 #include "support/HeadlessFixture.h"
+
+#include <filesystem>
 
 using namespace engine;
 
@@ -148,6 +151,46 @@ TEST_F(DirectorTest, FadeGoesToBlackAndBackOverItsDuration) {
     EXPECT_EQ(take(), (J{"exit a", "cleanup a", "entered b"}));
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
     EXPECT_EQ(director()->getSceneCount(), 1u);
+}
+
+TEST_F(DirectorTest, FadeRendersAsADarkeningCover) {
+    auto renderer = Renderer::createOffscreen(240, 400);
+    ASSERT_NE(renderer, nullptr);
+    setDrawQueue(renderer.get());
+    director()->runWithScene(scene("a", kRed));
+    director()->replaceScene(TransitionFade::create(0.5f, scene("b", kBlue)));
+    struct Moment {
+        int frame;         // counted from the replace; the fade starts at the end of frame 1
+        const char* name;  // screenshot name
+        Color3B expected;
+    };
+    // 0.1 s into the fade the red scene is 40 % covered, at 0.25 s all black, at 0.4 s the
+    // blue one is 40 % covered, at 0.5 s clear.
+    const Moment moments[] = {{7, "fade_0.1s", {153, 0, 0}},
+                              {16, "fade_0.25s", {0, 0, 0}},
+                              {25, "fade_0.4s", {0, 0, 153}},
+                              {31, "fade_done", {0, 0, 255}}};
+    std::filesystem::create_directories(CAIRNFOLDS_BINARY_DIR "/screenshots");
+    int frame = 0;
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        setDrawQueue(nullptr);
+        advanceFrames(m.frame - 1 - frame);
+        setDrawQueue(renderer.get());
+        renderer->beginFrame();
+        advanceFrames(1);
+        frame = m.frame;
+        renderer->flush();
+        renderer->saveScreenshot(std::string(CAIRNFOLDS_BINARY_DIR "/screenshots/") + m.name + ".png");
+        int w = 0, h = 0;
+        std::vector<uint8_t> px = renderer->readPixels(&w, &h);
+        ASSERT_EQ(px.size(), std::size_t(w * h * 4));
+        const uint8_t* centre = &px[std::size_t((h / 2 * w + w / 2) * 4)];
+        EXPECT_NEAR(centre[0], m.expected.r, 3);
+        EXPECT_NEAR(centre[1], m.expected.g, 3);
+        EXPECT_NEAR(centre[2], m.expected.b, 3);
+    }
+    setDrawQueue(nullptr);
 }
 
 TEST_F(DirectorTest, ReplacingDuringAFadeFinishesTheFadeFirst) {
