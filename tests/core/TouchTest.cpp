@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -206,6 +207,42 @@ TEST_F(TouchTest, BackKeyReachesOnlyKeypadEnabledLayersOnStage) {
     back();
     EXPECT_EQ(take(), J{"back a"});
     EXPECT_FALSE(director()->getKeypadDispatcher()->isRegistered(b));
+}
+
+// A colour patch that turns green when tapped inside its box, as a player would see it.
+class Patch : public LayerColor {
+public:
+    static Patch* create() {
+        auto* p = new Patch();
+        p->initWithColor({200, 0, 0, 255}, 100, 60);
+        p->setTouchEnabled(true);
+        p->autorelease();
+        return p;
+    }
+    bool ccTouchBegan(Touch* t) override {
+        return boundingBox().containsPoint(getParent()->convertTouchToNodeSpace(t));
+    }
+    void ccTouchEnded(Touch*) override { setColor({0, 200, 0}); }
+};
+
+TEST_F(TouchTest, TappingAPatchChangesWhatIsOnScreen) {
+    auto* holder = Node::create();
+    holder->setPosition(100, 300);
+    holder->setScale(2);  // the patch covers (100, 300) .. (300, 420) on screen
+    scene_->addChild(holder);
+    Patch* patch = Patch::create();
+    holder->addChild(patch);
+    tap(50, 350);  // outside
+    std::filesystem::create_directories(CAIRNFOLDS_BINARY_DIR "/screenshots");
+    std::vector<uint8_t> px;
+    ASSERT_TRUE(saveScreenshot(CAIRNFOLDS_BINARY_DIR "/screenshots/patch_untouched.png", 480, 800, &px));
+    auto pixel = [&](int x, int y) { return &px[std::size_t(((800 - y) * 480 + x) * 4)]; };
+    EXPECT_EQ(pixel(200, 360)[0], 200);
+    tap(290, 410);  // inside, near the far corner
+    ASSERT_TRUE(saveScreenshot(CAIRNFOLDS_BINARY_DIR "/screenshots/patch_tapped.png", 480, 800, &px));
+    EXPECT_EQ(pixel(200, 360)[1], 200);
+    EXPECT_EQ(pixel(200, 360)[0], 0);
+    EXPECT_EQ(pixel(310, 360)[1], 0) << "nothing outside the patch";
 }
 
 TEST_F(TouchTest, ViewMapsWindowPixelsToDesignPoints) {

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
+#include "engine/render/Renderer.h"
 
 namespace testsupport {
 
@@ -107,6 +108,20 @@ void HeadlessFixture::walk(Node* root, const std::function<void(Node*)>& f) cons
     f(root);
     root->sortAllChildren();
     for (Node* c : root->getChildren()) walk(c, f);
+}
+
+bool HeadlessFixture::saveScreenshot(const std::string& path, int width, int height, std::vector<uint8_t>* pixels) {
+    auto renderer = Renderer::createOffscreen(width, height);
+    if (!renderer) return false;
+    renderer->beginFrame();
+    director()->drawScene(*renderer);
+    renderer->flush();
+    const bool saved = renderer->saveScreenshot(path);
+    if (pixels) {
+        int w = 0, h = 0;
+        *pixels = renderer->readPixels(&w, &h);
+    }
+    return saved;
 }
 
 bool HeadlessFixture::loggedContaining(const std::string& text) const {

@@ -79,6 +79,11 @@ protected:
     // What the latest frame drew. A test may plug another queue in (a real renderer).
     RecordingQueue& recorded() { return recording_; }
     void setDrawQueue(engine::RenderQueue* queue) { drawQueue_ = queue; }
+    // Draws the running scene (fades included) offscreen at width x height pixels and saves it
+    // as PNG; false (and a log line) when that fails. Pixels come back in *pixels if given,
+    // RGBA rows top to bottom.
+    bool saveScreenshot(const std::string& path, int width = 480, int height = 800,
+                        std::vector<uint8_t>* pixels = nullptr);
     // Lines the engine logged since SetUp.
     const std::vector<std::string>& logLines() const { return logLines_; }
     bool loggedContaining(const std::string& text) const;
