@@ -42,6 +42,10 @@ void parallelFor(size_t n, unsigned jobs, Fn fn) {
 
 }  // namespace
 
+// fontconfig keeps pattern caches for the whole process and never frees them; that is not a
+// leak of ours, and a sanitizer build must still be able to run the builder.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 int main(int argc, char** argv) {
     std::string outDir, contactDir, previewDir;
     bool list = false;
