@@ -298,6 +298,7 @@ public:
     void stopVictim(Node*) {
         if (victim) victim->stopAllActions();
     }
+    void stopSelf(Node* sender) { sender->stopAllActions(); }
     void startMore(Node* sender) {
         sender->runAction(MoveBy::create(0.1f, {1, 0}));
         ++started;
@@ -336,6 +337,15 @@ TEST_F(ActionTest, CallBacksMayRemoveNodesAndActionsDuringTheStep) {
     EXPECT_EQ(s->numberOfRunningActions(), 1u);
     advanceSeconds(0.2f);
     EXPECT_NEAR(s->getPositionX(), 1, 1e-4);
+    // A repeating sequence whose call-back stops it must not restart.
+    auto* looper = Node::create();
+    layer->addChild(looper);
+    looper->runAction(RepeatForever::create(Sequence::create(
+        {MoveBy::create(0.05f, {1, 0}), CallFuncN::create(s, callfuncN_selector(Saboteur::stopSelf))})));
+    advanceSeconds(0.2f);
+    EXPECT_EQ(looper->getPositionX(), 1);
+    EXPECT_EQ(looper->numberOfRunningActions(), 0u);
+    looper->removeFromParent();
     // RemoveSelf at the end of a sequence, the usual way to drop a finished effect.
     auto* effect = Node::create();
     layer->addChild(effect);

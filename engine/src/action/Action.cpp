@@ -71,10 +71,12 @@ void RepeatForever::stop() {
 
 void RepeatForever::step(float dt) {
     inner_->step(dt);
-    // A zero-length inner action runs once per frame rather than forever within one.
-    for (int guard = 0; inner_->isDone() && guard < 1000; ++guard) {
+    // A zero-length inner action runs once per frame rather than forever within one. A
+    // call-back inside may have stopped this action (target gone): then nothing restarts.
+    for (int guard = 0; target_ && inner_->isDone() && guard < 1000; ++guard) {
         const double over = inner_->getOvershoot();
         inner_->stop();
+        if (!target_) break;
         inner_->startWithTarget(target_);
         if (inner_->getDuration() <= 0 || over <= kTimeEpsilon) break;
         inner_->step(float(over));
