@@ -51,6 +51,12 @@ std::string resolveAssetsDir(const Options& o) {
 
 engine::Director* director() { return engine::Director::sharedIfExists(); }
 
+// Takes a frame's quads and drops them.
+class Discard : public engine::RenderQueue {
+public:
+    void drawQuads(engine::Texture2D*, const engine::BlendFunc&, const engine::Quad*, std::size_t) override {}
+};
+
 }  // namespace
 
 DesktopHost::DesktopHost(Options options, std::optional<Script> script)
@@ -167,9 +173,13 @@ void DesktopHost::tearDown() {
 int DesktopHost::run() {
     if (!setUp()) return 1;
 
-    std::optional<double> endTime = options_.runForSeconds;
-    if (!endTime && options_.headless) endTime = script_ ? script_->endTime() : 0.0;
+    // --run-for counts the game time stepped; without it a headless run ends with the frame
+    // that acts on the script's last command.
+    const std::optional<double> runFor = options_.runForSeconds;
+    std::optional<double> lastFrameAt;
+    if (!runFor && options_.headless) lastFrameAt = script_ ? script_->endTime() : 0.0;
 
+    Discard discard;
     double now = 0;  // game time since start, as scripts count it
     auto last = std::chrono::steady_clock::now();
     while (!quitting_) {
@@ -184,17 +194,20 @@ int DesktopHost::run() {
             last = t;
         }
         feedDueInput(now);
+        const bool timeUp = (runFor && now + dt >= *runFor - kEpsilon) || (lastFrameAt && now >= *lastFrameAt - kEpsilon);
 
+        // Rasterising in software is most of a headless frame's cost, so only frames that are
+        // looked at are drawn; the others still walk the scene as drawing does.
         engine::Director* d = director();
-        renderer_->beginFrame();
-        if (d) d->frame(float(dt), renderer_.get());
-        renderer_->flush();
+        const bool draw = window_ || pixelsWanted(now, timeUp);
+        if (draw) renderer_->beginFrame();
+        if (d) d->frame(float(dt), draw ? static_cast<engine::RenderQueue*>(renderer_.get()) : &discard);
+        if (draw) renderer_->flush();
 
         runDueFrameCommands(now);
         if (exitQuestionPending_) askExitQuestion();
-        const bool timeUp = endTime && now + dt >= *endTime - kEpsilon;
         if (quitting_ || timeUp || !d || d->isEnded()) finishFrame();
-        renderer_->endFrame();
+        if (draw) renderer_->endFrame();
         now += dt;
 
         if (window_ && !quitting_) {
@@ -206,6 +219,19 @@ int DesktopHost::run() {
     }
     tearDown();
     return exitStatus_;
+}
+
+bool DesktopHost::pixelsWanted(double now, bool lastFrame) const {
+    bool screenshot = lastFrame && !options_.screenshotPath.empty();
+    if (script_) {
+        for (size_t i = nextFrameCommand_; i < script_->commands.size(); ++i) {
+            const ScriptCommand& c = script_->commands[i];
+            if (c.time > now + kEpsilon) break;
+            if (c.kind == ScriptCommand::Kind::Screenshot) screenshot = true;
+            if (c.kind == ScriptCommand::Kind::Quit && !options_.screenshotPath.empty()) screenshot = true;
+        }
+    }
+    return screenshot;
 }
 
 void DesktopHost::finishFrame() {

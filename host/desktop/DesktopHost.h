@@ -41,6 +41,8 @@ private:
     void handleEvent(const SDL_Event& e);
     void feedDueInput(double now);
     void runDueFrameCommands(double now);
+    // Whether a headless frame must be drawn because something reads its pixels.
+    bool pixelsWanted(double now, bool lastFrame) const;
     void finishFrame();
     void askExitQuestion();
     void close();

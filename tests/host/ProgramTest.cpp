@@ -65,10 +65,21 @@ TEST_F(ProgramTest, HeadlessRunSavesAScreenshotOfTheDesignSize) {
     // No display and a real video driver named: headless must not touch either.
     RunResult r = run("--headless --run-for 2 --screenshot shot.png", "-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
     ASSERT_EQ(r.status, 0) << r.output;
-    SDL_Surface* shot = IMG_Load((dir / "shot.png").c_str());
-    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    SDL_Surface* loaded = IMG_Load((dir / "shot.png").c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(shot, nullptr);
     EXPECT_EQ(shot->w, 480);
     EXPECT_EQ(shot->h, 800);
+    // The game's first screens cover the whole view; a black frame means nothing was drawn.
+    int lit = 0;
+    for (int y = 0; y < shot->h; y += 10)
+        for (int x = 0; x < shot->w; x += 10) {
+            const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+            lit += p[0] + p[1] + p[2] > 30;
+        }
+    EXPECT_GT(lit, 48 * 80 / 2);
     SDL_FreeSurface(shot);
 }
 
@@ -100,6 +111,21 @@ TEST_F(ProgramTest, ScriptDumpsScreenshotsAndQuitsInOrder) {
         EXPECT_EQ((*root)["width"].number, 480) << name;
         EXPECT_EQ((*root)["height"].number, 800) << name;
     }
+}
+
+TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
+    writeScript("at 3 tap 240 395\nat 4 tap 240 395\nat 5 dump scene.json\nat 5 screenshot shot.png\n");
+    std::string dumps[2], shots[2];
+    for (int i = 0; i < 2; ++i) {
+        RunResult r = run("--headless --seed 7 --script input.txt");
+        ASSERT_EQ(r.status, 0) << r.output;
+        dumps[i] = readFile(dir / "scene.json");
+        shots[i] = readFile(dir / "shot.png");
+        fs::remove_all(dir / "save");  // each run starts from a fresh save
+    }
+    EXPECT_FALSE(dumps[0].empty());
+    EXPECT_EQ(dumps[0], dumps[1]);
+    EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
 }
 
 TEST_F(ProgramTest, BadInputStopsWithStatusTwoAndSaysWhat) {
