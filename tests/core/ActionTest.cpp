@@ -337,11 +337,12 @@ TEST_F(ActionTest, CallBacksMayRemoveNodesAndActionsDuringTheStep) {
     EXPECT_EQ(s->numberOfRunningActions(), 1u);
     advanceSeconds(0.2f);
     EXPECT_NEAR(s->getPositionX(), 1, 1e-4);
-    // A repeating sequence whose call-back stops it must not restart.
+    // A repeating sequence whose call-back stops it must not restart (the frame step runs past
+    // its end, so a restart would step the next run at once).
     auto* looper = Node::create();
     layer->addChild(looper);
     looper->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(0.05f, {1, 0}), CallFuncN::create(s, callfuncN_selector(Saboteur::stopSelf))})));
+        {MoveBy::create(0.04f, {1, 0}), CallFuncN::create(s, callfuncN_selector(Saboteur::stopSelf))})));
     advanceSeconds(0.2f);
     EXPECT_EQ(looper->getPositionX(), 1);
     EXPECT_EQ(looper->numberOfRunningActions(), 0u);
