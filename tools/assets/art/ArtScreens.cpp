@@ -240,13 +240,19 @@ void placeScene(cairo_t* cr, int place, double w, double h, double horizon, doub
 }
 
 // Earth strata below the surface, continuing a place's ground colour at the top edge.
-void strata(cairo_t* cr, int place, double w, double h, double top, uint32_t seed) {
+// firstBand picks the colour the top band starts with, so that a picture continuing another
+// one below it begins with the colour the other ended on.
+void strata(cairo_t* cr, int place, double w, double h, double top, uint32_t seed, int firstBand = 0,
+            int bands = 4) {
     const PlaceLook& L = kPlaces[place];
-    int bands = 4;
     double bandH = (h - top) / bands;
+    auto soil = [&](int b) {
+        int i = firstBand + b;
+        return i < 4 ? L.soil[i] : L.soil[3].darker(0.12 * (i - 3));
+    };
     for (int b = 0; b < bands; ++b) {
         double y0 = top + b * bandH;
-        Rgb c = L.soil[b];
+        Rgb c = soil(b);
         auto path = [=](cairo_t* k) {
             cairo_new_sub_path(k);
             if (b == 0) {
@@ -260,13 +266,24 @@ void strata(cairo_t* cr, int place, double w, double h, double top, uint32_t see
             cairo_line_to(k, -4, h + 4);
             cairo_close_path(k);
         };
-        flatShaded(cr, path, c, b == 0 ? 0 : 2.0);
+        // Flat colour, so the band that runs on into the next picture has no step at the join.
+        cairo_new_path(cr);
+        path(cr);
+        setRgb(cr, c);
+        cairo_fill_preserve(cr);
+        if (b > 0) {
+            cairo_set_line_width(cr, 2.0);
+            setRgb(cr, kInk);
+            cairo_stroke(cr);
+        }
+        cairo_new_path(cr);
     }
     // Pebbles and the odd fossil.
     Lcg g{seed * 7 + 3};
-    for (int i = 0; i < 60; ++i) {
-        double x = g.next() * w, y = top + 10 + g.next() * (h - top - 20), r = 3 + g.next() * 7;
-        Rgb c = L.soil[std::min(3, int((y - top) / bandH))].lighter(0.18 + g.next() * 0.1);
+    const int pebbles = int((h - top) * w / 3000);  // the same density in every picture
+    for (int i = 0; i < pebbles; ++i) {
+        double x = g.next() * w, y = top + 14 + g.next() * (h - top - 28), r = 3 + g.next() * 7;
+        Rgb c = soil(std::min(bands - 1, int((y - top) / bandH))).lighter(0.18 + g.next() * 0.1);
         shaded(cr, [=](cairo_t* k) {
             cairo_new_sub_path(k);
             cairo_save(k);
@@ -294,13 +311,14 @@ Canvas background(int place) {
     Canvas c(480, 800);
     // The camp screen: the ground starts low enough that the buttons at the bottom sit on it.
     placeScene(c.cr(), place, 480, 800, 560, 1.2, 11 + place);
-    strata(c.cr(), place, 480, 800, 580, 21 + place);
+    // Two bands here; the picture below goes on from the second.
+    strata(c.cr(), place, 480, 800, 580, 21 + place, 0, 2);
     return c;
 }
 
 Canvas backgroundBelow(int place) {
     Canvas c(480, 800);
-    strata(c.cr(), place, 480, 800, 0, 31 + place);
+    strata(c.cr(), place, 480, 800, 0, 31 + place, 1, 4);
     return c;
 }
 

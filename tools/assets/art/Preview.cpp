@@ -126,6 +126,13 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         s.put("an_fanhui.png", 70, 50).put("shenqi.png", 240, 60);
         ok = s.write(dir + "/level_choice.png") && ok;
     }
+    for (int place = 1; place <= 4; ++place) {
+        // A place's two screens, one above the other, as the game scene stacks them.
+        Screen s(L, 1600);
+        s.put("background" + std::to_string(place) + ".png", 0, 1600, 1, 0, 1);
+        s.put("background" + std::to_string(place) + "_2.png", 0, 800, 1, 0, 1);
+        ok = s.write(dir + "/place" + std::to_string(place) + "_stacked.png") && ok;
+    }
     {
         // Camp screen with the depth choice over it.
         Screen s(L);
@@ -187,6 +194,18 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         s.dim(120.0 / 255, 0, 140);
         s.digits("shuzi_20x30.png", 20, 30, '0', "24", 450, 123, 0.6, 1).put("zi_mi.png", 460, 123, 0.8);
         ok = s.write(dir + "/playfield.png") && ok;
+    }
+    {
+        // The bonus clock: four quarter faces turned about the centre, both hands, the bonus text;
+        // and a dug-up star flying with its light.
+        Screen s(L);
+        s.put("background1_2.png", 0, 800, 1, 0, 1).dim(0.4, 0, 800);
+        for (double r : {0.0, 90.0, 270.0, 180.0}) s.put("time_bg.png", 240, 400, 1, 1, 0, r);
+        s.put("time_zhizhen02.png", 240, 400, 1, 0.5, 0).put("time_zhizhen.png", 240, 400, 1, 0.2, 0, -120);
+        s.put("jia15s.png", 320, 400);
+        s.put("guang_s.png", 240, 640).put("xingxing_02.png", 240, 640);
+        s.put("guang02.png", 240, 180).put("dikuai_suipian02.png", 240, 180);
+        ok = s.write(dir + "/bonus_clock.png") && ok;
     }
     {
         // Skill choice.
