@@ -306,6 +306,23 @@ TEST_F(RendererTest, TextureAndRendererMayDieInEitherOrder) {
     expectColor(read(*second), 5, 5, {255, 0, 0, 255});
 }
 
+TEST(BleedIntoTransparentTexels, OnlyTransparentTexelsNextToColourChange) {
+    // 4 x 1: opaque red, transparent, transparent, half-transparent blue.
+    std::vector<uint8_t> px = {255, 0, 0, 255, 0, 0, 0, 0, 9, 9, 9, 0, 0, 0, 255, 128};
+    bleedIntoTransparentTexels(px.data(), 4, 1);
+    const std::vector<uint8_t> want = {255, 0, 0, 255,   // untouched
+                                       255, 0, 0, 0,     // takes its one coloured neighbour, stays clear
+                                       0, 0, 255, 0,     // the neighbour it had before the pass
+                                       0, 0, 255, 128};  // untouched
+    EXPECT_EQ(px, want);
+
+    std::vector<uint8_t> clear(3 * 3 * 4, 0);
+    clear[4 * 4 + 0] = 7;  // a transparent centre with no coloured neighbours keeps its colour
+    bleedIntoTransparentTexels(clear.data(), 3, 3);
+    EXPECT_EQ(clear[4 * 4 + 0], 7);
+    EXPECT_EQ(clear[0], 0);
+}
+
 TEST_F(RendererTest, ScreenshotIsAPngOfTheTarget) {
     Quad q = rectQuad(0, 400, 480, 400, {0, 0, 255, 255});  // the upper half
     renderer->drawQuads(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);

@@ -36,6 +36,27 @@ SDL_BlendMode blendModeFor(const BlendFunc& f) {
 
 }  // namespace
 
+void bleedIntoTransparentTexels(uint8_t* rgba, int w, int h) {
+    if (!rgba || w <= 0 || h <= 0) return;
+    // Neighbours are read from a copy so that colour spreads one texel, not along whole rows.
+    const std::vector<uint8_t> src(rgba, rgba + size_t(w) * size_t(h) * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = rgba + (size_t(y) * w + x) * 4;
+            if (p[3] != 0) continue;
+            int r = 0, g = 0, b = 0, n = 0;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if ((dx == 0 && dy == 0) || nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const uint8_t* q = src.data() + (size_t(ny) * w + nx) * 4;
+                    if (q[3] == 0) continue;
+                    r += q[0], g += q[1], b += q[2], ++n;
+                }
+            if (n) p[0] = uint8_t(r / n), p[1] = uint8_t(g / n), p[2] = uint8_t(b / n);
+        }
+}
+
 Renderer* Renderer::current() { return g_current; }
 void Renderer::setCurrent(Renderer* renderer) { g_current = renderer; }
 
@@ -61,6 +82,8 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
         log("Renderer: cannot create a renderer for the window: %s", SDL_GetError());
         return nullptr;
     }
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) == 0) log("Renderer: the window is drawn by SDL's '%s' renderer", info.name);
     return std::unique_ptr<Renderer>(new Renderer(r, nullptr, window));
 }
 
@@ -150,7 +173,10 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
         }
         SDL_UpdateTexture(t, nullptr, padded.data(), (w + 1) * 4);
     } else {
-        SDL_UpdateTexture(t, nullptr, texture->getPixels().data(), w * 4);
+        // Hardware renderers filter linearly when stretching the design area over the window.
+        std::vector<uint8_t> bled = texture->getPixels();
+        bleedIntoTransparentTexels(bled.data(), w, h);
+        SDL_UpdateTexture(t, nullptr, bled.data(), w * 4);
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     up = new Upload{this, texture, t, texture->getGeneration()};

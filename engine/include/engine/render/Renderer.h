@@ -20,6 +20,10 @@ struct SDL_Texture;
 
 namespace engine {
 
+// Gives every fully transparent texel the colour of an opaque neighbour (alpha stays 0), so
+// that filtering straight-alpha pictures does not pull dark fringes into their edges.
+void bleedIntoTransparentTexels(uint8_t* rgba, int widthPixels, int heightPixels);
+
 class Renderer : public RenderQueue {
 public:
     // A renderer for a window, accelerated if the platform has one, else software.
