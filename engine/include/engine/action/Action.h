@@ -39,6 +39,7 @@ private:
     int tag_ = kInvalidTag;
 };
 
+// An action with a known duration, which sequences and spawns can compose.
 class FiniteTimeAction : public Action {
 public:
     float getDuration() const { return duration_; }
@@ -51,6 +52,7 @@ protected:
     float duration_ = 0;
 };
 
+// Base of everything that takes time; stepped with the elapsed fraction of its duration.
 class ActionInterval : public FiniteTimeAction {
 public:
     // A blank interval action of a duration; game code derives from it and overrides
@@ -71,6 +73,7 @@ protected:
     double elapsed_ = 0;
 };
 
+// Takes no time: does its work in its first step.
 class ActionInstant : public FiniteTimeAction {
 public:
     void step(float dt) override { update(1); }

@@ -17,6 +17,7 @@ double sineOut(double t);
 double sineInOut(double t);
 }  // namespace ease
 
+// Base of the eases: runs the inner action on a bent time line.
 class ActionEase : public ActionInterval {
 public:
     void startWithTarget(Node* target) override;

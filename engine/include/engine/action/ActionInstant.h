@@ -11,6 +11,7 @@
 
 namespace engine {
 
+// Calls a member function of a target (or a function) once, with no arguments.
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(Ref* target, SEL_CallFunc selector);
@@ -60,6 +61,7 @@ private:
     Ref* data_ = nullptr;  // retained
 };
 
+// Makes the target visible.
 class Show : public ActionInstant {
 public:
     static Show* create();
@@ -68,6 +70,7 @@ public:
     FiniteTimeAction* reverse() const override;
 };
 
+// Hides the target.
 class Hide : public ActionInstant {
 public:
     static Hide* create();
@@ -76,6 +79,7 @@ public:
     FiniteTimeAction* reverse() const override;
 };
 
+// Puts the target at a position at once.
 class Place : public ActionInstant {
 public:
     static Place* create(const Vec2& position);

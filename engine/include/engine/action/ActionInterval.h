@@ -12,6 +12,7 @@
 
 namespace engine {
 
+// Moves by a fixed offset from wherever the target is when the action starts.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -25,6 +26,7 @@ protected:
     Vec2 start_;
 };
 
+// Moves to a fixed position; the offset is taken at start.
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
@@ -36,6 +38,7 @@ private:
     Vec2 end_;
 };
 
+// Scales to given factors, per axis or both at once.
 class ScaleTo : public ActionInterval {
 public:
     static ScaleTo* create(float duration, float scale);
@@ -72,6 +75,7 @@ private:
     float end_ = 0, start_ = 0, delta_ = 0;
 };
 
+// Turns by a number of degrees, clockwise for positive values.
 class RotateBy : public ActionInterval {
 public:
     static RotateBy* create(float duration, float degrees);
@@ -97,6 +101,7 @@ protected:
     uint8_t from_ = 255;
 };
 
+// Fades to full opacity.
 class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
@@ -104,6 +109,7 @@ public:
     FiniteTimeAction* reverse() const override;
 };
 
+// Fades to transparent.
 class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
@@ -111,6 +117,7 @@ public:
     FiniteTimeAction* reverse() const override;
 };
 
+// Tints toward a colour; targets without colour are left alone.
 class TintTo : public ActionInterval {
 public:
     static TintTo* create(float duration, uint8_t r, uint8_t g, uint8_t b);
@@ -122,6 +129,7 @@ private:
     Color3B to_, from_;
 };
 
+// Does nothing for its duration: the pause between steps of a sequence.
 class DelayTime : public ActionInterval {
 public:
     static DelayTime* create(float duration);
@@ -129,6 +137,7 @@ public:
     FiniteTimeAction* reverse() const override;
 };
 
+// Two control points and an end point of a cubic Bézier move.
 struct BezierConfig {
     Vec2 controlPoint_1;
     Vec2 controlPoint_2;

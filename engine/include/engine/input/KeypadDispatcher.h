@@ -8,6 +8,7 @@ namespace engine {
 
 class Ref;
 
+// What a layer implements to hear the keys; both default to doing nothing.
 class KeypadDelegate {
 public:
     virtual ~KeypadDelegate() = default;

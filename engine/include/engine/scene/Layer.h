@@ -42,6 +42,7 @@ private:
     bool swallowsTouches_ = true;
 };
 
+// A layer filled with one colour and opacity: backdrops, dimmers, colour patches.
 class LayerColor : public Layer, public RGBAProtocol {
 public:
     static LayerColor* create();
