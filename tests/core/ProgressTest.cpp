@@ -157,3 +157,46 @@ TEST_F(ProgressTest, TrimmedFramesClipAgainstWhatTheyCover) {
     EXPECT_NEAR(q->bl.u, 2 / 64.0f, 1e-5);
     EXPECT_NEAR(q->br.u, 32 / 64.0f, 1e-5);
 }
+
+TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelve) {
+    ProgressTimer* dial = ProgressTimer::create(barSprite());  // 100 x 20, radial by default
+    ASSERT_EQ(dial->getType(), ProgressTimer::Type::Radial);
+    EXPECT_TRUE(dial->makeQuads(AffineTransform::identity()).empty());
+
+    // Centre (50, 10). A quarter sweeps from the top middle to the right middle via the
+    // top-right corner: two triangles.
+    auto rimOf = [&](float percent) {
+        dial->setPercentage(percent);
+        std::vector<Vec2> rim;
+        for (const Quad& q : dial->makeQuads(AffineTransform::identity())) {
+            EXPECT_EQ(q.tl.position, Vec2(50, 10)) << "every triangle starts at the centre";
+            EXPECT_EQ(q.tr.position, q.br.position);
+            if (rim.empty()) rim.push_back(q.bl.position);
+            rim.push_back(q.tr.position);
+        }
+        return rim;
+    };
+    std::vector<Vec2> quarter = rimOf(25);
+    ASSERT_EQ(quarter.size(), 3u);
+    EXPECT_EQ(quarter[0], Vec2(50, 20));
+    EXPECT_EQ(quarter[1], Vec2(100, 20));
+    EXPECT_NEAR(quarter[2].x, 100, 1e-3);
+    EXPECT_NEAR(quarter[2].y, 10, 1e-3);
+
+    // Just past half: the bottom corners' turn; 3/4 reaches the left middle past bottom-left.
+    std::vector<Vec2> threeQuarters = rimOf(75);
+    ASSERT_EQ(threeQuarters.size(), 5u);
+    EXPECT_EQ(threeQuarters[2], Vec2(100, 0));
+    EXPECT_EQ(threeQuarters[3], Vec2(0, 0));
+    EXPECT_NEAR(threeQuarters[4].x, 0, 1e-3);
+    EXPECT_NEAR(threeQuarters[4].y, 10, 1e-3);
+
+    // Texture coordinates follow the positions: the top-right corner is the region's corner.
+    dial->setPercentage(25);
+    std::vector<Quad> q = dial->makeQuads(AffineTransform::identity());
+    EXPECT_NEAR(q[0].tr.u, 150 / 200.0f, 1e-5);
+    EXPECT_NEAR(q[0].tr.v, 10 / 40.0f, 1e-5);
+
+    dial->setPercentage(100);
+    ASSERT_EQ(dial->makeQuads(AffineTransform::identity()).size(), 1u) << "a full sweep is the whole picture";
+}

@@ -51,8 +51,13 @@ TEST_F(ProgressRenderTest, BarShowsFortyPercentFromTheLeft) {
     rising->setBarChangeRate(Vec2(0, 1));
     rising->setPosition(240, 600);
     root->addChild(rising);
+    // A radial dial at 40 %: swept clockwise from twelve o'clock to 144 degrees.
+    ProgressTimer* dial = ProgressTimer::create(solid(120, 120, {70, 120, 230, 255}));
+    dial->setPosition(240, 180);
+    root->addChild(dial);
     runNode(root);
     bar->setPercentage(40);
+    dial->setPercentage(40);
     rising->runAction(ProgressTo::create(0.5f, 40));
     advanceSeconds(0.6f);
     EXPECT_FLOAT_EQ(rising->getPercentage(), 40);
@@ -69,4 +74,12 @@ TEST_F(ProgressRenderTest, BarShowsFortyPercentFromTheLeft) {
     EXPECT_EQ(shot.at(240, 455), (Color4B{220, 120, 30, 255}));
     EXPECT_EQ(shot.at(240, 565), (Color4B{220, 120, 30, 255}));
     EXPECT_TRUE(shot.isBlack(240, 575));
+    // The dial spans 180..300 x 120..240 around (240, 180).
+    const Color4B blue{70, 120, 230, 255};
+    EXPECT_EQ(shot.at(260, 220), blue) << "one o'clock";
+    EXPECT_EQ(shot.at(280, 170), blue) << "just past three";
+    EXPECT_EQ(shot.at(270, 160), blue) << "124 degrees";
+    EXPECT_TRUE(shot.isBlack(250, 140)) << "166 degrees";
+    EXPECT_TRUE(shot.isBlack(220, 140)) << "seven o'clock";
+    EXPECT_TRUE(shot.isBlack(200, 200)) << "ten o'clock";
 }

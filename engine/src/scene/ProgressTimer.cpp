@@ -90,9 +90,62 @@ std::optional<Quad> ProgressTimer::makeQuad(const AffineTransform& m) const {
     return q;
 }
 
+std::vector<Quad> ProgressTimer::makeQuads(const AffineTransform& m) const {
+    std::vector<Quad> quads;
+    if (type_ == Type::Bar) {
+        if (std::optional<Quad> q = makeQuad(m)) quads.push_back(*q);
+        return quads;
+    }
+    if (!sprite_ || !sprite_->getTexture() || percentage_ <= 0) return quads;
+    if (percentage_ >= 100) {
+        quads.push_back(sprite_->makeQuad(m));
+        return quads;
+    }
+    const Quad local = sprite_->makeQuad(AffineTransform::identity());
+    const float qx0 = local.bl.position.x, qy0 = local.bl.position.y;
+    const float qw = local.br.position.x - qx0, qh = local.tl.position.y - qy0;
+    const Size size = getContentSize();
+    if (qw <= 0 || qh <= 0 || size.width <= 0 || size.height <= 0) return quads;
+    const Quad full = sprite_->makeQuad(m);
+    // A content point (0..1 of the content size) as a vertex of the drawn picture.
+    auto vertexAt = [&](Vec2 p) {
+        return lerpVertex(full, clamp01((p.x * size.width - qx0) / qw), clamp01((p.y * size.height - qy0) / qh));
+    };
+    // Where a ray from the midpoint, angle clockwise from straight up, leaves the content.
+    auto boundary = [&](float angle) {
+        const Vec2 d(std::sin(angle), std::cos(angle));
+        float t = 1e9f;
+        if (d.x > 1e-6f) t = std::min(t, (1 - midpoint_.x) / d.x);
+        if (d.x < -1e-6f) t = std::min(t, -midpoint_.x / d.x);
+        if (d.y > 1e-6f) t = std::min(t, (1 - midpoint_.y) / d.y);
+        if (d.y < -1e-6f) t = std::min(t, -midpoint_.y / d.y);
+        return midpoint_ + d * t;
+    };
+    constexpr float kTwoPi = 6.28318530717958f;
+    const float sweep = percentage_ / 100 * kTwoPi;
+    std::vector<Vec2> rim{boundary(0)};
+    // The corners the sweep passes, in clockwise order from the top-right.
+    const Vec2 corners[4] = {{1, 1}, {1, 0}, {0, 0}, {0, 1}};
+    for (const Vec2& c : corners) {
+        float a = std::atan2(c.x - midpoint_.x, c.y - midpoint_.y);
+        if (a < 0) a += kTwoPi;
+        if (a > 0 && a < sweep) rim.push_back(c);
+    }
+    rim.push_back(boundary(sweep));
+    const Vertex centre = vertexAt(midpoint_);
+    for (std::size_t i = 0; i + 1 < rim.size(); ++i) {
+        Quad q;
+        q.tl = centre;
+        q.bl = vertexAt(rim[i]);
+        q.tr = q.br = vertexAt(rim[i + 1]);
+        quads.push_back(q);
+    }
+    return quads;
+}
+
 void ProgressTimer::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
-    if (std::optional<Quad> q = makeQuad(nodeToWorld))
-        queue.drawQuads(sprite_->getTexture(), sprite_->getBlendFunc(), &*q, 1);
+    std::vector<Quad> quads = makeQuads(nodeToWorld);
+    if (!quads.empty()) queue.drawQuads(sprite_->getTexture(), sprite_->getBlendFunc(), quads.data(), quads.size());
 }
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 // ProgressTimer: shows the part of a sprite that a percentage gives. Of bar type, the shown
-// part grows from the midpoint along the axes the change rate selects; the quad and its
-// texture coordinates are clipped, so nothing outside the part is drawn.
+// part grows from the midpoint along the axes the change rate selects; of radial type, it is
+// the sector swept clockwise from twelve o'clock around the midpoint. Quads and texture
+// coordinates are clipped, so nothing outside the part is drawn.
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
@@ -14,7 +16,6 @@ namespace engine {
 
 class ProgressTimer : public Node, public RGBAProtocol {
 public:
-    // Radial is accepted for completeness and drawn like a bar from the midpoint.
     enum class Type { Radial, Bar };
 
     // nullptr for a null sprite. The sprite is drawn by the timer, not added as a child.
@@ -43,10 +44,13 @@ public:
     void setOpacityModifyRGB(bool on) override;
     bool isOpacityModifyRGB() const override;
 
-    // The shown part in content space (points), or nothing at 0 %.
+    // Bar type: the shown part in content space (points), or nothing at 0 %.
     std::optional<Rect> visibleRect() const;
-    // The clipped quad draw() would emit, or nothing when no part shows.
+    // Bar type: the clipped quad, or nothing when no part shows.
     std::optional<Quad> makeQuad(const AffineTransform& nodeToWorld) const;
+    // What draw() emits for the current type: the bar's quad, or the sector as triangles
+    // (quads whose last two corners coincide).
+    std::vector<Quad> makeQuads(const AffineTransform& nodeToWorld) const;
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
 protected:
