@@ -190,6 +190,76 @@ void palm(cairo_t* cr, double x, double baseY, double s) {
     }
 }
 
+void roundTree(cairo_t* cr, double x, double baseY, double s, Rgb leaf) {
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.07, baseY - s * 0.5, s * 0.14, s * 0.5, s * 0.05); },
+           Rgb::hex(0x7a5230), 2.0, false);
+    // Stroke every puff first, then fill them all: one outline around the whole canopy.
+    auto canopy = [=](cairo_t* k) {
+        pathCircle(k, x, baseY - s * 0.72, s * 0.3);
+        pathCircle(k, x - s * 0.26, baseY - s * 0.55, s * 0.22);
+        pathCircle(k, x + s * 0.26, baseY - s * 0.55, s * 0.22);
+    };
+    cairo_new_path(cr);
+    canopy(cr);
+    cairo_set_line_width(cr, 5);
+    setRgb(cr, kInk);
+    cairo_stroke_preserve(cr);
+    setRgb(cr, leaf);
+    cairo_fill(cr);
+    glow(cr, x - s * 0.1, baseY - s * 0.8, s * 0.2, leaf.lighter(0.5), 0.6);
+}
+
+void cypress(cairo_t* cr, double x, double baseY, double s) {
+    shaded(cr, [=](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_move_to(k, x, baseY - s);
+        cairo_curve_to(k, x + s * 0.2, baseY - s * 0.7, x + s * 0.16, baseY - s * 0.1, x, baseY);
+        cairo_curve_to(k, x - s * 0.16, baseY - s * 0.1, x - s * 0.2, baseY - s * 0.7, x, baseY - s);
+        cairo_close_path(k);
+    }, Rgb::hex(0x3a7a4a), 2.0, false);
+}
+
+void lantern(cairo_t* cr, double x, double y, double s) {
+    cairo_new_path(cr);
+    cairo_move_to(cr, x, y - s * 0.9);
+    cairo_line_to(cr, x, y - s * 0.45);
+    cairo_set_line_width(cr, 2);
+    setRgb(cr, kInk);
+    cairo_stroke(cr);
+    glow(cr, x, y, s * 0.9, Rgb::hex(0xffd080), 0.5);
+    shaded(cr, [=](cairo_t* k) {
+        cairo_new_sub_path(k);
+        cairo_save(k);
+        cairo_translate(k, x, y);
+        cairo_scale(k, 1, 1.2);
+        cairo_arc(k, 0, 0, s * 0.38, 0, 2 * M_PI);
+        cairo_restore(k);
+    }, Rgb::hex(0xe0402e), 2.0);
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.2, y - s * 0.5, s * 0.4, s * 0.1, 1); }, palette::gold, 1.5);
+    flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.2, y + s * 0.42, s * 0.4, s * 0.1, 1); }, palette::gold, 1.5);
+}
+
+// Small things in the foreground that say which place this is.
+void foreground(cairo_t* cr, int place, double w, double horizon, double scale) {
+    switch (place) {
+        case 0:
+            roundTree(cr, w * 0.06, horizon + 2, 120 * scale, Rgb::hex(0x3f9a46));
+            roundTree(cr, w * 0.96, horizon + 2, 100 * scale, Rgb::hex(0x4aa84e));
+            break;
+        case 1:
+            lantern(cr, w * 0.62, horizon - 150 * scale, 26 * scale);
+            lantern(cr, w * 0.92, horizon - 120 * scale, 22 * scale);
+            roundTree(cr, w * 0.96, horizon + 2, 80 * scale, Rgb::hex(0x6aa86a));
+            break;
+        case 2:
+            cypress(cr, w * 0.12, horizon + 2, 120 * scale);
+            cypress(cr, w * 0.2, horizon + 2, 90 * scale);
+            cypress(cr, w * 0.95, horizon + 2, 110 * scale);
+            break;
+        default: break;  // the palm stands with the pyramids
+    }
+}
+
 void landmark(cairo_t* cr, int place, double w, double horizon, double scale) {
     switch (place) {
         case 0:
@@ -227,6 +297,7 @@ void placeScene(cairo_t* cr, int place, double w, double h, double horizon, doub
     hills(cr, w, horizon - 60 * scale, 30 * scale, horizon + 20, L.hillFar, seed * 0.37, false);
     landmark(cr, place, w, horizon - 16 * scale, scale);
     hills(cr, w, horizon - 8 * scale, 10 * scale, horizon + 20, L.hillNear, seed * 0.71 + 1, true);
+    foreground(cr, place, w, horizon, scale);
     // Surface: a grass or sand lip over the soil.
     flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, -10, horizon, w + 20, h - horizon + 10, 0); }, L.ground, 0);
     flatShaded(cr, [=](cairo_t* k) {
