@@ -128,6 +128,18 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
 }
 
+TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
+    // The main menu's music button shows the switch the game took from the host.
+    for (bool mute : {false, true}) {
+        fs::remove_all(dir / "save");
+        RunResult r = run(std::string("--headless --run-for 5 --dump-scene menu.json") + (mute ? " --mute" : ""));
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string dump = readFile(dir / "menu.json");
+        EXPECT_NE(dump.find(mute ? "icon_yinxiao_gaun.png" : "icon_yinxiao_kai.png"), std::string::npos) << mute;
+        EXPECT_EQ(dump.find(mute ? "icon_yinxiao_kai.png" : "icon_yinxiao_gaun.png"), std::string::npos) << mute;
+    }
+}
+
 TEST_F(ProgramTest, BadInputStopsWithStatusTwoAndSaysWhat) {
     writeScript("at 1 tap 10 10\n\nat 2 wave\n");
     struct Case {
