@@ -4,9 +4,11 @@
 
 #include "engine/asset/SpriteFrame.h"
 #include "engine/asset/Texture2D.h"
+#include "engine/asset/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/render/Renderer.h"
 #include "render/NodeScreenshot.h"
 #include "support/HeadlessFixture.h"
 
@@ -73,6 +75,42 @@ TEST_F(SpriteTest, ColourOpacityAndPremultipliedLook) {
     EXPECT_EQ(q.batches[0].quads[0].tl.color, (Color4B{10, 20, 30, 40}));
     EXPECT_EQ(q.batches[0].quads[0].bl.position, Vec2(5, 6));
     EXPECT_EQ(q.batches[0].quads[0].tr.position, Vec2(105, 56));
+}
+
+TEST_F(SpriteTest, ChangingTheFrameResizesAndRedraws) {
+    Texture2D* tex = quadrantTexture(false);
+    SpriteFrame* whole = SpriteFrame::create(tex, Rect(0, 0, 4, 2));
+    SpriteFrame* right = SpriteFrame::create(tex, Rect(2, 0, 2, 2));
+    right->setName("right_half.png");
+    Sprite* s = Sprite::createWithSpriteFrame(whole);
+    s->setDisplayFrame(right);
+    EXPECT_EQ(s->getContentSize(), Size(2, 2));
+    EXPECT_TRUE(s->isFrameDisplayed(right));
+    EXPECT_FALSE(s->isFrameDisplayed(whole));
+    EXPECT_EQ(s->getFrameName(), "right_half.png");
+    const Quad q = s->makeQuad({});
+    EXPECT_EQ(q.tl.u, 0.5f);
+    EXPECT_EQ(q.br.u, 1.0f);
+    EXPECT_EQ(q.br.v, 1.0f);
+    s->setDisplayFrame(nullptr);  // ignored
+    EXPECT_TRUE(s->isFrameDisplayed(right));
+}
+
+TEST_F(SpriteTest, ImageFilesLoadThroughTheTextureCache) {
+    auto renderer = Renderer::createOffscreen(6, 4);
+    ASSERT_NE(renderer, nullptr);
+    renderer->beginFrame();
+    const std::string path = CAIRNFOLDS_BINARY_DIR "/sprite_test_6x4.png";
+    ASSERT_TRUE(renderer->saveScreenshot(path));
+    Sprite* s = Sprite::create(path);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->getContentSize(), Size(6, 4));
+    EXPECT_EQ(s->getFileName(), path);
+    Sprite* part = Sprite::create(path, Rect(1, 1, 2, 2));
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->getContentSize(), Size(2, 2));
+    EXPECT_EQ(part->getTexture(), s->getTexture()) << "one decode per file";
+    TextureCache::shared().removeAllTextures();  // the cache would outlive the test
 }
 
 TEST_F(SpriteTest, BadSourcesGiveNothing) {
