@@ -273,3 +273,22 @@ TEST(TmxMapInfo, BrokenExternalTilesetNamesBothFiles) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
 }
+
+TEST(TmxMapInfo, ColoursAreCheckedWhereTheyAppear) {
+    auto withLayerTint = [](const std::string& tint) {
+        return "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"l\" tintcolor=\"" + tint +
+               "\"><data encoding=\"csv\">0</data></layer></map>";
+    };
+    std::string error;
+    auto ok = parse(withLayerTint("#11223344"), &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(ok->layers[0].tint, (Color4B{0x22, 0x33, 0x44, 0x11}));
+    ok = parse(withLayerTint("aabbcc"), &error);
+    ASSERT_TRUE(ok) << error;
+    EXPECT_EQ(ok->layers[0].tint, (Color4B{0xaa, 0xbb, 0xcc, 0xff}));
+    for (const char* bad : {"#12345", "#gg0000", "", "#1234567890"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(parse(withLayerTint(bad), &error));
+        EXPECT_NE(error.find("bad tintcolor"), std::string::npos) << error;
+    }
+}

@@ -159,3 +159,27 @@ TEST_F(TmxTest, BrokenMapsGiveNothingAndSayWhy) {
     EXPECT_EQ(TMXTiledMap::createWithInfo(info), nullptr);
     EXPECT_TRUE(logged("hand-made: tile layer \"short\" holds 3 cells for 2x2 tiles"));
 }
+
+TEST_F(TmxTest, TintsMultiplyAndTheKeyColourTurnsClear) {
+    TMXTiledMap* map = TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/keyed.tmx");
+    ASSERT_NE(map, nullptr);
+    TMXLayer* ground = map->layerNamed("ground");
+    ASSERT_NE(ground, nullptr);
+    // Group (128, 128, 255, 255) times layer (255, 255, 0, 128), then half opacity.
+    EXPECT_EQ(ground->getColor(), (Color3B{128, 128, 0}));
+    EXPECT_EQ(ground->getOpacity(), 64);
+
+    testsupport::RecordingQueue queue;
+    ground->draw(queue, AffineTransform::identity());
+    ASSERT_EQ(queue.batches.size(), 1u);
+    EXPECT_EQ(queue.batches[0].quads[0].tl.color, (Color4B{128, 128, 0, 64}));
+    // The red tile (220, 60, 60) is the key: transparent in the layer's picture only.
+    Texture2D* keyed = queue.batches[0].texture;
+    Texture2D* cached = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/extra.png");
+    ASSERT_TRUE(keyed && cached);
+    EXPECT_NE(keyed, cached);
+    const auto& px = keyed->getPixels();
+    EXPECT_EQ(px[3], 255) << "blue stays";
+    EXPECT_EQ(px[(60 + 5) * 4 + 3], 0) << "red is keyed out";
+    EXPECT_EQ(cached->getPixels()[(60 + 5) * 4 + 3], 255);
+}

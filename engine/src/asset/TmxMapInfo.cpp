@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -52,6 +53,28 @@ bool parseFloat(const char* text, double& out) {
     return true;
 }
 
+// "#AARRGGBB", "#RRGGBB", or the same without '#', as the editor writes colours.
+bool parseColor(std::string text, Color4B& out) {
+    if (!text.empty() && text[0] == '#') text.erase(0, 1);
+    if (text.size() != 6 && text.size() != 8) return false;
+    uint32_t v = 0;
+    for (char c : text) {
+        int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                : (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                : (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                         : -1;
+        if (d < 0) return false;
+        v = v << 4 | uint32_t(d);
+    }
+    out = Color4B{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), text.size() == 8 ? uint8_t(v >> 24) : uint8_t(255)};
+    return true;
+}
+
+Color4B multiply(Color4B a, Color4B b) {
+    auto m = [](uint8_t x, uint8_t y) { return uint8_t((unsigned(x) * unsigned(y) + 127) / 255); };
+    return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
+}
+
 // Collects the first error and stops the parse; the message names the file and the place.
 struct Parser {
     std::string name;
@@ -75,6 +98,14 @@ struct Parser {
         if (!parseInt(a.value(), v) || v < lo || v > hi)
             return fail(std::string("bad ") + attr + "=\"" + a.value() + "\" on <" + n.name() + ">");
         out = static_cast<int>(v);
+        return true;
+    }
+
+    bool colorAttr(const pugi::xml_node& n, const char* attr, Color4B& out) {
+        pugi::xml_attribute a = n.attribute(attr);
+        if (!a) return true;
+        if (!parseColor(a.value(), out))
+            return fail(std::string("bad ") + attr + "=\"" + a.value() + "\" on <" + n.name() + ">");
         return true;
     }
 
@@ -142,6 +173,12 @@ struct Parser {
             if (!intAttr(img, "width", info.imageWidth, 0, 0, 1 << 20) ||
                 !intAttr(img, "height", info.imageHeight, 0, 0, 1 << 20))
                 return false;
+            if (img.attribute("trans")) {
+                Color4B key;
+                if (!colorAttr(img, "trans", key)) return false;
+                info.hasTransparentColor = true;
+                info.transparentColor = Color3B{key.r, key.g, key.b};
+            }
             if (info.columns == 0 && info.imageWidth > 0)
                 info.columns = (info.imageWidth - info.margin + info.spacing) / (info.tileWidth + info.spacing);
         }
@@ -186,6 +223,7 @@ struct Parser {
         // Messages about the tileset's own content name the tileset file.
         std::string outerName = name;
         name = path;
+        info.sourcePath = path;
         bool ok = tilesetBody(root, info, dirName(path));
         if (!ok) error = outerName + ": " + error;
         name = outerName;
@@ -255,14 +293,16 @@ struct Parser {
     }
 
     bool layer(const pugi::xml_node& n, const TmxMapInfo& map, Vec2 groupOffset, float groupOpacity, bool groupVisible,
-               TmxLayerInfo& out) {
+               Color4B groupTint, TmxLayerInfo& out) {
         out.name = n.attribute("name").value();
         int visible = 1;
         if (!intAttr(n, "width", out.width, map.width, 1, kMaxCells) ||
             !intAttr(n, "height", out.height, map.height, 1, kMaxCells) ||
             !floatAttr(n, "opacity", out.opacity, 1) || !intAttr(n, "visible", visible, 1, 0, 1) ||
-            !floatAttr(n, "offsetx", out.offset.x, 0) || !floatAttr(n, "offsety", out.offset.y, 0))
+            !floatAttr(n, "offsetx", out.offset.x, 0) || !floatAttr(n, "offsety", out.offset.y, 0) ||
+            !colorAttr(n, "tintcolor", out.tint))
             return false;
+        out.tint = multiply(out.tint, groupTint);
         if (static_cast<long long>(out.width) * out.height > kMaxCells)
             return fail("layer \"" + out.name + "\" is too large");
         out.visible = visible != 0 && groupVisible;
@@ -349,13 +389,14 @@ struct Parser {
 
     // Layers and object groups in drawing order; groups are flattened, their offset, opacity
     // and visibility passed down.
-    bool layers(const pugi::xml_node& parent, TmxMapInfo& map, Vec2 offset, float opacity, bool visible, int depth) {
+    bool layers(const pugi::xml_node& parent, TmxMapInfo& map, Vec2 offset, float opacity, bool visible, Color4B tint,
+                int depth) {
         if (depth > kMaxGroupDepth) return fail("groups nested too deeply");
         for (pugi::xml_node n : parent.children()) {
             std::string tag = n.name();
             if (tag == "layer") {
                 TmxLayerInfo info;
-                if (!layer(n, map, offset, opacity, visible, info)) return false;
+                if (!layer(n, map, offset, opacity, visible, tint, info)) return false;
                 map.layers.push_back(std::move(info));
             } else if (tag == "objectgroup") {
                 TmxObjectGroupInfo info;
@@ -365,10 +406,13 @@ struct Parser {
                 Vec2 o;
                 float op = 1;
                 int vis = 1;
+                Color4B t;
                 if (!floatAttr(n, "offsetx", o.x, 0) || !floatAttr(n, "offsety", o.y, 0) ||
-                    !floatAttr(n, "opacity", op, 1) || !intAttr(n, "visible", vis, 1, 0, 1))
+                    !floatAttr(n, "opacity", op, 1) || !intAttr(n, "visible", vis, 1, 0, 1) ||
+                    !colorAttr(n, "tintcolor", t))
                     return false;
-                if (!layers(n, map, offset + o, opacity * op, visible && vis != 0, depth + 1)) return false;
+                if (!layers(n, map, offset + o, opacity * op, visible && vis != 0, multiply(tint, t), depth + 1))
+                    return false;
             }
         }
         return true;
@@ -398,7 +442,7 @@ struct Parser {
             if (out.tilesets[i].firstGid <= out.tilesets[i - 1].firstGid)
                 return fail("tilesets are not in ascending firstgid order");
         }
-        return layers(root, out, Vec2(), 1, true, 0);
+        return layers(root, out, Vec2(), 1, true, Color4B{}, 0);
     }
 };
 

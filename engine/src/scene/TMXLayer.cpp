@@ -30,7 +30,8 @@ TMXLayer* TMXLayer::create(const TmxMapInfo& map, const TmxLayerInfo& layer) {
     node->tilesets_ = map.tilesets;
     node->draws_.resize(node->tilesets_.size());
     for (std::size_t i = 0; i < node->tilesets_.size(); ++i) node->draws_[i].info = &node->tilesets_[i];
-    node->opacity_ = uint8_t(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * 255));
+    node->color_ = Color3B{layer.tint.r, layer.tint.g, layer.tint.b};
+    node->opacity_ = uint8_t(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * float(layer.tint.a)));
     node->setVisible(layer.visible);
     // The editor's offsets run y down.
     node->setPosition(Vec2(layer.offset.x, -layer.offset.y));
@@ -84,6 +85,14 @@ void TMXLayer::loadTileset(TilesetDraw& ts) {
     const TmxTilesetInfo& info = *ts.info;
     if (!info.imagePath.empty()) {
         ts.texture = TextureCache::shared().addImage(info.imagePath);
+        if (ts.texture && info.hasTransparentColor) {
+            // A keyed copy: the cached picture may be shown elsewhere without the key.
+            std::vector<uint8_t> px = ts.texture->getPixels();
+            const Color3B key = info.transparentColor;
+            for (std::size_t i = 0; i + 3 < px.size(); i += 4)
+                if (px[i] == key.r && px[i + 1] == key.g && px[i + 2] == key.b) px[i + 3] = 0;
+            ts.texture = Texture2D::createWithPixels(ts.texture->getPixelsWide(), ts.texture->getPixelsHigh(), std::move(px));
+        }
         if (ts.texture) {
             ts.columns = info.columns > 0 ? info.columns
                                           : (ts.texture->getPixelsWide() - info.margin + info.spacing) /

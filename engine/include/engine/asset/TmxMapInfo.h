@@ -34,7 +34,11 @@ struct TmxTilesetInfo {
     int columns = 0;  // 0 when neither the file nor the image width gives it
     std::string imagePath;  // resolved against the file that named it; empty for image collections
     int imageWidth = 0, imageHeight = 0;
+    // Pixels of this colour in the picture are drawn transparent.
+    bool hasTransparentColor = false;
+    Color3B transparentColor;
     Vec2 tileOffset;  // pixels, y down as stored
+    std::string sourcePath;  // the .tsx it came from; empty when embedded
     ValueMap properties;
     std::map<uint32_t, ValueMap> tileProperties;  // by local id
     struct TileImage {
@@ -55,6 +59,7 @@ struct TmxLayerInfo {
     float opacity = 1;
     bool visible = true;
     Vec2 offset;  // pixels, y down as stored
+    Color4B tint;  // multiplies the tiles' colour and alpha; groups pass theirs down
     ValueMap properties;
 };
 
