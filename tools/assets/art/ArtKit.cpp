@@ -227,10 +227,40 @@ void drawButton(cairo_t* cr, double x, double y, double w, double h, Rgb base, b
 
 void drawPanel(cairo_t* cr, double x, double y, double w, double h, Rgb border, Rgb fill,
                double radius, double bw) {
-    shaded(cr, [=](cairo_t* c) { pathRoundRect(c, x + 1.5, y + 1.5, w - 3, h - 3, radius); }, border,
-           kOutline, false);
-    flatShaded(cr, [=](cairo_t* c) { pathRoundRect(c, x + bw, y + bw, w - 2 * bw, h - 2 * bw, radius * 0.6); },
-               fill, 2.0);
+    auto outer = [=](cairo_t* c) { pathRoundRect(c, x + 1.5, y + 1.5, w - 3, h - 3, radius); };
+    auto inner = [=](cairo_t* c) { pathRoundRect(c, x + bw, y + bw, w - 2 * bw, h - 2 * bw, radius * 0.6); };
+    shaded(cr, outer, border, kOutline, false);
+    // Wood grain along the frame.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    outer(cr);
+    cairo_clip(cr);
+    cairo_set_line_width(cr, 1.2);
+    setRgb(cr, border.darker(0.3), 0.55);
+    for (double t = 0.25; t < 1; t += 0.3) {
+        double o = bw * t;
+        cairo_new_path(cr);
+        pathRoundRect(cr, x + o, y + o, w - 2 * o, h - 2 * o, radius - o * 0.5);
+        cairo_stroke(cr);
+    }
+    cairo_restore(cr);
+    // The inset: lit from the top, with a soft shadow under the frame's inner edge.
+    cairo_save(cr);
+    cairo_new_path(cr);
+    inner(cr);
+    cairo_pattern_t* p = cairo_pattern_create_radial(x + w / 2, y + h * 0.25, 0, x + w / 2, y + h * 0.25, std::max(w, h) * 0.8);
+    Rgb a = fill.lighter(0.14), d = fill.darker(0.18);
+    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, d.r, d.g, d.b);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_clip_preserve(cr);
+    cairo_set_line_width(cr, 10);
+    setRgb(cr, {0, 0, 0}, 0.18);
+    cairo_stroke_preserve(cr);
+    cairo_restore(cr);
+    outlineOnly(cr, inner, 2.0);
     // Rivets in the corners.
     for (int i = 0; i < 4; ++i) {
         double px = (i % 2) ? x + w - bw * 0.5 - 2 : x + bw * 0.5 + 2;

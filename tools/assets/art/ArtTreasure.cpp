@@ -259,31 +259,55 @@ void athenaShield(cairo_t* cr) {
 void sphinxTablet(cairo_t* cr) {
     shaded(cr, [](cairo_t* k) {
         cairo_new_sub_path(k);
-        cairo_move_to(k, 22, 160);
-        cairo_line_to(k, 22, 50);
-        cairo_curve_to(k, 22, 6, 148, 6, 148, 50);
-        cairo_line_to(k, 148, 160);
+        cairo_move_to(k, 22, 158);
+        cairo_line_to(k, 22, 54);
+        cairo_curve_to(k, 22, 10, 148, 10, 148, 54);
+        cairo_line_to(k, 148, 158);
         cairo_close_path(k);
     }, kSand, kOutline + 0.5, false);
-    // Sphinx in profile: body, head with headdress.
-    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 40, 110, 92, 30, 10); }, kSand.darker(0.2), 2.0, false);
-    shaded(cr, [](cairo_t* k) {
-        double p[] = {98, 112, 98, 72, 112, 56, 128, 72, 128, 112};
-        pathPolygon(k, p, 5);
-    }, kLapis, 2.0, false);
-    shaded(cr, [](cairo_t* k) { pathCircle(k, 113, 82, 12); }, kSand.darker(0.1), 2.0, false);
-    setRgb(cr, kInk);
-    cairo_new_path(cr);
-    cairo_arc(cr, 109, 80, 2.5, 0, 2 * M_PI);
-    cairo_fill(cr);
-    // A row of glyph marks.
+    // A row of glyphs along the top.
     for (int i = 0; i < 5; ++i) {
-        double x = 40 + i * 20;
+        double x = 45 + i * 20;
         flatShaded(cr, [=](cairo_t* k) {
             if (i % 2) pathCircle(k, x, 40, 5);
             else pathRoundRect(k, x - 4, 32, 8, 16, 3);
         }, kLapis, 1.5);
     }
+    const Rgb body = kSand.darker(0.18);
+    // The lying lion: haunch, back, front paws reaching forward.
+    shaded(cr, [=](cairo_t* k) { pathCircle(k, 122, 114, 18); }, body, 2.5, false);
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, 62, 100, 76, 32, 14); }, body, 2.5, false);
+    shaded(cr, [=](cairo_t* k) { pathRoundRect(k, 30, 120, 52, 14, 6); }, body, 2.5, false);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 138, 120);
+    cairo_curve_to(cr, 150, 118, 150, 100, 142, 98);
+    cairo_set_line_width(cr, 4);
+    setRgb(cr, kInk);
+    cairo_stroke(cr);
+    // Head in the striped headdress.
+    double nemes[] = {44, 70, 56, 56, 76, 56, 88, 70, 92, 110, 40, 110};
+    shaded(cr, [&](cairo_t* k) { pathPolygon(k, nemes, 6); }, palette::gold, 2.5, false);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    pathPolygon(cr, nemes, 6);
+    cairo_clip(cr);
+    setRgb(cr, kLapis);
+    for (int i = 0; i < 6; ++i) {
+        cairo_rectangle(cr, 36, 60 + i * 9, 60, 4);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 54, 64, 24, 34, 10); }, kSand.lighter(0.1), 2.0, false);
+    setRgb(cr, kInk);
+    cairo_new_path(cr);
+    cairo_arc(cr, 61, 78, 2.5, 0, 2 * M_PI);
+    cairo_arc(cr, 71, 78, 2.5, 0, 2 * M_PI);
+    cairo_fill(cr);
+    cairo_new_path(cr);
+    cairo_arc(cr, 66, 86, 5, M_PI * 0.2, M_PI * 0.8);
+    cairo_set_line_width(cr, 2);
+    cairo_stroke(cr);
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, 62, 96, 8, 14, 3); }, kLapis, 1.5, false);
 }
 
 void pharaohSceptre(cairo_t* cr) {
