@@ -39,10 +39,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // env: extra "NAME=value" words put before the program.
-    RunResult run(const std::string& args, const std::string& env = "") {
+    // env: options and "NAME=value" words for env(1); wrapper: a program that starts ours.
+    RunResult run(const std::string& args, const std::string& env = "", const std::string& wrapper = "") {
         const fs::path out = dir / "output.txt";
-        const std::string cmd = "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy '" +
+        const std::string cmd = "cd '" + dir.string() + "' && env " + env + " SDL_AUDIODRIVER=dummy " + wrapper + " '" +
                                 program.string() + "' --save-dir '" + (dir / "save").string() + "' " + args +
                                 " >'" + out.string() + "' 2>&1 </dev/null";
         RunResult r;
@@ -138,6 +138,28 @@ TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
         EXPECT_NE(dump.find(mute ? "icon_yinxiao_gaun.png" : "icon_yinxiao_kai.png"), std::string::npos) << mute;
         EXPECT_EQ(dump.find(mute ? "icon_yinxiao_kai.png" : "icon_yinxiao_gaun.png"), std::string::npos) << mute;
     }
+}
+
+TEST_F(ProgramTest, BackOnTheMainMenuAsksTheHostWhetherToQuit) {
+    writeScript("at 5 back\n");
+    RunResult r = run("--headless --script input.txt --run-for 5.5");
+    EXPECT_EQ(r.status, 0) << r.output;  // headless, the answer is no and the game goes on
+    EXPECT_NE(r.output.find("the game asks whether to quit"), std::string::npos) << r.output;
+}
+
+TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // The display server's client libraries keep some memory to the end; leaks are checked by
+    // the headless runs.
+    RunResult r = run("--run-for 1 --screenshot window.png", "ASAN_OPTIONS=detect_leaks=0",
+                      "xvfb-run -a -s '-screen 0 1000x800x24'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    SDL_Surface* shot = IMG_Load((dir / "window.png").c_str());
+    ASSERT_NE(shot, nullptr) << IMG_GetError();
+    // Fitted to the screen at 3:5, the picture of the window's drawable.
+    EXPECT_NEAR(double(shot->w) / shot->h, 0.6, 0.01);
+    EXPECT_LT(shot->h, 800);
+    SDL_FreeSurface(shot);
 }
 
 TEST_F(ProgramTest, BadInputStopsWithStatusTwoAndSaysWhat) {
