@@ -130,7 +130,7 @@ TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
     EXPECT_EQ(ground.name, "ground");
     EXPECT_EQ(ground.firstGid, 1u);
     // The image inside a .tsx resolves against the .tsx, not the map.
-    EXPECT_EQ(ground.imagePath, kData + "/tilesets/../images/ground.png");
+    EXPECT_EQ(ground.imagePath, kData + "/images/ground.png");
     EXPECT_EQ(ground.spacing, 2);
     EXPECT_EQ(ground.margin, 1);
     EXPECT_EQ(ground.tileOffset, Vec2(0, 4));
@@ -291,4 +291,33 @@ TEST(TmxMapInfo, ColoursAreCheckedWhereTheyAppear) {
         EXPECT_FALSE(parse(withLayerTint(bad), &error));
         EXPECT_NE(error.find("bad tintcolor"), std::string::npos) << error;
     }
+}
+
+TEST(TmxMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
+    std::string error;
+    auto map = loadTmxFile(kData + "/templated.tmx", &error);
+    ASSERT_TRUE(map) << error;
+    const TmxObjectGroupInfo* group = map->objectGroupNamed("object1");
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->objects.size(), 3u);
+    const Value& first = group->objects[0];
+    EXPECT_EQ(first["name"].asString(), "stone");
+    EXPECT_EQ(first["hp"].asInt(), 5) << "the instance's own property wins";
+    EXPECT_EQ(first["type"].asInt(), 1);
+    EXPECT_FLOAT_EQ(first["x"].asFloat(), 60);
+    EXPECT_FLOAT_EQ(first["y"].asFloat(), 180 - 0 - 60) << "size from the template";
+    EXPECT_EQ(group->objects[1]["hp"].asInt(), 2);
+    EXPECT_FLOAT_EQ(group->objects[1]["y"].asFloat(), 60);
+    // The template's gid 4 counts in its own copy of ground.tsx (first gid 1); in this map
+    // that tileset starts at 3, so the tile is gid 6.
+    const Value& gold = group->objects[2];
+    EXPECT_EQ(gold["gid"].asInt(), 6);
+    EXPECT_EQ(gold["type"].asInt(), 2);
+    EXPECT_FLOAT_EQ(gold["y"].asFloat(), 0) << "tile objects stand on their stored y";
+
+    const std::string missing =
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><objectgroup name=\"o\">"
+        "<object id=\"1\" template=\"nope.tx\" x=\"0\" y=\"0\"/></objectgroup></map>";
+    EXPECT_FALSE(parse(missing, &error));
+    EXPECT_NE(error.find("cannot read object template /maps/nope.tx"), std::string::npos) << error;
 }

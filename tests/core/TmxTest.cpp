@@ -111,7 +111,7 @@ TEST_F(TmxTest, LayersDrawOneQuadPerTileFromTheirTileset) {
         for (const Quad& q : b.quads) drawn.push_back({b.texture, q});
     // 12 cells, 2 empty in the file, one cleared.
     ASSERT_EQ(drawn.size(), 9u);
-    Texture2D* ground = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/../images/ground.png");
+    Texture2D* ground = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/images/ground.png");
     ASSERT_NE(ground, nullptr);
 
     // First quad: gid 1 at the top-left cell, the ground set's tile offset of 4 px down applied.

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <map>
 
 #include "asset/Base64.h"
 #include "asset/TmxCodec.h"
@@ -19,10 +21,12 @@ namespace {
 constexpr long long kMaxCells = 1 << 24;
 constexpr int kMaxGroupDepth = 64;
 
+// Lexically normalised, so that one file reached by two relative routes has one name.
 std::string joinPath(const std::string& dir, const std::string& name) {
-    if (name.empty() || name[0] == '/' || dir.empty()) return name;
-    if (dir.back() == '/') return dir + name;
-    return dir + "/" + name;
+    if (name.empty()) return name;
+    std::filesystem::path p = name[0] == '/' || dir.empty() ? std::filesystem::path(name)
+                                                            : std::filesystem::path(dir) / name;
+    return p.lexically_normal().string();
 }
 
 std::string dirName(const std::string& path) {
@@ -81,6 +85,7 @@ struct Parser {
     std::string baseDir;
     const TmxFileReader& readFile;
     std::string error;
+    std::map<std::string, std::string> templates;  // template text by path, read once
 
     bool fail(std::string what) {
         if (error.empty()) error = name + ": " + what;
@@ -314,7 +319,60 @@ struct Parser {
         return layerData(data, out);
     }
 
-    bool object(const pugi::xml_node& o, float mapHeightPixels, Value& out) {
+    // An object placed from a template (.tx): the template's object with the instance's own
+    // attributes and properties laid over it, its gid moved into the map's numbering.
+    bool templatedObject(const pugi::xml_node& o, const TmxMapInfo& map, float mapHeightPixels, Value& out) {
+        const std::string path = joinPath(baseDir, o.attribute("template").value());
+        auto cached = templates.find(path);
+        if (cached == templates.end()) {
+            std::string readError;
+            std::optional<std::string> text = readFile ? readFile(path, &readError) : std::nullopt;
+            if (!text) return fail("cannot read object template " + path + (readError.empty() ? "" : " (" + readError + ")"));
+            cached = templates.emplace(path, std::move(*text)).first;
+        }
+        pugi::xml_document doc;
+        pugi::xml_parse_result r = doc.load_buffer(cached->second.data(), cached->second.size());
+        if (!r) return fail("object template " + path + " is not valid XML (" + r.description() + ")");
+        pugi::xml_node shape = doc.child("template").child("object");
+        if (!shape) return fail("object template " + path + " holds no <object>");
+
+        pugi::xml_document mergedDoc;
+        pugi::xml_node merged = mergedDoc.append_copy(shape);
+        if (pugi::xml_attribute g = shape.attribute("gid"); g && !o.attribute("gid")) {
+            // The template counts gids in its own tileset; find that tileset in the map.
+            pugi::xml_node ts = doc.child("template").child("tileset");
+            long long gid = 0, first = 0;
+            if (!ts || !parseInt(g.value(), gid) || !parseInt(ts.attribute("firstgid").value(), first) || gid < first)
+                return fail("object template " + path + " has a tile without its tileset");
+            const std::string tsPath = joinPath(dirName(path), ts.attribute("source").value());
+            const TmxTilesetInfo* owner = nullptr;
+            for (const auto& t : map.tilesets)
+                if (!t.sourcePath.empty() && t.sourcePath == tsPath) owner = &t;
+            if (!owner) return fail("object template " + path + " uses tileset " + tsPath + ", which the map lacks");
+            const uint32_t flags = uint32_t(gid) & kTmxFlagMask;
+            const uint32_t local = tmxGid(uint32_t(gid)) - uint32_t(first);
+            merged.attribute("gid").set_value(std::to_string((local + owner->firstGid) | flags).c_str());
+        }
+        for (pugi::xml_attribute a : o.attributes()) {
+            if (std::strcmp(a.name(), "template") == 0) continue;
+            pugi::xml_attribute mine = merged.attribute(a.name());
+            (mine ? mine : merged.append_attribute(a.name())).set_value(a.value());
+        }
+        if (pugi::xml_node own = o.child("properties")) {
+            pugi::xml_node props = merged.child("properties");
+            if (!props) props = merged.prepend_child("properties");
+            for (pugi::xml_node p : own.children("property")) {
+                for (pugi::xml_node old = props.find_child_by_attribute("property", "name", p.attribute("name").value()); old;
+                     old = props.find_child_by_attribute("property", "name", p.attribute("name").value()))
+                    props.remove_child(old);
+                props.append_copy(p);
+            }
+        }
+        return object(merged, map, mapHeightPixels, out);
+    }
+
+    bool object(const pugi::xml_node& o, const TmxMapInfo& map, float mapHeightPixels, Value& out) {
+        if (o.attribute("template")) return templatedObject(o, map, mapHeightPixels, out);
         ValueMap m;
         for (const char* attr : {"name", "type", "class"}) {
             if (*o.attribute(attr).value()) m[std::strcmp(attr, "class") == 0 ? "type" : attr] = Value(o.attribute(attr).value());
@@ -381,7 +439,7 @@ struct Parser {
         const float mapHeightPixels = float(map.height) * float(map.tileHeight);
         for (pugi::xml_node o : n.children("object")) {
             Value v;
-            if (!object(o, mapHeightPixels, v)) return false;
+            if (!object(o, map, mapHeightPixels, v)) return false;
             out.objects.push_back(std::move(v));
         }
         return true;
@@ -488,7 +546,7 @@ const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
 
 std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
                                    const TmxFileReader& readFile, std::string* error) {
-    Parser parser{nameForMessages, baseDir, readFile, {}};
+    Parser parser{nameForMessages, baseDir, readFile, {}, {}};
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
     TmxMapInfo info;
