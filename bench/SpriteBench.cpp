@@ -59,7 +59,8 @@ Scene* makeScene(Texture2D* texture, int count) {
     return scene;
 }
 
-// Keeps what the scene graph drew, already in target pixels, for the baseline to replay.
+// Recorder: keeps what the scene graph drew, already in target pixels and in the order the
+// renderer sends them, for the baseline to replay.
 class Recorder : public RenderQueue {
 public:
     std::vector<SDL_Vertex> vertices;
@@ -78,7 +79,8 @@ public:
     }
 };
 
-// Takes the quads and drops them: what the scene graph and actions cost on their own.
+// Discard: takes the quads and drops them, to time what the scene graph and the actions
+// cost on their own.
 class Discard : public RenderQueue {
 public:
     std::size_t quads = 0;

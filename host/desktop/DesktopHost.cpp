@@ -51,7 +51,8 @@ std::string resolveAssetsDir(const Options& o) {
 
 engine::Director* director() { return engine::Director::sharedIfExists(); }
 
-// Takes a frame's quads and drops them.
+// Discard: takes a frame's quads and drops them, for headless frames that nobody looks at
+// (the scene is still walked and every node still builds its quads).
 class Discard : public engine::RenderQueue {
 public:
     void drawQuads(engine::Texture2D*, const engine::BlendFunc&, const engine::Quad*, std::size_t) override {}

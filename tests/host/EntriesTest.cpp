@@ -17,6 +17,8 @@ using namespace engine;
 
 namespace {
 
+// Counter: an observer that counts the notifications it gets, to see which entries post
+// "event_come_to_foreground".
 class Counter : public Ref {
 public:
     static Counter* create() {

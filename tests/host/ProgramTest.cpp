@@ -27,6 +27,8 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+// ProgramTest: runs the built program in a scratch folder of its own, with its own save
+// folder, and hands back its exit status and everything it printed.
 class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {

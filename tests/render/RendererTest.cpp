@@ -78,6 +78,8 @@ Texture2D* fourColourTexture() {
     return Texture2D::createWithPixels(n, n, px);
 }
 
+// RendererTest: a fresh 48 x 80 offscreen renderer, its frame begun, for every test; the
+// pool is drained afterwards so that textures die with the test.
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {

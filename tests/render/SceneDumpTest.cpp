@@ -17,7 +17,8 @@
 using namespace engine;
 
 namespace dumptest {
-// A class of the game's own, to show that dumps name derived classes.
+// Widget: a class of the game's own, to show that dumps name derived classes with their
+// namespace.
 class Widget : public Node {
 public:
     static Widget* create() {
@@ -31,6 +32,8 @@ public:
 
 namespace {
 
+// SceneDumpTest: an empty scene to build on; at the end every engine object the test made
+// must be gone.
 class SceneDumpTest : public ::testing::Test {
 protected:
     void TearDown() override {
