@@ -320,4 +320,19 @@ TEST(TmxMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
         "<object id=\"1\" template=\"nope.tx\" x=\"0\" y=\"0\"/></objectgroup></map>";
     EXPECT_FALSE(parse(missing, &error));
     EXPECT_NE(error.find("cannot read object template /maps/nope.tx"), std::string::npos) << error;
+
+    // A template naming itself is read once, not followed round and round.
+    int reads = 0;
+    TmxFileReader selfish = [&](const std::string&, std::string*) -> std::optional<std::string> {
+        ++reads;
+        return std::string("<template><object template=\"self.tx\" width=\"8\" height=\"8\"/></template>");
+    };
+    const std::string twice =
+        "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><objectgroup name=\"o\">"
+        "<object id=\"1\" template=\"self.tx\" x=\"0\" y=\"8\"/><object id=\"2\" template=\"self.tx\"/>"
+        "</objectgroup></map>";
+    auto looped = parseTmx(twice, "mem.tmx", "/maps", selfish, &error);
+    ASSERT_TRUE(looped) << error;
+    EXPECT_EQ(reads, 1) << "one read per template file";
+    EXPECT_FLOAT_EQ(looped->objectGroups[0].objects[0]["height"].asFloat(), 8);
 }

@@ -338,6 +338,8 @@ struct Parser {
 
         pugi::xml_document mergedDoc;
         pugi::xml_node merged = mergedDoc.append_copy(shape);
+        // A template cannot build on another; a file that tries would otherwise loop for ever.
+        merged.remove_attribute("template");
         if (pugi::xml_attribute g = shape.attribute("gid"); g && !o.attribute("gid")) {
             // The template counts gids in its own tileset; find that tileset in the map.
             pugi::xml_node ts = doc.child("template").child("tileset");
