@@ -260,11 +260,14 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "kuang_shenwu_act.png", [] {
-        Canvas c(116, 104);
+        // Wide enough that the selected treasure's name, shown under it at 0.4, stays inside.
+        // Stretched to 1.2 under the selected treasure it frames the whole column: the treasure,
+        // its name and its fragment count.
+        Canvas c(142, 142);
         cairo_t* cr = c.cr();
         for (auto [w, col] : {std::pair{9.0, kInk}, std::pair{5.0, Rgb::hex(0xffe066)}}) {
             cairo_new_path(cr);
-            pathRoundRect(cr, 6, 6, 104, 92, 18);
+            pathRoundRect(cr, 6, 6, 130, 130, 18);
             cairo_set_line_width(cr, w);
             setRgb(cr, col);
             cairo_stroke(cr);
