@@ -241,6 +241,26 @@ TEST_F(DirectorTest, NoSceneTakesInputDuringAFade) {
     EXPECT_EQ(take(), J{"back b"});
 }
 
+TEST_F(DirectorTest, FadeIntoTheRunningSceneOrOfNoLengthIsHandled) {
+    Scene* a = scene("a", kRed);
+    director()->runWithScene(a);
+    take();
+    director()->replaceScene(TransitionFade::create(0.5f, a));
+    advanceFrames(40);
+    EXPECT_EQ(director()->getRunningScene(), a);
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(take(), J{});
+    EXPECT_TRUE(loggedContaining("already runs is ignored"));
+    // A zero-length fade swaps at once, at the end of the frame.
+    Scene* b = scene("b", kBlue);
+    director()->replaceScene(TransitionFade::create(0, b));
+    advanceFrames(1);
+    EXPECT_EQ(director()->getRunningScene(), b);
+    EXPECT_EQ(take(), (J{"enter b", "exit a", "cleanup a", "entered b"}));
+    EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
+    EXPECT_EQ(TransitionFade::create(0.5f, nullptr), nullptr);
+}
+
 TEST_F(DirectorTest, StoppedAnimationFreezesTheFrame) {
     director()->runWithScene(scene("a", kRed));
     auto* mover = Node::create();

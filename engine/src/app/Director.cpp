@@ -127,6 +127,17 @@ void Director::applyPendingScene() {
     Scene* next = nextScene_;
     nextScene_ = nullptr;
     if (next == runningScene_) return;
+    if (auto* t = dynamic_cast<TransitionFade*>(next); t && t->getInScene() == runningScene_) {
+        // Fading a scene into itself would take it off the stage and leave it half-entered.
+        log("Director: a fade into the scene that already runs is ignored");
+        for (Scene*& s : stack_)
+            if (s == t) {
+                runningScene_->retain();
+                s = runningScene_;
+                t->release();
+            }
+        return;
+    }
     Scene* old = runningScene_;
     const bool oldStaysOnStack = old && std::find(stack_.begin(), stack_.end(), old) != stack_.end();
 
