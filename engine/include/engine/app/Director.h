@@ -31,7 +31,7 @@ public:
     static void purgeShared();
 
     // ---- scenes ----
-    // The first scene. Ignored (logged) when a scene already runs.
+    // The first scene; it goes on the stage at once. Ignored (logged) when a scene already runs.
     void runWithScene(Scene* scene);
     // Swaps the running scene at the end of this frame's mainLoop (the old one gets onExit and
     // clean-up). A TransitionFade runs first and swaps when its fade is done.

@@ -2,7 +2,8 @@
 // priority (among equal priorities the latest registration first) until one claims it; the
 // claimant gets that touch's moves and its end or cancel. A swallowing claimant stops the offer;
 // a non-swallowing one lets later handlers claim the same touch too. Handlers may be added or
-// removed while a touch is being dispatched; changes take effect for the next event.
+// removed while a touch is being dispatched: additions wait for the next touch, and a handler
+// removed meanwhile is not called again.
 #pragma once
 
 #include <map>
