@@ -56,7 +56,8 @@ protected:
 class ActionInterval : public FiniteTimeAction {
 public:
     // A blank interval action of a duration; game code derives from it and overrides
-    // startWithTarget() and update(t).
+    // update(t), clone() and, to read the target's state at start, startWithTarget() (calling
+    // ActionInterval::startWithTarget first).
     virtual bool initWithDuration(float seconds);
 
     void startWithTarget(Node* target) override;
