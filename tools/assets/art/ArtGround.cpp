@@ -12,15 +12,6 @@ namespace {
 
 constexpr const char* kSheet = "data_kuangtu";
 
-// Small fixed-seed generator so speckles land in the same place every build.
-struct Lcg {
-    uint32_t s;
-    double next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / double(1 << 24);
-    }
-};
-
 void speckle(cairo_t* cr, double x, double y, double w, double h, int count, Rgb c, double alpha,
              uint32_t seed, double rmin = 1.0, double rmax = 2.5) {
     Lcg g{seed};

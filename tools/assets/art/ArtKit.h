@@ -2,9 +2,20 @@
 // bombs, buttons, panels) drawn the same way wherever they appear, in the shared palette.
 #pragma once
 
+#include <cstdint>
+
 #include "Canvas.h"
 
 namespace art {
+
+// Small fixed-seed generator, so that scattered details land in the same place every build.
+struct Lcg {
+    uint32_t s;
+    double next() {
+        s = s * 1664525u + 1013904223u;
+        return (s >> 8) / double(1 << 24);
+    }
+};
 
 namespace palette {
 inline constexpr Rgb gem[6] = {Rgb::hex(0x3fc94f), Rgb::hex(0x3c8ff2), Rgb::hex(0xffcf2e),

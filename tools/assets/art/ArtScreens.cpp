@@ -11,14 +11,6 @@ namespace art {
 
 namespace {
 
-struct Lcg {
-    uint32_t s;
-    double next() {
-        s = s * 1664525u + 1013904223u;
-        return (s >> 8) / double(1 << 24);
-    }
-};
-
 struct PlaceLook {
     Rgb skyTop, skyBottom, hillFar, hillNear, ground, grass, soil[4];
 };

@@ -12,6 +12,8 @@ namespace art {
 
 namespace {
 
+// Screen: one 480-wide design screen being composed; places pictures and digit labels by
+// anchor in design points (y up) and remembers whether any named picture was missing.
 class Screen {
 public:
     Screen(const PictureLookup& lookup, int height = 800) : lookup_(lookup), c_(480, height), h_(height) {
