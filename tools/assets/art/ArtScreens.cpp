@@ -220,12 +220,7 @@ void lantern(cairo_t* cr, double x, double y, double s) {
     cairo_stroke(cr);
     glow(cr, x, y, s * 0.9, Rgb::hex(0xffd080), 0.5);
     shaded(cr, [=](cairo_t* k) {
-        cairo_new_sub_path(k);
-        cairo_save(k);
-        cairo_translate(k, x, y);
-        cairo_scale(k, 1, 1.2);
-        cairo_arc(k, 0, 0, s * 0.38, 0, 2 * M_PI);
-        cairo_restore(k);
+        pathEllipse(k, x, y, s * 0.38, s * 0.38 * 1.2);
     }, Rgb::hex(0xe0402e), 2.0);
     flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.2, y - s * 0.5, s * 0.4, s * 0.1, 1); }, palette::gold, 1.5);
     flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, x - s * 0.2, y + s * 0.42, s * 0.4, s * 0.1, 1); }, palette::gold, 1.5);
@@ -348,13 +343,7 @@ void strata(cairo_t* cr, int place, double w, double h, double top, uint32_t see
         double x = g.next() * w, y = top + 14 + g.next() * (h - top - 28), r = 3 + g.next() * 7;
         Rgb c = soil(std::min(bands - 1, int((y - top) / bandH))).lighter(0.18 + g.next() * 0.1);
         shaded(cr, [=](cairo_t* k) {
-            cairo_new_sub_path(k);
-            cairo_save(k);
-            cairo_translate(k, x, y);
-            cairo_scale(k, 1.4, 1);
-            cairo_arc(k, 0, 0, r, 0, 2 * M_PI);
-            cairo_restore(k);
-            cairo_close_path(k);
+            pathEllipse(k, x, y, r * 1.4, r);
         }, c, 1.5, false);
     }
     for (int i = 0; i < 3; ++i) {
@@ -603,12 +592,7 @@ Canvas explorer() {
     cairo_stroke(cr);
     // Explorer's hat.
     shaded(cr, [](cairo_t* k) {
-        cairo_new_sub_path(k);
-        cairo_save(k);
-        cairo_translate(k, 182, 98);
-        cairo_scale(k, 1, 0.28);
-        cairo_arc(k, 0, 0, 112, 0, 2 * M_PI);
-        cairo_restore(k);
+        pathEllipse(k, 182, 98, 112, 112 * 0.28);
     }, hat);
     shaded(cr, [](cairo_t* k) {
         cairo_new_sub_path(k);

@@ -235,13 +235,7 @@ void athenaShield(cairo_t* cr) {
     }
     // An owl.
     shaded(cr, [](cairo_t* k) {
-        cairo_new_sub_path(k);
-        cairo_save(k);
-        cairo_translate(k, 85, 92);
-        cairo_scale(k, 1, 1.2);
-        cairo_arc(k, 0, 0, 30, 0, 2 * M_PI);
-        cairo_restore(k);
-        cairo_close_path(k);
+        pathEllipse(k, 85, 92, 30, 30 * 1.2);
     }, kMarble);
     eye(cr, 74, 80, 9);
     eye(cr, 96, 80, 9);
@@ -347,13 +341,7 @@ void sunAmulet(cairo_t* cr) {
             }, f % 2 ? kLapis.lighter(0.2) : palette::gold, 2.0, false);
     shaded(cr, [](cairo_t* k) { pathCircle(k, 85, 70, 26); }, kRed);
     shaded(cr, [](cairo_t* k) {
-        cairo_new_sub_path(k);
-        cairo_save(k);
-        cairo_translate(k, 85, 126);
-        cairo_scale(k, 1, 1.25);
-        cairo_arc(k, 0, 0, 22, 0, 2 * M_PI);
-        cairo_restore(k);
-        cairo_close_path(k);
+        pathEllipse(k, 85, 126, 22, 22 * 1.25);
     }, kLapis);
     setRgb(cr, palette::gold);
     cairo_set_line_width(cr, 2.5);

@@ -106,6 +106,16 @@ void pathCircle(cairo_t* cr, double cx, double cy, double r) {
     cairo_close_path(cr);
 }
 
+void pathEllipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
+    cairo_new_sub_path(cr);
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(cr);
+    cairo_close_path(cr);
+}
+
 void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points,
               double rotation) {
     cairo_new_sub_path(cr);

@@ -56,6 +56,7 @@ private:
 // --- paths (each starts a new sub-path; none fills or strokes) ---
 void pathRoundRect(cairo_t* cr, double x, double y, double w, double h, double r);
 void pathCircle(cairo_t* cr, double cx, double cy, double r);
+void pathEllipse(cairo_t* cr, double cx, double cy, double rx, double ry);
 void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int points = 5,
               double rotation = 0);
 // A star with rounded tips, the game's star shape.
