@@ -2,6 +2,8 @@
 // pictures and the digit atlases into the assets folder.
 //   asset_art --out DIR [--contact-sheets DIR] [--preview DIR] [--jobs N]
 //   asset_art --list          prints "sheet<TAB>frame" and "file<TAB>path" lines
+#include <fontconfig/fontconfig.h>
+
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,27 @@ void parallelFor(size_t n, unsigned jobs, Fn fn) {
 }
 
 }  // namespace
+
+// fontconfig substitutes another font silently when one is missing; say so, since the pictures
+// then change with the machine. Returns false when a font had to be substituted.
+bool checkFont(const char* family, const char* style) {
+    std::string want = std::string(family) + ":style=" + style;
+    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(want.c_str()));
+    if (!pat) return false;
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcChar8* got = nullptr;
+    bool same = match && FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
+                std::string(reinterpret_cast<char*>(got)) == family;
+    if (!same)
+        engine::log("asset_art: font '%s' is not installed; captions fall back to '%s' (see deps/debian-packages.txt)",
+                    family, got ? reinterpret_cast<char*>(got) : "?");
+    if (match) FcPatternDestroy(match);
+    FcPatternDestroy(pat);
+    return same;
+}
 
 // fontconfig keeps pattern caches for the whole process and never frees them; that is not a
 // leak of ours, and a sanitizer build must still be able to run the builder.
@@ -83,6 +106,8 @@ int main(int argc, char** argv) {
         usage();
         return 2;
     }
+    checkFont("Comfortaa", "Bold");
+    checkFont("DejaVu Serif", "Bold");
     std::error_code ec;
     fs::create_directories(outDir, ec);
     if (ec) {
