@@ -225,7 +225,9 @@ TEST(TmxMapInfo, BadInputIsRefusedWithAReason) {
         {"missing tsx",
          "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" source=\"g.tsx\"/></map>",
          "cannot read tileset /maps/g.tsx"},
-        {"infinite", "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\" infinite=\"1\"/>", "infinite"},
+        {"chunks in a fixed map",
+         mapWithData("<data encoding=\"csv\"><chunk x=\"0\" y=\"0\" width=\"1\" height=\"1\">1</chunk></data>"),
+         "holds chunks in a map that is not infinite"},
         {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>",
          "isometric"},
         {"huge", mapWithData("<data encoding=\"csv\">1</data>", 100000, 100000), "too large"},
@@ -335,4 +337,40 @@ TEST(TmxMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
     ASSERT_TRUE(looped) << error;
     EXPECT_EQ(reads, 1) << "one read per template file";
     EXPECT_FLOAT_EQ(looped->objectGroups[0].objects[0]["height"].asFloat(), 8);
+}
+
+TEST(TmxMapInfo, InfiniteMapsBecomeTheBoundsOfTheirChunks) {
+    // Two 2 x 2 chunks, one left of and above the origin; an object placed in the second.
+    const std::string xml =
+        "<map version=\"1.8\" orientation=\"orthogonal\" width=\"30\" height=\"20\" tilewidth=\"60\" "
+        "tileheight=\"60\" infinite=\"1\">"
+        "<tileset firstgid=\"1\" name=\"t\" tilewidth=\"60\" tileheight=\"60\" tilecount=\"8\" columns=\"4\"/>"
+        "<layer id=\"1\" name=\"background\" width=\"30\" height=\"20\"><data encoding=\"csv\">"
+        "<chunk x=\"-2\" y=\"-2\" width=\"2\" height=\"2\">1,2,\n3,4</chunk>"
+        "<chunk x=\"2\" y=\"0\" width=\"2\" height=\"2\">5,6,\n7,8</chunk></data></layer>"
+        "<objectgroup id=\"2\" name=\"object1\"><object id=\"1\" x=\"120\" y=\"0\" width=\"60\" height=\"60\"/>"
+        "</objectgroup></map>";
+    std::string error;
+    auto map = parse(xml, &error);
+    ASSERT_TRUE(map) << error;
+    EXPECT_EQ(map->width, 6);
+    EXPECT_EQ(map->height, 4);
+    const TmxLayerInfo& l = map->layers[0];
+    ASSERT_EQ(l.width, 6);
+    ASSERT_EQ(l.tiles.size(), 24u);
+    auto at = [&](int x, int y) { return l.tiles[std::size_t(y * 6 + x)]; };
+    EXPECT_EQ(at(0, 0), 1u);
+    EXPECT_EQ(at(1, 1), 4u);
+    EXPECT_EQ(at(4, 2), 5u);
+    EXPECT_EQ(at(5, 3), 8u);
+    EXPECT_EQ(at(2, 2), 0u) << "no chunk covers it";
+    // Tiled (120, 0) is 4 tiles right of and 2 tiles below the bounds' corner (-2, -2).
+    const Value& o = map->objectGroups[0].objects[0];
+    EXPECT_FLOAT_EQ(o["x"].asFloat(), 240);
+    EXPECT_FLOAT_EQ(o["y"].asFloat(), 240 - 120 - 60);
+
+    std::string cut = xml;
+    cut.replace(cut.find("5,6,"), 4, "5,");
+    EXPECT_FALSE(parse(cut, &error));
+    EXPECT_NE(error.find("layer \"background\" chunk at (2, 0) has 3 tiles, expected 4"), std::string::npos) << error;
 }

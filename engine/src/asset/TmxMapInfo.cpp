@@ -86,6 +86,9 @@ struct Parser {
     const TmxFileReader& readFile;
     std::string error;
     std::map<std::string, std::string> templates;  // template text by path, read once
+    // Infinite maps: the tile at the top-left of the bounds that hold every chunk.
+    bool infinite = false;
+    int originX = 0, originY = 0;
 
     bool fail(std::string what) {
         if (error.empty()) error = name + ": " + what;
@@ -235,24 +238,22 @@ struct Parser {
         return ok;
     }
 
-    bool layerData(const pugi::xml_node& data, TmxLayerInfo& layer) {
-        const std::size_t cells = std::size_t(layer.width) * std::size_t(layer.height);
-        std::string encoding = data.attribute("encoding").value();
-        std::string compression = data.attribute("compression").value();
-        if (data.child("chunk")) return fail("layer \"" + layer.name + "\" holds chunks (infinite maps are not supported)");
+    // The gids of a <data> or <chunk> body in the layer's encoding; exactly `cells` of them.
+    bool cellsFrom(const pugi::xml_node& data, const std::string& encoding, const std::string& compression,
+                   std::size_t cells, const std::string& what, std::vector<uint32_t>& tiles) {
 
         if (encoding.empty()) {
-            if (!compression.empty()) return fail("layer \"" + layer.name + "\" is compressed without base64 encoding");
+            if (!compression.empty()) return fail(what + " is compressed without base64 encoding");
             for (pugi::xml_node t : data.children("tile")) {
-                if (layer.tiles.size() >= cells) return fail("layer \"" + layer.name + "\" has more tiles than its size");
+                if (tiles.size() >= cells) return fail(what + " has more tiles than its size");
                 long long gid = 0;
                 pugi::xml_attribute a = t.attribute("gid");
                 if (a && (!parseInt(a.value(), gid) || gid < 0 || gid > 0xFFFFFFFFll))
-                    return fail("layer \"" + layer.name + "\" has a bad gid \"" + a.value() + "\"");
-                layer.tiles.push_back(static_cast<uint32_t>(gid));
+                    return fail(what + " has a bad gid \"" + a.value() + "\"");
+                tiles.push_back(static_cast<uint32_t>(gid));
             }
         } else if (encoding == "csv") {
-            if (!compression.empty()) return fail("layer \"" + layer.name + "\" is compressed csv");
+            if (!compression.empty()) return fail(what + " is compressed csv");
             const char* p = data.text().get();
             while (*p) {
                 const char* start = p;
@@ -264,9 +265,9 @@ struct Parser {
                 token = token.substr(b, token.find_last_not_of(" \t\r\n") - b + 1);
                 long long gid = 0;
                 if (token[0] == '-' || !parseInt(token.c_str(), gid) || gid > 0xFFFFFFFFll)
-                    return fail("layer \"" + layer.name + "\" has a bad csv gid \"" + token.substr(0, 20) + "\"");
-                if (layer.tiles.size() >= cells) return fail("layer \"" + layer.name + "\" has more tiles than its size");
-                layer.tiles.push_back(static_cast<uint32_t>(gid));
+                    return fail(what + " has a bad csv gid \"" + token.substr(0, 20) + "\"");
+                if (tiles.size() >= cells) return fail(what + " has more tiles than its size");
+                tiles.push_back(static_cast<uint32_t>(gid));
             }
         } else if (encoding == "base64") {
             detail::Compression kind;
@@ -274,26 +275,57 @@ struct Parser {
             else if (compression == "zlib") kind = detail::Compression::Zlib;
             else if (compression == "gzip") kind = detail::Compression::Gzip;
             else if (compression == "zstd") kind = detail::Compression::Zstd;
-            else return fail("layer \"" + layer.name + "\" has unknown compression \"" + compression + "\"");
+            else return fail(what + " has unknown compression \"" + compression + "\"");
             std::string why;
             auto raw = base64::decode(data.text().get());
-            if (!raw) return fail("layer \"" + layer.name + "\" has malformed base64 data");
+            if (!raw) return fail(what + " has malformed base64 data");
             auto bytes = detail::decompress(*raw, kind, cells * 4, &why);
-            if (!bytes) return fail("layer \"" + layer.name + "\": " + why);
+            if (!bytes) return fail(what + ": " + why);
             if (bytes->size() != cells * 4)
-                return fail("layer \"" + layer.name + "\" data is " + std::to_string(bytes->size()) + " bytes, expected " +
+                return fail(what + " data is " + std::to_string(bytes->size()) + " bytes, expected " +
                             std::to_string(cells * 4));
-            layer.tiles.resize(cells);
+            tiles.resize(cells);
             for (std::size_t i = 0; i < cells; ++i) {
                 const uint8_t* b = bytes->data() + i * 4;
-                layer.tiles[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
+                tiles[i] = uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
             }
         } else {
-            return fail("layer \"" + layer.name + "\" has unknown encoding \"" + encoding + "\"");
+            return fail(what + " has unknown encoding \"" + encoding + "\"");
         }
-        if (layer.tiles.size() != cells)
-            return fail("layer \"" + layer.name + "\" has " + std::to_string(layer.tiles.size()) + " tiles, expected " +
+        if (tiles.size() != cells)
+            return fail(what + " has " + std::to_string(tiles.size()) + " tiles, expected " +
                         std::to_string(cells));
+        return true;
+    }
+
+    bool layerData(const pugi::xml_node& data, TmxLayerInfo& layer) {
+        const std::size_t cells = std::size_t(layer.width) * std::size_t(layer.height);
+        const std::string encoding = data.attribute("encoding").value();
+        const std::string compression = data.attribute("compression").value();
+        const std::string what = "layer \"" + layer.name + "\"";
+        if (!infinite) {
+            if (data.child("chunk")) return fail(what + " holds chunks in a map that is not infinite");
+            return cellsFrom(data, encoding, compression, cells, what, layer.tiles);
+        }
+        // Chunks land in the map's bounds, which cover every chunk of every layer.
+        layer.tiles.assign(cells, 0);
+        for (pugi::xml_node chunk : data.children("chunk")) {
+            int cx = 0, cy = 0, cw = 0, ch = 0;
+            if (!intAttr(chunk, "x", cx, 0, -kMaxCells, kMaxCells) || !intAttr(chunk, "y", cy, 0, -kMaxCells, kMaxCells) ||
+                !intAttr(chunk, "width", cw, 0, 1, kMaxCells) || !intAttr(chunk, "height", ch, 0, 1, kMaxCells))
+                return false;
+            const std::string where = what + " chunk at (" + std::to_string(cx) + ", " + std::to_string(cy) + ")";
+            if ((long long)cw * ch > kMaxCells) return fail(where + " is too large");
+            std::vector<uint32_t> part;
+            if (!cellsFrom(chunk, encoding, compression, std::size_t(cw) * std::size_t(ch), where, part)) return false;
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x) {
+                    const long long mx = (long long)cx + x - originX, my = (long long)cy + y - originY;
+                    if (mx < 0 || my < 0 || mx >= layer.width || my >= layer.height) continue;
+                    layer.tiles[std::size_t(my) * std::size_t(layer.width) + std::size_t(mx)] =
+                        part[std::size_t(y) * std::size_t(cw) + std::size_t(x)];
+                }
+        }
         return true;
     }
 
@@ -308,6 +340,10 @@ struct Parser {
             !colorAttr(n, "tintcolor", out.tint))
             return false;
         out.tint = multiply(out.tint, groupTint);
+        if (infinite) {
+            out.width = map.width;
+            out.height = map.height;
+        }
         if (static_cast<long long>(out.width) * out.height > kMaxCells)
             return fail("layer \"" + out.name + "\" is too large");
         out.visible = visible != 0 && groupVisible;
@@ -388,6 +424,9 @@ struct Parser {
         if (!floatAttr(o, "x", x, 0) || !floatAttr(o, "y", y, 0) || !floatAttr(o, "width", w, 0) ||
             !floatAttr(o, "height", h, 0) || !floatAttr(o, "rotation", rotation, 0))
             return false;
+        // Measured from the bounds' corner, like the tiles.
+        x -= float(originX) * float(map.tileWidth);
+        y -= float(originY) * float(map.tileHeight);
         if (pugi::xml_attribute g = o.attribute("gid")) {
             long long gid = 0;
             if (!parseInt(g.value(), gid) || gid < 0 || gid > 0xFFFFFFFFll)
@@ -478,17 +517,54 @@ struct Parser {
         return true;
     }
 
+    // An infinite map becomes a fixed one over the bounds of all its chunks (the map's own
+    // width and height when it has none yet).
+    bool chunkBounds(const pugi::xml_node& root, TmxMapInfo& out) {
+        long long minX = 0, minY = 0, maxX = 0, maxY = 0;
+        bool any = false;
+        std::vector<std::pair<pugi::xml_node, int>> todo{{root, 0}};
+        while (!todo.empty()) {
+            auto [node, depth] = todo.back();
+            todo.pop_back();
+            if (depth > kMaxGroupDepth) return fail("groups nested too deeply");
+            for (pugi::xml_node child : node.children()) {
+                if (std::strcmp(child.name(), "group") == 0) todo.emplace_back(child, depth + 1);
+                if (std::strcmp(child.name(), "layer") != 0) continue;
+                for (pugi::xml_node chunk : child.child("data").children("chunk")) {
+                    int cx = 0, cy = 0, cw = 0, ch = 0;
+                    if (!intAttr(chunk, "x", cx, 0, -kMaxCells, kMaxCells) ||
+                        !intAttr(chunk, "y", cy, 0, -kMaxCells, kMaxCells) ||
+                        !intAttr(chunk, "width", cw, 0, 1, kMaxCells) || !intAttr(chunk, "height", ch, 0, 1, kMaxCells))
+                        return false;
+                    minX = any ? std::min(minX, (long long)cx) : cx;
+                    minY = any ? std::min(minY, (long long)cy) : cy;
+                    maxX = any ? std::max(maxX, (long long)cx + cw) : cx + cw;
+                    maxY = any ? std::max(maxY, (long long)cy + ch) : cy + ch;
+                    any = true;
+                }
+            }
+        }
+        if (!any) return true;
+        if ((maxX - minX) * (maxY - minY) > kMaxCells) return fail("map is too large");
+        originX = int(minX);
+        originY = int(minY);
+        out.width = int(maxX - minX);
+        out.height = int(maxY - minY);
+        return true;
+    }
+
     bool map(const pugi::xml_node& root, TmxMapInfo& out) {
         if (const char* o = root.attribute("orientation").value(); *o) out.orientation = o;
         if (out.orientation != "orthogonal") return fail("orientation \"" + out.orientation + "\" is not supported");
         if (const char* r = root.attribute("renderorder").value(); *r) out.renderOrder = r;
-        int infinite = 0;
-        if (!intAttr(root, "infinite", infinite, 0, 0, 1)) return false;
-        if (infinite) return fail("infinite maps are not supported");
+        int isInfinite = 0;
+        if (!intAttr(root, "infinite", isInfinite, 0, 0, 1)) return false;
+        infinite = isInfinite != 0;
         if (!intAttr(root, "width", out.width, 0, 1, kMaxCells) || !intAttr(root, "height", out.height, 0, 1, kMaxCells) ||
             !intAttr(root, "tilewidth", out.tileWidth, 0, 1, 1 << 16) ||
             !intAttr(root, "tileheight", out.tileHeight, 0, 1, 1 << 16))
             return false;
+        if (infinite && !chunkBounds(root, out)) return false;
         if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
             return fail("map needs width, height, tilewidth and tileheight");
         if (static_cast<long long>(out.width) * out.height > kMaxCells) return fail("map is too large");
@@ -548,7 +624,7 @@ const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
 
 std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
                                    const TmxFileReader& readFile, std::string* error) {
-    Parser parser{nameForMessages, baseDir, readFile, {}, {}};
+    Parser parser{nameForMessages, baseDir, readFile, {}, {}, false, 0, 0};
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
     TmxMapInfo info;

@@ -1,7 +1,8 @@
 // TmxMapInfo: an orthogonal tile map as the map editor saves it (.tmx, with embedded or
 // external .tsx tilesets), read into plain data with no scene-graph dependency. Tile layers
 // keep their gids as stored, flip bits included; objects are already converted to our y-up
-// space (bottom-left corner measured from the map's bottom-left corner).
+// space (bottom-left corner measured from the map's bottom-left corner). An infinite map is
+// read as a fixed one over the bounds of its chunks.
 #pragma once
 
 #include <cstdint>
