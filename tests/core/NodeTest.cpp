@@ -131,6 +131,9 @@ TEST_F(NodeTest, AddingTwiceOrNullIsRefused) {
     EXPECT_EQ(a->getChildrenCount(), 1u);
     EXPECT_EQ(a->getChildByTag(7), child);
     EXPECT_EQ(a->getChildByTag(8), nullptr);
+    child->setName("gem");
+    EXPECT_EQ(a->getChildByName("gem"), child);
+    EXPECT_EQ(a->getChildByName("stone"), nullptr);
     EXPECT_TRUE(loggedContaining("already has a parent"));
     a->removeChildByTag(7);
     EXPECT_EQ(a->getChildrenCount(), 0u);

@@ -238,6 +238,8 @@ TEST_F(TouchTest, TappingAPatchChangesWhatIsOnScreen) {
     ASSERT_TRUE(saveScreenshot(CAIRNFOLDS_BINARY_DIR "/screenshots/patch_untouched.png", 480, 800, &px));
     auto pixel = [&](int x, int y) { return &px[std::size_t(((800 - y) * 480 + x) * 4)]; };
     EXPECT_EQ(pixel(200, 360)[0], 200);
+    patch->setName("patch");
+    EXPECT_EQ(screenCentre(findByName("patch")), Vec2(200, 360));
     tap(290, 410);  // inside, near the far corner
     ASSERT_TRUE(saveScreenshot(CAIRNFOLDS_BINARY_DIR "/screenshots/patch_tapped.png", 480, 800, &px));
     EXPECT_EQ(pixel(200, 360)[1], 200);

@@ -83,6 +83,19 @@ void HeadlessFixture::tap(float x, float y) {
     advanceFrames(1);
 }
 
+Vec2 HeadlessFixture::screenCentre(const Node* node) {
+    const Size s = node->getContentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+bool HeadlessFixture::tapNode(Node* node) {
+    EXPECT_NE(node, nullptr) << "no node to tap";
+    if (!node) return false;
+    const Vec2 p = screenCentre(node);
+    tap(p.x, p.y);
+    return true;
+}
+
 void HeadlessFixture::back() { director()->getKeypadDispatcher()->dispatchBack(); }
 
 void HeadlessFixture::advanceFrames(int frames) {
@@ -98,6 +111,14 @@ Node* HeadlessFixture::findByTag(int tag, Node* root) const {
     Node* found = nullptr;
     walk(root, [&](Node* n) {
         if (!found && n->getTag() == tag) found = n;
+    });
+    return found;
+}
+
+Node* HeadlessFixture::findByName(const std::string& name, Node* root) const {
+    Node* found = nullptr;
+    walk(root, [&](Node* n) {
+        if (!found && n->getName() == name) found = n;
     });
     return found;
 }

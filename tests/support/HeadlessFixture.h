@@ -53,6 +53,11 @@ protected:
     void cancel(int id = 0);
     // press, one frame, release, one frame.
     void tap(float x, float y);
+    // Taps the centre of a node's content as it is on screen now; false (and a test failure)
+    // for a null node.
+    bool tapNode(engine::Node* node);
+    // Where the centre of a node's content is in design points.
+    static engine::Vec2 screenCentre(const engine::Node* node);
     void back();
 
     // Each frame: mainLoop(1/60), draw into queue(), drain the autorelease pool.
@@ -62,6 +67,7 @@ protected:
 
     // Depth-first in drawing order from the running scene (or from root).
     engine::Node* findByTag(int tag, engine::Node* root = nullptr) const;
+    engine::Node* findByName(const std::string& name, engine::Node* root = nullptr) const;
     template <class T>
     std::vector<T*> findAll(engine::Node* root = nullptr) const {
         std::vector<T*> out;

@@ -140,6 +140,12 @@ Node* Node::getChildByTag(int tag) const {
     return nullptr;
 }
 
+Node* Node::getChildByName(const std::string& name) const {
+    for (Node* c : children_)
+        if (c->name_ == name) return c;
+    return nullptr;
+}
+
 void Node::reorderChild(Node* child, int zOrder) {
     if (!child || child->parent_ != this) return;
     reorderDirty_ = true;

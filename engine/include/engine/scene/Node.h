@@ -80,6 +80,11 @@ public:
     int getZOrder() const { return zOrder_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
+    // A free-form name for tools and tests to find the node by; not used by drawing.
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& getName() const { return name_; }
+    // First child with the name, or nullptr.
+    Node* getChildByName(const std::string& name) const;
     // Retained until replaced or the node dies.
     void setUserObject(Ref* object);
     Ref* getUserObject() const { return userObject_; }
@@ -162,6 +167,7 @@ private:
     int zOrder_ = 0;
     unsigned long orderOfArrival_ = 0;
     int tag_ = kInvalidTag;
+    std::string name_;
     Node* parent_ = nullptr;
     std::vector<Node*> children_;
     Ref* userObject_ = nullptr;
