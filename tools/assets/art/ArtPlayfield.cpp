@@ -157,9 +157,19 @@ void addPlayfieldArt(Catalog& cat) {
 
     // Stars.
     cat.frame(kSheet, "xingxing_01.png", [] {
+        // Set in a block of earth, so that it reads as ground to dig and not as a yellow gem.
         Canvas c(120, 120);
-        glow(c.cr(), 60, 60, 58, Rgb::hex(0xfff0a0), 0.7);
-        drawStar(c.cr(), 60, 60, 48, true);
+        cairo_t* cr = c.cr();
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 3, 3, 114, 114, 20); }, Rgb::hex(0x8a5a34));
+        Lcg g{7};
+        for (int i = 0; i < 22; ++i) {
+            setRgb(cr, Rgb::hex(0x5a3820), 0.6);
+            cairo_new_path(cr);
+            cairo_arc(cr, 10 + g.next() * 100, 10 + g.next() * 100, 1.5 + g.next() * 2.5, 0, 2 * M_PI);
+            cairo_fill(cr);
+        }
+        glow(cr, 60, 60, 54, Rgb::hex(0xfff0a0), 0.8);
+        drawStar(cr, 60, 60, 44, true);
         return c;
     });
     cat.frame(kSheet, "xingxing_02.png", [] {
