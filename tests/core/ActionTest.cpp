@@ -236,6 +236,45 @@ TEST_F(ActionTest, ToActionsStartFromTheCurrentState) {
     EXPECT_EQ(n->getPosition(), Vec2(5, 5));
 }
 
+TEST_F(ActionTest, ReversesRetraceTheirPathAndClonesRunAlone) {
+    Node* n = stagedNode();
+    const BezierConfig cfg{{0, 100}, {100, 100}, {100, 0}};
+    RefPtr<FiniteTimeAction> there = BezierBy::create(1.0f, cfg);
+    n->runAction(there->clone());
+    stepAll(0.5f, 1);
+    const Vec2 halfway = n->getPosition();
+    stepAll(0.5f, 1);
+    n->runAction(there->reverse());
+    stepAll(0.5f, 1);
+    EXPECT_NEAR(n->getPositionX(), halfway.x, 1e-3);
+    EXPECT_NEAR(n->getPositionY(), halfway.y, 1e-3);
+    stepAll(0.5f, 1);
+    EXPECT_NEAR(n->getPositionX(), 0, 1e-3);
+    EXPECT_NEAR(n->getPositionY(), 0, 1e-3);
+
+    // A spawn played backwards ends its short child together with the long one. (Moves set
+    // the position outright, so a node runs one move at a time.)
+    RefPtr<FiniteTimeAction> both = Spawn::create({MoveBy::create(0.5f, {50, 0}), ScaleBy::create(1.0f, 2)});
+    n->runAction(both->clone());
+    stepAll(1.0f, 1);
+    EXPECT_EQ(n->getPositionX(), 50);
+    EXPECT_EQ(n->getScale(), 2);
+    n->runAction(both->reverse());
+    stepAll(0.25f, 1);
+    EXPECT_NEAR(n->getPositionX(), 50, 1e-3) << "still waiting";
+    EXPECT_NEAR(n->getScale(), 1.75f, 1e-4);
+    stepAll(0.75f, 1);
+    EXPECT_EQ(n->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(n->getScale(), 1);
+
+    // Eases reverse into their mirror curve around the reversed inner action.
+    RefPtr<FiniteTimeAction> eased = EaseExponentialOut::create(MoveBy::create(1.0f, {100, 0}));
+    RefPtr<FiniteTimeAction> back = eased->reverse();
+    EXPECT_NE(dynamic_cast<EaseExponentialIn*>(back.get()), nullptr);
+    EXPECT_EQ(MoveTo::create(1, {1, 1})->reverse(), nullptr) << "absolute moves have no reverse";
+    EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 0}), MoveTo::create(1, {0, 0})})->reverse(), nullptr);
+}
+
 TEST_F(ActionTest, CallBacksGetTheirArgumentsAndOwnTheirData) {
     Node* n = stagedNode();
     RefPtr<Listener> l = Listener::create();

@@ -12,7 +12,9 @@
 
 namespace engine {
 
-// Moves by a fixed offset from wherever the target is when the action starts.
+// Moves by a fixed offset from wherever the target is when the action starts. Moves (and
+// Bézier moves) set the position outright, start + offset x progress: run one at a time on a
+// node, or the latest to step wins.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
