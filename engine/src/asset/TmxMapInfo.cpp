@@ -19,6 +19,8 @@ namespace {
 
 // Beyond this a map is certainly not ours and would only exhaust memory.
 constexpr long long kMaxCells = 1 << 24;
+// Across all layers: an infinite map's layers are sized by its bounds, not by their data.
+constexpr long long kMaxTotalCells = 1 << 25;
 constexpr int kMaxGroupDepth = 64;
 
 // Lexically normalised, so that one file reached by two relative routes has one name.
@@ -89,6 +91,7 @@ struct Parser {
     // Infinite maps: the tile at the top-left of the bounds that hold every chunk.
     bool infinite = false;
     int originX = 0, originY = 0;
+    long long totalCells = 0;
 
     bool fail(std::string what) {
         if (error.empty()) error = name + ": " + what;
@@ -344,6 +347,8 @@ struct Parser {
             out.width = map.width;
             out.height = map.height;
         }
+        totalCells += static_cast<long long>(out.width) * out.height;
+        if (totalCells > kMaxTotalCells) return fail("map is too large (its layers hold over " + std::to_string(kMaxTotalCells) + " cells)");
         if (static_cast<long long>(out.width) * out.height > kMaxCells)
             return fail("layer \"" + out.name + "\" is too large");
         out.visible = visible != 0 && groupVisible;
@@ -624,7 +629,7 @@ const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
 
 std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
                                    const TmxFileReader& readFile, std::string* error) {
-    Parser parser{nameForMessages, baseDir, readFile, {}, {}, false, 0, 0};
+    Parser parser{nameForMessages, baseDir, readFile, {}, {}, false, 0, 0, 0};
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
     TmxMapInfo info;
