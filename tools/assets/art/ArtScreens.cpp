@@ -531,16 +531,16 @@ Canvas explorer() {
     cairo_t* cr = c.cr();
     const Rgb skin = Rgb::hex(0xf2c49a), shirt = Rgb::hex(0x4f9ad8), pants = Rgb::hex(0x8a6a4a),
               hat = Rgb::hex(0xd8b070), boot = Rgb::hex(0x5a3a24);
-    // Pickaxe behind the body.
+    // Pickaxe behind the body, its handle through the left hand at (85, 300).
     cairo_save(cr);
-    cairo_translate(cr, 96, 250);
-    cairo_rotate(cr, -0.5);
-    shaded(cr, [](cairo_t* k) { pathRoundRect(k, -9, -150, 18, 230, 8); }, palette::wood);
+    cairo_translate(cr, 85, 300);
+    cairo_rotate(cr, -0.15);
+    shaded(cr, [](cairo_t* k) { pathRoundRect(k, -9, -168, 18, 220, 8); }, palette::wood);
     shaded(cr, [](cairo_t* k) {
         cairo_new_sub_path(k);
-        cairo_move_to(k, -86, -120);
-        cairo_curve_to(k, -40, -170, 40, -170, 86, -120);
-        cairo_curve_to(k, 40, -146, -40, -146, -86, -120);
+        cairo_move_to(k, -62, -140);
+        cairo_curve_to(k, -30, -184, 30, -184, 62, -140);
+        cairo_curve_to(k, 30, -164, -30, -164, -62, -140);
         cairo_close_path(k);
     }, Rgb::hex(0xb8c0cc));
     cairo_restore(cr);
@@ -557,17 +557,17 @@ Canvas explorer() {
     shaded(cr, [](cairo_t* k) {
         cairo_new_sub_path(k);
         cairo_save(k);
-        cairo_translate(k, 120, 250);
-        cairo_rotate(k, 0.9);
-        pathRoundRect(k, -20, -10, 40, 110, 18);
+        cairo_translate(k, 124, 246);
+        cairo_rotate(k, 0.61);
+        pathRoundRect(k, -20, -10, 40, 76, 18);
         cairo_restore(k);
     }, shirt.darker(0.05));
-    shaded(cr, [](cairo_t* k) { pathCircle(k, 70, 300, 22); }, skin);
+    shaded(cr, [](cairo_t* k) { pathCircle(k, 85, 300, 22); }, skin);
     shaded(cr, [](cairo_t* k) {
         cairo_new_sub_path(k);
         cairo_save(k);
-        cairo_translate(k, 246, 250);
-        cairo_rotate(k, -0.5);
+        cairo_translate(k, 244, 250);
+        cairo_rotate(k, 0.5);
         pathRoundRect(k, -20, -110, 40, 120, 18);
         cairo_restore(k);
     }, shirt.darker(0.05));
