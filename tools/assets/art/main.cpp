@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -82,8 +83,9 @@ int main(int argc, char** argv) {
         } else if (a == "--preview" && i + 1 < argc) {
             previewDir = argv[++i];
         } else if (a == "--jobs" && i + 1 < argc) {
-            int n = std::atoi(argv[++i]);
-            if (n < 1 || n > 64) {
+            char* end = nullptr;
+            long n = std::strtol(argv[++i], &end, 10);
+            if (*argv[i] == '\0' || *end != '\0' || n < 1 || n > 64) {
                 engine::log("asset_art: --jobs %s: expected a number from 1 to 64", argv[i]);
                 return 2;
             }
