@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -8,6 +9,9 @@
 #include "engine/base/FailedCheck.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Layer.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;
@@ -131,3 +135,62 @@ TEST_F(ServicesTest, FailedChecksAreFormattedCountedAndPresented) {
 }
 
 }  // namespace
+
+namespace {
+
+// Drops a patch at a random place every 0.1 s and moves it by a random offset; a claimed
+// touch tints the newest patch. Everything it does comes from the clock and random services.
+class Sprinkler : public Layer {
+public:
+    static Sprinkler* create() {
+        auto* s = new Sprinkler();
+        s->init();
+        s->setTouchEnabled(true);
+        s->schedule(schedule_selector(Sprinkler::drop), 0.1f);
+        s->autorelease();
+        return s;
+    }
+    void drop(float) {
+        auto* p = LayerColor::create({uint8_t(randomIndex(256)), 80, 80, 255}, 10, 10);
+        p->setPosition(randomFraction() * 470, randomFraction() * 790);
+        p->runAction(MoveBy::create(0.5f, {randomFraction() * 40 - 20, randomFraction() * 40 - 20}));
+        addChild(p);
+        newest_ = p;
+    }
+    bool ccTouchBegan(Touch* t) override {
+        if (newest_) newest_->setColor({0, uint8_t(int(t->getTimestamp() * 100) % 256), 0});
+        return true;
+    }
+
+private:
+    LayerColor* newest_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ServicesTest, SameSeedAndInputGiveTheSameFrames) {
+    // FNV-1a over every vertex drawn in a scripted run of taps and frames.
+    auto run = [&](uint32_t seed) {
+        SetUp();
+        seedRandom(seed);
+        runNode(Sprinkler::create());
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&](const void* p, std::size_t n) {
+            for (std::size_t i = 0; i < n; ++i) h = (h ^ static_cast<const uint8_t*>(p)[i]) * 1099511628211ull;
+        };
+        for (int step = 0; step < 12; ++step) {
+            advanceFrames(7);
+            if (step % 3 == 0) tap(40.0f * float(step), 700.0f - 40.0f * float(step));
+            for (const Quad& q : recorded().allQuads())
+                for (const Vertex* v : {&q.tl, &q.bl, &q.tr, &q.br}) {
+                    mix(&v->position, sizeof v->position);
+                    mix(&v->color, sizeof v->color);
+                }
+        }
+        TearDown();
+        return h;
+    };
+    const uint64_t first = run(5);
+    EXPECT_EQ(run(5), first);
+    EXPECT_NE(run(6), first);
+}
