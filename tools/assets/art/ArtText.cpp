@@ -94,10 +94,15 @@ DrawFn stoneLetter(std::string letter, Rgb tint) {
 Canvas digitAtlas(const std::string& glyphs, int cellW, int cellH, TextStyle st) {
     Canvas c(cellW * int(glyphs.size()), cellH);
     cairo_t* cr = c.cr();
+    // Numbers use a heavier face than the captions: they must stay legible in 12-pixel cells.
+    auto selectDigitFont = [](cairo_t* k, double size) {
+        selectGameFont(k, size);
+        cairo_select_font_face(k, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
+    };
     // Largest size whose widest digit and cap height fit the cell with the outline.
     double size = cellH * 1.3;
     for (; size > 4; size -= 0.25) {
-        selectGameFont(cr, size);
+        selectDigitFont(cr, size);
         cairo_text_extents_t te;
         double wmax = 0, hmax = 0;
         for (char g : glyphs) {
@@ -112,7 +117,7 @@ Canvas digitAtlas(const std::string& glyphs, int cellW, int cellH, TextStyle st)
     st.size = size;
     for (size_t i = 0; i < glyphs.size(); ++i) {
         char s[2] = {glyphs[i], 0};
-        selectGameFont(cr, size);
+        selectDigitFont(cr, size);
         cairo_text_extents_t te;
         cairo_text_extents(cr, s, &te);
         // Centre each glyph by its ink box; all digits share the cell's vertical centre
