@@ -153,6 +153,6 @@ void Dialog::onDialogFadeOutFinished() {
     // The call-back may drop the caller's last reference to this dialog.
     RefPtr<Dialog> keep(this);
     SEL_MenuHandler selector = m_result == kResultPositive ? m_positiveSelector : m_negativeSelector;
-    if (m_target && selector) (m_target->*selector)(this);
+    engine::callSelector(m_target, selector, static_cast<Ref*>(this));
     removeFromParentAndCleanup(true);
 }

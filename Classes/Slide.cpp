@@ -72,7 +72,7 @@ void Slide::setSlideMoveDownListener(Ref* target, SEL_CallFuncO selector) {
 }
 
 void Slide::onSlideMoveDown() {
-    if (m_listenerTarget && m_listenerSelector) (m_listenerTarget->*m_listenerSelector)(this);
+    callSelector(m_listenerTarget, m_listenerSelector, static_cast<Ref*>(this));
 }
 
 int Slide::axisOf(const Vec2& point) const { return int(m_eSlideType == SLIDE_VERTICAL ? point.y : point.x); }

@@ -108,7 +108,7 @@ void SpriteButton::call(const Handler& handler) {
     if (!handler.target || !handler.selector) return;
     // A handler may take the button off the stage; keep it alive until the call returns.
     engine::RefPtr<SpriteButton> keep(this);
-    (handler.target->*handler.selector)(this);
+    engine::callSelector(handler.target, handler.selector, static_cast<engine::Ref*>(this));
 }
 
 void SpriteButton::setOpacity(uint8_t opacity) {
