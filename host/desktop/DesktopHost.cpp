@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "Entries.h"
@@ -119,6 +121,14 @@ bool DesktopHost::openTarget() {
         return false;
     }
     sdlVideo_ = true;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody can see
+    // or close would run for ever. Asking for such a driver by name is allowed.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy")) && !(asked && *asked)) {
+        engine::log("cairnfolds: no display to open a window on (try --headless)");
+        return false;
+    }
     // The largest 3:5 window that fits the usable screen with a margin.
     int w = int(kDesignW), h = int(kDesignH);
     SDL_Rect usable;

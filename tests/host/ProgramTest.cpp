@@ -164,6 +164,13 @@ TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
     SDL_FreeSurface(shot);
 }
 
+TEST_F(ProgramTest, NoDisplayMeansNoWindowRatherThanAnInvisibleOne) {
+    if (fs::exists("/dev/dri/card0")) GTEST_SKIP() << "SDL could draw on the console here";
+    RunResult r = run("--run-for 0.5", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("(try --headless)"), std::string::npos) << r.output;
+}
+
 TEST_F(ProgramTest, BadInputStopsWithStatusTwoAndSaysWhat) {
     writeScript("at 1 tap 10 10\n\nat 2 wave\n");
     struct Case {
