@@ -158,8 +158,10 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     const int pad = software_ ? 1 : 0;  // see appendSoftwareQuads
     SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
     if (!t) {
-        log("Renderer: cannot upload texture '%s' (%d x %d): %s", texture->getPath().c_str(), w, h,
-            SDL_GetError());
+        // Said once per texture: the same draw comes back every frame.
+        if (failedUploads_.insert(texture->getId()).second)
+            log("Renderer: cannot upload texture '%s' (%d x %d); it is not drawn: %s", texture->getPath().c_str(), w,
+                h, SDL_GetError());
         return nullptr;
     }
     if (pad) {

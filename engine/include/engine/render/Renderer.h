@@ -103,6 +103,7 @@ private:
     int drawCalls_ = 0;
     int uploads_ = 0;
     std::unordered_set<Upload*> entries_;
+    std::unordered_set<uint64_t> failedUploads_;  // texture ids, to report each failure once
 };
 
 }  // namespace engine
