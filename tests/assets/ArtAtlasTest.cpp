@@ -2,6 +2,7 @@
 // every cell holding a visible glyph, in order from the first character.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "engine/asset/TextureCache.h"
@@ -13,6 +14,8 @@ struct AtlasCase {
     int glyphW, glyphH;
     int glyphs;  // '0'-'9' and ':' are 11; '.', '/', '0'-'9' are 12
 };
+
+void PrintTo(const AtlasCase& c, std::ostream* os) { *os << c.file; }
 
 class ArtAtlas : public ::testing::TestWithParam<AtlasCase> {};
 
@@ -43,6 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
                       AtlasCase{"shuzi_20x30.png", 20, 30, 11}, AtlasCase{"shuzi_20x30_2.png", 20, 30, 11},
                       AtlasCase{"shuzi_25x35.png", 25, 35, 11}, AtlasCase{"shuzi_25x35_02.png", 25, 35, 11},
                       AtlasCase{"zi_ljshuzi_13x19.png", 13, 19, 11}, AtlasCase{"zi_ljshuzi_28x38.png", 28, 38, 11},
-                      AtlasCase{"xianshi.png", 12, 15, 12}));
+                      AtlasCase{"xianshi.png", 12, 15, 12}),
+    [](const ::testing::TestParamInfo<AtlasCase>& info) {
+        std::string name = info.param.file;
+        name.resize(name.size() - 4);  // ".png"
+        return name;
+    });
 
 }  // namespace
