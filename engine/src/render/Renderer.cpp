@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/base/Log.h"
@@ -243,9 +244,98 @@ void Renderer::appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::s
             vertices_.push_back({v->position.x * sx, (top - v->position.y) * sy, v->color.r, v->color.g,
                                  v->color.b, v->color.a, std::clamp(u, 0.0f, 1.0f), std::clamp(tv, 0.0f, 1.0f)});
         }
+        if (!clipLastSoftwareQuad(float(designSize_.width * sx), float(designSize_.height * sy))) continue;
         const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
     }
+}
+
+// SDL's software rasteriser misdraws, and with very large quads crashes on, triangles that
+// reach far outside the target (a tall scrolling picture). Such a quad is cut to the target
+// here; its colours and texture coordinates are affine across it, so the cut corners take
+// exact values. Returns true when the last four vertices are still to be indexed as a quad;
+// false when the quad was dropped or replaced by triangles of its own.
+bool Renderer::clipLastSoftwareQuad(float targetW, float targetH) {
+    constexpr float kSlack = 64;  // pixels outside the target that SDL handles well
+    const std::size_t base = vertices_.size() - 4;
+    PixelVertex* q = &vertices_[base];  // tl, bl, tr, br
+    bool inside = true;
+    for (int i = 0; i < 4; ++i)
+        if (q[i].x < -kSlack || q[i].y < -kSlack || q[i].x > targetW + kSlack || q[i].y > targetH + kSlack) inside = false;
+    if (inside) return true;
+
+    const PixelVertex tl = q[0], bl = q[1], tr = q[2], br = q[3];
+    vertices_.resize(base);
+    const float ax = tr.x - tl.x, ay = tr.y - tl.y, bx = bl.x - tl.x, by = bl.y - tl.y;
+    const float det = ax * by - ay * bx;
+    if (std::fabs(det) < 1e-6f) return false;
+    auto at = [&](float x, float y) {
+        const float dx = x - tl.x, dy = y - tl.y;
+        const float a = (dx * by - dy * bx) / det, b = (ax * dy - ay * dx) / det;
+        auto mix = [&](float o, float r, float d) { return o + a * (r - o) + b * (d - o); };
+        auto mixByte = [&](uint8_t o, uint8_t r, uint8_t d) {
+            return uint8_t(std::clamp(std::lround(mix(o, r, d)), 0L, 255L));
+        };
+        return PixelVertex{x, y, mixByte(tl.r, tr.r, bl.r), mixByte(tl.g, tr.g, bl.g), mixByte(tl.b, tr.b, bl.b),
+                           mixByte(tl.a, tr.a, bl.a), mix(tl.u, tr.u, bl.u), mix(tl.v, tr.v, bl.v)};
+    };
+
+    // Sutherland-Hodgman against the four edges of the target, on positions only.
+    std::vector<std::pair<float, float>> poly = {{tl.x, tl.y}, {tr.x, tr.y}, {br.x, br.y}, {bl.x, bl.y}};
+    auto clipEdge = [&](auto insideFn, auto crossFn) {
+        std::vector<std::pair<float, float>> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const auto& p = poly[i];
+            const auto& n = poly[(i + 1) % poly.size()];
+            const bool pin = insideFn(p), nin = insideFn(n);
+            if (pin) out.push_back(p);
+            if (pin != nin) out.push_back(crossFn(p, n));
+        }
+        poly.swap(out);
+    };
+    auto crossX = [](float edge) {
+        return [edge](std::pair<float, float> p, std::pair<float, float> n) {
+            const float t = (edge - p.first) / (n.first - p.first);
+            return std::pair<float, float>{edge, p.second + t * (n.second - p.second)};
+        };
+    };
+    auto crossY = [](float edge) {
+        return [edge](std::pair<float, float> p, std::pair<float, float> n) {
+            const float t = (edge - p.second) / (n.second - p.second);
+            return std::pair<float, float>{p.first + t * (n.first - p.first), edge};
+        };
+    };
+    clipEdge([](auto p) { return p.first >= 0; }, crossX(0));
+    clipEdge([&](auto p) { return p.first <= targetW; }, crossX(targetW));
+    clipEdge([](auto p) { return p.second >= 0; }, crossY(0));
+    clipEdge([&](auto p) { return p.second <= targetH; }, crossY(targetH));
+    if (poly.size() < 3) return false;
+
+    const bool axisAligned = tl.x == bl.x && tr.x == br.x && tl.y == tr.y && bl.y == br.y;
+    if (axisAligned) {
+        // Still a rectangle: keep the quad layout the rest of the batch uses.
+        float x0 = poly[0].first, x1 = x0, y0 = poly[0].second, y1 = y0;
+        for (const auto& p : poly) {
+            x0 = std::min(x0, p.first), x1 = std::max(x1, p.first);
+            y0 = std::min(y0, p.second), y1 = std::max(y1, p.second);
+        }
+        const float left = tl.x < tr.x ? x0 : x1, right = tl.x < tr.x ? x1 : x0;
+        const float upper = tl.y < bl.y ? y0 : y1, lower = tl.y < bl.y ? y1 : y0;
+        vertices_.push_back(at(left, upper));
+        vertices_.push_back(at(left, lower));
+        vertices_.push_back(at(right, upper));
+        vertices_.push_back(at(right, lower));
+        return true;
+    }
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+        const int first = int(vertices_.size());
+        vertices_.push_back(at(poly[0].first, poly[0].second));
+        vertices_.push_back(at(poly[i].first, poly[i].second));
+        vertices_.push_back(at(poly[i + 1].first, poly[i + 1].second));
+        const int idx[3] = {first, first + 1, first + 2};
+        indices_.insert(indices_.end(), idx, idx + 3);
+    }
+    return false;
 }
 
 void Renderer::flush() {

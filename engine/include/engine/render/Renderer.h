@@ -79,6 +79,7 @@ private:
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
     SDL_Texture* textureFor(Texture2D* texture);
     void appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count);
+    bool clipLastSoftwareQuad(float targetWidthPixels, float targetHeightPixels);
     static void releaseUpload(void* upload);
 
     SDL_Renderer* renderer_ = nullptr;
