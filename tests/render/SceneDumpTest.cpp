@@ -5,10 +5,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/asset/FileUtils.h"
 #include "engine/asset/SpriteFrame.h"
 #include "engine/asset/Texture2D.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SceneDump.h"
+#include "engine/scene/LabelTTF.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -118,6 +120,20 @@ TEST_F(SceneDumpTest, EveryNodeHasTheSameFields) {
                             "height", "scaleX", "scaleY", "rotation", "visible", "opacity", "color", "children"})
         EXPECT_TRUE(n.has(key)) << key;
     EXPECT_EQ(n["tag"].number, Node::kInvalidTag);
+}
+
+TEST_F(SceneDumpTest, LabelsShowTheirTextEscaped) {
+    FileUtils::shared().setSearchPaths({CAIRNFOLDS_ASSETS_DIR});
+    LabelTTF* label = LabelTTF::create("Gold: \"9\"\nnext", "Arial", 20);
+    if (!label) GTEST_SKIP() << "no font in " << CAIRNFOLDS_ASSETS_DIR;
+    label->setTag(4);
+    scene->addChild(label);
+    auto root = minijson::parse(dumpSceneJson(scene.get()));
+    ASSERT_TRUE(root);
+    const auto& l = (*root)["children"][0];
+    EXPECT_EQ(l["class"].string, "engine::LabelTTF");
+    EXPECT_EQ(l["text"].string, "Gold: \"9\"\nnext");
+    EXPECT_FALSE((*root).has("text"));  // only labels have text
 }
 
 TEST_F(SceneDumpTest, WritesAFileAndReportsOneItCannotWrite) {
