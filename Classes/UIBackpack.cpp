@@ -158,6 +158,7 @@ bool UIBackpack::init(int index, bool complete) {
     m_page = index / kPerPage;
     m_slot = index % kPerPage;
     m_completeOnOpening = complete;
+    m_openedIndex = index;
     updateGoodsBtn();
     moveSelectionUnder(m_slot);
     if (m_pLeftBtn) m_pLeftBtn->setEnable(m_page > 0);
@@ -249,8 +250,12 @@ void UIBackpack::updateGoodsBtn() {
 }
 
 void UIBackpack::onChangeFragToCompleteGoods() {
+    // The player may have picked another treasure in the meantime: that one keeps its own view
+    // rather than being shown off as the one just completed.
+    const int selected = m_page * kPerPage + m_slot;
+    if (!m_completeOnOpening || selected != m_openedIndex) return;
     m_pDetail->removeAllChildrenWithCleanup(true);
-    if (TreasureGoods* goods = goodsAt(m_page * kPerPage + m_slot)) {
+    if (TreasureGoods* goods = goodsAt(selected)) {
         showCompleteGoodsInfo(goods, true);
         showGoodsDetail(goods);
     }

@@ -67,6 +67,7 @@ private:
     int m_page = 0;
     int m_slot = 0;
     bool m_completeOnOpening = false;
+    int m_openedIndex = 0;
     std::array<SpriteButton*, kPerPage> m_goodsButtons{};
     SpriteButton* m_pLeftBtn = nullptr;
     SpriteButton* m_pRightBtn = nullptr;

@@ -340,7 +340,7 @@ void UILevelChoice::onGoodsPressed(Ref*) {
     UIBackpack* backpack = UIBackpack::create(0, false);
     if (!backpack) return;
     backpack->setBackType(UIBackpack::kBackToLevelChoice);
-    if (Sprite* backdrop = Sprite::createWithSpriteFrame(Tool::getFrameByName("bg_xuanguan_00.png"))) {
+    if (Sprite* backdrop = Sprite::create(Tool::getFullPath("bg_xuanguan_00.png"))) {
         backdrop->setAnchorPoint(Vec2(0, 0));
         backpack->addChild(backdrop, -1);
     }

@@ -97,9 +97,20 @@ TEST_F(LevelChoiceTest, LockedPlaceShowsItsNeededStarsForThreeSeconds) {
     EXPECT_EQ(findFirst<UILevelChoice>(), screen) << "the player stays on the screen";
 }
 
-TEST_F(LevelChoiceTest, OpenPlacePressSetsTheCurrentPlace) {
+TEST_F(LevelChoiceTest, OnlyATapOnAnOpenPageEntersIt) {
     GameData::shared()->setUnlockMaxPlace(2);
+    ASSERT_EQ(GameData::shared()->getCurPlace(), 0);
     UILevelChoice* screen = open(2);
+    // A slow drag across the page, released on it, only turns (and here settles back).
+    press(300, 400);
+    advanceFrames(2);
+    move(200, 400);
+    advanceSeconds(0.5f);
+    release(200, 400);
+    advanceSeconds(1.5f);
+    EXPECT_EQ(GameData::shared()->getCurPlace(), 0) << "a drag is no press";
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 2);
+
     tap(240, 400);
     EXPECT_EQ(GameData::shared()->getCurPlace(), 2);
     EXPECT_TRUE(findAll<Toast>(screen).empty());
@@ -215,12 +226,36 @@ TEST_F(BackpackTest, JustCompletedTreasureGrowsInAfterHalfASecond) {
     EXPECT_EQ(panel->getChildrenCount(), 4u);
 }
 
+TEST_F(BackpackTest, TreasurePickedBeforeTheCompletionShowKeepsItsOwnView) {
+    TreasureGoods* serpent = goods(0);
+    for (int f = 0; f < serpent->getMaxFragmentsNum(); ++f) serpent->addFragment(f);
+    UIBackpack* backpack = openBackpack(0, true);
+    const Vec2 skull = worldOf(backpack->getGoodsButton(1));
+    press(skull.x, skull.y);
+    advanceFrames(1);
+    release(skull.x, skull.y);
+    advanceSeconds(1.2f);
+
+    engine::Node* panel = backpack->getDetailPanel();
+    for (engine::Node* child : panel->getChildren())
+        EXPECT_NE(child->getZOrder(), 2) << "the incomplete skull is not shown whole";
+    EXPECT_EQ(dimmedPieces(panel), std::size_t(goods(1)->getMaxFragmentsNum()));
+}
+
 TEST_F(BackpackTest, FromTheLevelChoiceAndBack) {
     UILevelChoice* screen = open(0);
     tap(240, 60);
     advanceSeconds(0.6f);
-    ASSERT_NE(findFirst<UIBackpack>(), nullptr);
-    EXPECT_EQ(findFirst<UIBackpack>()->getBackType(), UIBackpack::kBackToLevelChoice);
+    UIBackpack* backpack = findFirst<UIBackpack>();
+    ASSERT_NE(backpack, nullptr);
+    EXPECT_EQ(backpack->getBackType(), UIBackpack::kBackToLevelChoice);
+    // The backdrop is the picture itself, under everything else.
+    engine::Sprite* backdrop = nullptr;
+    for (engine::Node* child : backpack->getChildren())
+        if (child->getZOrder() == -1) backdrop = dynamic_cast<engine::Sprite*>(child);
+    ASSERT_NE(backdrop, nullptr);
+    EXPECT_NE(backdrop->getFileName().find("bg_xuanguan_00.png"), std::string::npos);
+    EXPECT_EQ(backdrop->getAnchorPoint(), Vec2(0, 0));
     (void)screen;
     tap(70, 50);
     advanceSeconds(0.6f);

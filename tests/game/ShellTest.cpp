@@ -121,6 +121,32 @@ TEST_F(ShellTest, MusicButtonTwiceSwitchesBothFlagsAndBack) {
     EXPECT_EQ(iconFrame(button, GameWorld::kMusicIconTag), "icon_yinxiao_kai.png");
 }
 
+TEST_F(ShellTest, NewMainMenuKeepsTheMusicGoingAndStartsNoneWhenSwitchedOff) {
+    loadAndShowMainMenu();
+    ASSERT_EQ(countOps(Op::PlayMusic), 1);
+    GameWorld* world = GameWorld::shared();
+    engine::Scene* first = world->getMainMenu();
+    ASSERT_EQ(director()->getRunningScene(), first);
+
+    // Made anew while the held one is running: the director keeps showing the old one until
+    // the fade replaces it.
+    world->createMainMenu();
+    EXPECT_NE(world->getMainMenu(), first);
+    EXPECT_EQ(director()->getRunningScene(), first);
+    world->replaceToScene(world->getMainMenu());
+    advanceSeconds(0.6f);
+    EXPECT_EQ(director()->getRunningScene(), world->getMainMenu());
+    EXPECT_EQ(countOps(Op::PlayMusic), 1) << "the playing music is not restarted";
+
+    advanceSeconds(2.5f);
+    tap(140, 50);  // music and effects off
+    ASSERT_FALSE(Audio::shared()->isSoundEff());
+    world->createMainMenu();
+    world->replaceToScene(world->getMainMenu());
+    advanceSeconds(0.6f);
+    EXPECT_EQ(countOps(Op::PlayMusic), 1) << "switched off, a new main menu starts no music";
+}
+
 TEST_F(ShellTest, RegainedFocusResumesSoundOnlyWithTheMusicOn) {
     for (bool musicOn : {true, false}) {
         SCOPED_TRACE(musicOn ? "music on" : "music off");
