@@ -164,6 +164,25 @@ TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
     SDL_FreeSurface(shot);
 }
 
+TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // Clicks the main menu's music switch (centred on design point 140, 50: off to one side and
+    // near the bottom, so a mirrored axis misses it) from outside, as a player would.
+    std::ofstream(dir / "click.sh") << "\"$@\" &\n"  // the program and its arguments
+                                       "game=$!\n"
+                                       "sleep 5\n"
+                                       "w=$(xdotool search --name '^Cairnfolds$' | head -1)\n"
+                                       "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
+                                       "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n"
+                                       "wait $game\n";
+    RunResult r = run("--run-for 7 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
+                      "xvfb-run -a -s '-screen 0 1000x800x24' sh click.sh");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const std::string dump = readFile(dir / "end.json");
+    EXPECT_NE(dump.find("icon_yinxiao_gaun.png"), std::string::npos) << "the music was not switched off\n" << r.output;
+}
+
 TEST_F(ProgramTest, NoDisplayMeansNoWindowRatherThanAnInvisibleOne) {
     if (fs::exists("/dev/dri/card0")) GTEST_SKIP() << "SDL could draw on the console here";
     RunResult r = run("--run-for 0.5", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
