@@ -153,8 +153,10 @@ TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     // The display server's client libraries keep some memory to the end; leaks are checked by
     // the headless runs.
+    // Each windowed test starts looking for a free display number elsewhere, so that parallel
+    // runs do not race for the same one.
     RunResult r = run("--run-for 1 --screenshot window.png", "ASAN_OPTIONS=detect_leaks=0",
-                      "xvfb-run -a -s '-screen 0 1000x800x24'");
+                      "xvfb-run -a -n 181 -s '-screen 0 1000x800x24'");
     ASSERT_EQ(r.status, 0) << r.output;
     SDL_Surface* shot = IMG_Load((dir / "window.png").c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
@@ -177,7 +179,7 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
                                        "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n"
                                        "wait $game\n";
     RunResult r = run("--run-for 7 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
-                      "xvfb-run -a -s '-screen 0 1000x800x24' sh click.sh");
+                      "xvfb-run -a -n 171 -s '-screen 0 1000x800x24' sh click.sh");
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string dump = readFile(dir / "end.json");
     EXPECT_NE(dump.find("icon_yinxiao_gaun.png"), std::string::npos) << "the music was not switched off\n" << r.output;
