@@ -1,5 +1,7 @@
 #include "Tool.h"
 
+#include "TreasureFragmentLayout.h"
+
 #include <array>
 #include <cstdio>
 #include <ctime>
@@ -26,27 +28,6 @@ constexpr std::array<const char*, 6> kDiamond = {"qizi_lv", "qizi_lan", "qizi_hu
 constexpr std::array<const char*, 12> kGoodsTitle = {"zi_yysb", "zi_sjtg",  "zi_ysswp",  "zi_dwj",
                                                      "zi_szjd", "zi_hlyx",  "zi_zssx",   "zi_hsscj",
                                                      "zi_ydnzd", "zi_sptp", "zi_flwqz", "zi_tyshsf"};
-
-constexpr std::array<int, 12> kFragmentCount = {3, 3, 3, 5, 5, 5, 6, 6, 6, 9, 9, 9};
-
-struct Point {
-    short x, y;
-};
-// Rows padded with (0, 0) past the artifact's fragment count.
-constexpr Point kFragmentPos[12][9] = {
-    {{158, 288}, {210, 298}, {252, 282}},
-    {{158, 288}, {210, 298}, {252, 282}},
-    {{150, 272}, {214, 332}, {242, 250}},
-    {{169, 341}, {259, 342}, {168, 252}, {256, 249}, {211, 286}},
-    {{157, 347}, {253, 351}, {152, 262}, {242, 254}, {201, 305}},
-    {{162, 346}, {259, 343}, {154, 246}, {244, 251}, {204, 291}},
-    {{172, 344}, {235, 337}, {163, 289}, {241, 285}, {167, 232}, {234, 224}},
-    {{156, 350}, {219, 354}, {149, 291}, {240, 306}, {168, 244}, {237, 243}},
-    {{167, 340}, {234, 354}, {163, 281}, {247, 291}, {185, 224}, {236, 234}},
-    {{167, 356}, {217, 365}, {271, 353}, {155, 309}, {217, 304}, {274, 296}, {163, 261}, {212, 242}, {269, 248}},
-    {{167, 335}, {211, 364}, {255, 341}, {150, 296}, {207, 291}, {276, 293}, {167, 255}, {207, 234}, {249, 248}},
-    {{157, 343}, {208, 360}, {259, 339}, {143, 300}, {207, 295}, {269, 297}, {154, 243}, {213, 230}, {257, 247}},
-};
 
 // 1 January 2013, 00:00:00 in the calendar reading below.
 constexpr double kVirtualCalendarBase = 2013 * 31536000.0 + 1 * 2592000.0 + 1 * 86400.0;
@@ -200,7 +181,7 @@ engine::SpriteFrame* Tool::getGoodsInfoFrameForType(int type) {
 
 engine::Vec2 Tool::getGoodsFragmentPositionForType(int type, int index) {
     if (index < 0 || index >= getGoodsFragmentCountForType(type)) return {0, 0};
-    const Point& p = kFragmentPos[type][index];
+    const FragmentPoint& p = kFragmentPos[type][index];
     return {float(p.x), float(p.y)};
 }
 
