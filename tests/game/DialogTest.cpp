@@ -3,6 +3,7 @@
 
 #include "Dialog.h"
 #include "GameFixture.h"
+#include "Tool.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -86,8 +87,14 @@ TEST_F(DialogTest, PressThatSlidesOffTheButtonDoesNotClose) {
     EXPECT_EQ(owner_->calls, "");
     EXPECT_EQ(findAll<Dialog>().size(), 1u);
     // Touches on the dimmed backdrop reach nothing below it.
+    SpriteButton* below = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"));
+    ASSERT_NE(below, nullptr);
+    below->setPosition(240, 60);
+    below->setPressedUpHandler(owner_, menu_selector(Owner::onNo));
+    owner_->addChild(below);
     tap(240, 60);
     advanceFrames(2);
+    EXPECT_EQ(owner_->calls, "") << "the button under the dialog is dead";
     EXPECT_EQ(findAll<Dialog>().size(), 1u);
 }
 
