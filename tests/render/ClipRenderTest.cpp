@@ -1,5 +1,5 @@
-// Quads reaching far outside the target, as a tall scrolling picture does, draw exactly
-// their visible part.
+// Quads reaching far outside the target, as a tall scrolling picture does, and quads too large
+// for SDL's software blitter draw exactly their visible part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +66,50 @@ TEST_F(ClipRenderTest, TallQuadShowsTheBandOfItsTextureThatIsOnScreen) {
         }
 }
 
+TEST_F(ClipRenderTest, LargePictureDrawsEveryBandWhereItBelongs) {
+    // SDL's software blitter overflows on triangles whose area times texel reach is too large:
+    // the help picture with its bottom near the screen's, or a whole-screen picture drawn at
+    // twice the design size.
+    struct Case {
+        int targetW, targetH;
+        float top, bottom;
+    };
+    const Case cases[] = {{480, 800, 1610, 10}, {480, 800, 864, 10}, {480, 800, 1610, 100}, {960, 1600, 800, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.targetW) + " wide, top " + std::to_string(int(c.top)) + ", bottom " +
+                     std::to_string(int(c.bottom)));
+        auto renderer = Renderer::createOffscreen(c.targetW, c.targetH);
+        ASSERT_TRUE(renderer);
+        renderer->beginFrame();
+        Texture2D* texture = bandTexture();
+        const Color4B white{255, 255, 255, 255};
+        Quad q;
+        q.tl = {{0, c.top}, white, 0, 0};
+        q.bl = {{0, c.bottom}, white, 0, 1};
+        q.tr = {{480, c.top}, white, 1, 0};
+        q.br = {{480, c.bottom}, white, 1, 1};
+        renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+        int w = 0, h = 0;
+        const auto px = renderer->readPixels(&w, &h);
+        ASSERT_EQ(w, c.targetW);
+        const float scale = float(c.targetW) / 480;
+        int sampled = 0;
+        for (int band = 0; band < kBands; ++band) {
+            const float designY = c.top - (float(band) + 0.5f) / kBands * (c.top - c.bottom);
+            if (designY < 1 || designY > 799) continue;
+            const int y = int((800 - designY) * scale);
+            for (int x : {2, c.targetW / 2, c.targetW - 3}) {
+                const Color4B got = pixelAt(px, w, x, y), want = kBandColours[band];
+                EXPECT_NEAR(got.r, want.r, 3) << "band " << band << " at " << x << "," << y;
+                EXPECT_NEAR(got.g, want.g, 3) << "band " << band << " at " << x << "," << y;
+                EXPECT_NEAR(got.b, want.b, 3) << "band " << band << " at " << x << "," << y;
+                ++sampled;
+            }
+        }
+        EXPECT_GE(sampled, 12);
+    }
+}
+
 TEST_F(ClipRenderTest, HugeTurnedQuadCoversTheScreenWithoutTearing) {
     auto renderer = Renderer::createOffscreen(96, 160);
     ASSERT_TRUE(renderer);
@@ -87,6 +131,40 @@ TEST_F(ClipRenderTest, HugeTurnedQuadCoversTheScreenWithoutTearing) {
     const auto px = renderer->readPixels(&w, &h);
     for (int y = 0; y < h; y += 9)
         for (int x = 0; x < w; x += 7) EXPECT_NEAR(pixelAt(px, w, x, y).g, 200, 3) << x << "," << y;
+}
+
+TEST_F(ClipRenderTest, TurnedLargePictureKeepsItsBands) {
+    // Turned, the cut leaves triangles rather than a quad; at twice the design size they are
+    // too large for SDL whole.
+    auto renderer = Renderer::createOffscreen(960, 1600);
+    ASSERT_TRUE(renderer);
+    renderer->beginFrame();
+    Texture2D* texture = bandTexture();
+    const float r = 30 * float(M_PI) / 180, c = std::cos(r), s = std::sin(r), halfW = 600, halfH = 2000;
+    auto at = [&](float x, float y) { return Vec2{240 + x * c - y * s, 400 + x * s + y * c}; };
+    const Color4B white{255, 255, 255, 255};
+    Quad q;
+    q.tl = {at(-halfW, halfH), white, 0, 0};
+    q.bl = {at(-halfW, -halfH), white, 0, 1};
+    q.tr = {at(halfW, halfH), white, 1, 0};
+    q.br = {at(halfW, -halfH), white, 1, 1};
+    renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    int w = 0, h = 0;
+    const auto px = renderer->readPixels(&w, &h);
+    int sampled = 0;
+    ASSERT_EQ(w, 960);
+    for (int y = 4; y < h; y += 37)
+        for (int x = 3; x < w; x += 29) {
+            const float dx = (float(x) + 0.5f) / 2 - 240, dy = 800 - (float(y) + 0.5f) / 2 - 400;
+            const float v = (halfH - (-dx * s + dy * c)) / (2 * halfH) * kBands;
+            if (std::fabs(v - std::round(v)) < 0.02f) continue;  // too near a band's edge
+            const Color4B got = pixelAt(px, w, x, y), want = kBandColours[int(v)];
+            EXPECT_NEAR(got.r, want.r, 3) << x << "," << y;
+            EXPECT_NEAR(got.g, want.g, 3) << x << "," << y;
+            EXPECT_NEAR(got.b, want.b, 3) << x << "," << y;
+            ++sampled;
+        }
+    EXPECT_GT(sampled, 100);
 }
 
 }  // namespace

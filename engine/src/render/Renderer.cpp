@@ -244,17 +244,105 @@ void Renderer::appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::s
             vertices_.push_back({v->position.x * sx, (top - v->position.y) * sy, v->color.r, v->color.g,
                                  v->color.b, v->color.a, std::clamp(u, 0.0f, 1.0f), std::clamp(tv, 0.0f, 1.0f)});
         }
-        if (!clipLastSoftwareQuad(float(designSize_.width * sx), float(designSize_.height * sy))) continue;
-        const int idx[6] = {base, base + 1, base + 2, base + 2, base + 1, base + 3};
+        if (clipLastSoftwareQuad(float(designSize_.width * sx), float(designSize_.height * sy))) {
+            indexLastSoftwareQuad(w + 1, h + 1);
+            continue;
+        }
+        // The cut left separate triangles, or nothing.
+        const int end = int(vertices_.size());
+        for (int first = base; first + 3 <= end; first += 3) appendSoftwareTriangle(first, w + 1, h + 1);
+    }
+}
+
+namespace {
+
+// SDL's software triangle blitter multiplies texel coordinates by a triangle's doubled area in
+// half pixels with 32-bit ints; past 2^31 it draws garbage or reads outside the texture (the
+// help picture at full height). Pieces are kept at half that.
+constexpr double kBlitLimit = double(1u << 30);
+
+template <class V>
+double blitLoad(const V& a, const V& b, const V& c, float texelsWide, float texelsHigh) {
+    const double cross = double(b.x - a.x) * double(c.y - a.y) - double(b.y - a.y) * double(c.x - a.x);
+    double texel = 0;
+    for (const V* v : {&a, &b, &c})
+        texel = std::max({texel, double(std::fabs(v->u * texelsWide)), double(std::fabs(v->v * texelsHigh))});
+    return 4.0 * std::fabs(cross) * texel;
+}
+
+template <class V>
+V lerpVertex(const V& p, const V& q, float t) {
+    auto byte = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(float(a) + t * (float(b) - float(a)))); };
+    return V{p.x + t * (q.x - p.x), p.y + t * (q.y - p.y), byte(p.r, q.r), byte(p.g, q.g), byte(p.b, q.b),
+             byte(p.a, q.a), p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)};
+}
+
+}  // namespace
+
+// Indexes the last four vertices (tl, bl, tr, br) as a quad, cut into strips across its longer
+// side when SDL could not blit it whole.
+void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
+    const std::size_t base = vertices_.size() - 4;
+    const PixelVertex tl = vertices_[base], bl = vertices_[base + 1];
+    const PixelVertex tr = vertices_[base + 2], br = vertices_[base + 3];
+    const double load =
+        std::max(blitLoad(tl, bl, tr, texelsWide, texelsHigh), blitLoad(tr, bl, br, texelsWide, texelsHigh));
+    const int pieces = int(std::min(64.0, std::ceil(load / kBlitLimit)));
+    if (pieces <= 1) {
+        const int b = int(base);
+        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+        indices_.insert(indices_.end(), idx, idx + 6);
+        return;
+    }
+    vertices_.resize(base);
+    const bool tallerThanWide = std::hypot(bl.x - tl.x, bl.y - tl.y) >= std::hypot(tr.x - tl.x, tr.y - tl.y);
+    for (int i = 0; i < pieces; ++i) {
+        const float t0 = float(i) / float(pieces), t1 = float(i + 1) / float(pieces);
+        const int b = int(vertices_.size());
+        if (tallerThanWide) {
+            vertices_.push_back(lerpVertex(tl, bl, t0));
+            vertices_.push_back(lerpVertex(tl, bl, t1));
+            vertices_.push_back(lerpVertex(tr, br, t0));
+            vertices_.push_back(lerpVertex(tr, br, t1));
+        } else {
+            vertices_.push_back(lerpVertex(tl, tr, t0));
+            vertices_.push_back(lerpVertex(bl, br, t0));
+            vertices_.push_back(lerpVertex(tl, tr, t1));
+            vertices_.push_back(lerpVertex(bl, br, t1));
+        }
+        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
     }
+}
+
+// Indexes the triangle at vertices first..first+2, halving it across its longest edge while
+// SDL could not blit it whole.
+void Renderer::appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth) {
+    const PixelVertex a = vertices_[first], b = vertices_[first + 1], c = vertices_[first + 2];
+    if (depth >= 12 || blitLoad(a, b, c, texelsWide, texelsHigh) <= kBlitLimit) {
+        const int idx[3] = {first, first + 1, first + 2};
+        indices_.insert(indices_.end(), idx, idx + 3);
+        return;
+    }
+    auto len = [](const PixelVertex& p, const PixelVertex& q) { return std::hypot(q.x - p.x, q.y - p.y); };
+    // Rotate so that the longest edge runs from p to q, opposite r.
+    PixelVertex p = a, q = b, r = c;
+    if (len(b, c) >= len(a, b) && len(b, c) >= len(c, a)) p = b, q = c, r = a;
+    else if (len(c, a) >= len(a, b)) p = c, q = a, r = b;
+    const PixelVertex m = lerpVertex(p, q, 0.5f);
+    const int one = int(vertices_.size());
+    vertices_.insert(vertices_.end(), {p, m, r});
+    const int two = int(vertices_.size());
+    vertices_.insert(vertices_.end(), {m, q, r});
+    appendSoftwareTriangle(one, texelsWide, texelsHigh, depth + 1);
+    appendSoftwareTriangle(two, texelsWide, texelsHigh, depth + 1);
 }
 
 // SDL's software rasteriser misdraws, and with very large quads crashes on, triangles that
 // reach far outside the target (a tall scrolling picture). Such a quad is cut to the target
 // here; its colours and texture coordinates are affine across it, so the cut corners take
 // exact values. Returns true when the last four vertices are still to be indexed as a quad;
-// false when the quad was dropped or replaced by triangles of its own.
+// false when the quad was dropped or replaced by separate triangles, still to be indexed.
 bool Renderer::clipLastSoftwareQuad(float targetW, float targetH) {
     constexpr float kSlack = 64;  // pixels outside the target that SDL handles well
     const std::size_t base = vertices_.size() - 4;
@@ -328,12 +416,9 @@ bool Renderer::clipLastSoftwareQuad(float targetW, float targetH) {
         return true;
     }
     for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
-        const int first = int(vertices_.size());
         vertices_.push_back(at(poly[0].first, poly[0].second));
         vertices_.push_back(at(poly[i].first, poly[i].second));
         vertices_.push_back(at(poly[i + 1].first, poly[i + 1].second));
-        const int idx[3] = {first, first + 1, first + 2};
-        indices_.insert(indices_.end(), idx, idx + 3);
     }
     return false;
 }

@@ -80,6 +80,8 @@ private:
     SDL_Texture* textureFor(Texture2D* texture);
     void appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count);
     bool clipLastSoftwareQuad(float targetWidthPixels, float targetHeightPixels);
+    void indexLastSoftwareQuad(float texelsWide, float texelsHigh);
+    void appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth = 0);
     static void releaseUpload(void* upload);
 
     SDL_Renderer* renderer_ = nullptr;
