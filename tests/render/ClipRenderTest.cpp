@@ -110,6 +110,34 @@ TEST_F(ClipRenderTest, LargePictureDrawsEveryBandWhereItBelongs) {
     }
 }
 
+TEST_F(ClipRenderTest, PiecesOfATranslucentPictureMeetWithoutSeams) {
+    // A seam drawn twice would blend darker, one left out would show the clear colour.
+    auto renderer = Renderer::createOffscreen(480, 800);
+    ASSERT_TRUE(renderer);
+    renderer->beginFrame();
+    constexpr int texW = 480, texH = 1600;
+    std::vector<uint8_t> px(size_t(texW) * texH * 4);
+    for (size_t i = 0; i < px.size(); i += 4) px[i] = 200, px[i + 1] = 100, px[i + 2] = 50, px[i + 3] = 128;
+    Texture2D* texture = Texture2D::createWithPixels(texW, texH, px);
+    const Color4B white{255, 255, 255, 255};
+    Quad q;
+    q.tl = {{0, 1610}, white, 0, 0};
+    q.bl = {{0, 10}, white, 0, 1};
+    q.tr = {{480, 1610}, white, 1, 0};
+    q.br = {{480, 10}, white, 1, 1};
+    renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    int w = 0, h = 0;
+    const auto out = renderer->readPixels(&w, &h);
+    const Color4B first = pixelAt(out, w, 240, 0);
+    EXPECT_GT(first.r, 20);
+    for (int y = 0; y < 789; ++y)
+        for (int x : {1, 240, 478}) {
+            const Color4B got = pixelAt(out, w, x, y);
+            ASSERT_NEAR(got.r, first.r, 2) << x << "," << y;
+            ASSERT_NEAR(got.g, first.g, 2) << x << "," << y;
+        }
+}
+
 TEST_F(ClipRenderTest, HugeTurnedQuadCoversTheScreenWithoutTearing) {
     auto renderer = Renderer::createOffscreen(96, 160);
     ASSERT_TRUE(renderer);
