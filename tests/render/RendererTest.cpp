@@ -182,6 +182,40 @@ TEST_F(RendererTest, EveryTexelOfAFrameLandsWhereItBelongs) {
     }
 }
 
+TEST(RendererLargeQuads, WholeScreenPicturesStayTexelExactWhenCutAndSplit) {
+    // Pictures as big as the screen, or taller and hanging off it, go to SDL in pieces; each
+    // piece must still show its own texels, with no shifted band or lost row at a seam.
+    struct Case {
+        const char* name;
+        int texelsHigh;
+        float bottom;  // design y of the picture's lower edge
+    };
+    const Case cases[] = {{"whole screen", 800, 0}, {"twice as tall, lower half below the screen", 1600, -800}};
+    auto r = Renderer::createOffscreen(480, 800);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> px(size_t(480) * c.texelsHigh * 4);
+        for (int y = 0; y < c.texelsHigh; ++y)
+            for (int x = 0; x < 480; ++x) {
+                uint8_t* p = &px[(size_t(y) * 480 + x) * 4];
+                p[0] = uint8_t(y % 256), p[1] = uint8_t(y / 256 * 40), p[2] = uint8_t(x % 256), p[3] = 255;
+            }
+        RefPtr<Texture2D> tex = Texture2D::createWithPixels(480, c.texelsHigh, px);
+        Quad q = rectQuad(0, c.bottom, 480, float(c.texelsHigh));
+        r->beginFrame();
+        r->drawQuads(tex.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+        Pixels p = read(*r);
+        int wrong = 0;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const Color4B got = p.at(x, y);
+                wrong += got.r != y % 256 || got.g != y / 256 * 40 || got.b != x % 256;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
+    AutoreleasePool::shared().drain();
+}
+
 TEST_F(RendererTest, BlendFunctionsOverARedBackground) {
     struct Case {
         const char* name;

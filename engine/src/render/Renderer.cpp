@@ -226,23 +226,18 @@ void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad*
 void Renderer::appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count) {
     const float sx = scaleX_, sy = scaleY_, top = designSize_.height;
     const float w = texture ? float(texture->getPixelsWide()) : 1, h = texture ? float(texture->getPixelsHigh()) : 1;
+    texelStepU_ = texture ? 1 / (w + 1) : 0;
+    texelStepV_ = texture ? 1 / (h + 1) : 0;
     for (std::size_t i = 0; i < count; ++i) {
         const int base = int(vertices_.size());
         const Quad& q = quads[i];
         const Vertex* corners[4] = {&q.tl, &q.bl, &q.tr, &q.br};
-        float maxU = q.tl.u, minU = q.tl.u, maxV = q.tl.v, minV = q.tl.v;
         for (const Vertex* v : corners) {
-            maxU = std::max(maxU, v->u), minU = std::min(minU, v->u);
-            maxV = std::max(maxV, v->v), minV = std::min(minV, v->v);
-        }
-        for (const Vertex* v : corners) {
-            float u = v->u, tv = v->v;
-            if (texture) {
-                u = (u * w + (u == maxU && maxU > minU ? 1.0f : 0.0f)) / (w + 1);
-                tv = (tv * h + (tv == maxV && maxV > minV ? 1.0f : 0.0f)) / (h + 1);
-            }
+            // Coordinates in the padded upload; the far edges move out once the quad is in its
+            // final pieces (reachLastTexel), since cutting and splitting make new far edges.
+            const float u = texture ? v->u * w / (w + 1) : v->u, tv = texture ? v->v * h / (h + 1) : v->v;
             vertices_.push_back({v->position.x * sx, (top - v->position.y) * sy, v->color.r, v->color.g,
-                                 v->color.b, v->color.a, std::clamp(u, 0.0f, 1.0f), std::clamp(tv, 0.0f, 1.0f)});
+                                 v->color.b, v->color.a, u, tv});
         }
         if (clipLastSoftwareQuad(float(designSize_.width * sx), float(designSize_.height * sy))) {
             indexLastSoftwareQuad(w + 1, h + 1);
@@ -270,6 +265,22 @@ double blitLoad(const V& a, const V& b, const V& c, float texelsWide, float texe
     return 4.0 * std::fabs(cross) * texel;
 }
 
+// Moves the far edges of one final piece (a quad's four corners or a triangle's three) out by
+// a texel of the padded upload, where SDL's rasteriser stops one short.
+template <class V>
+void reachLastTexel(V* v, int n, float stepU, float stepV) {
+    if (stepU == 0 && stepV == 0) return;
+    float minU = v[0].u, maxU = v[0].u, minV = v[0].v, maxV = v[0].v;
+    for (int i = 1; i < n; ++i) {
+        minU = std::min(minU, v[i].u), maxU = std::max(maxU, v[i].u);
+        minV = std::min(minV, v[i].v), maxV = std::max(maxV, v[i].v);
+    }
+    for (int i = 0; i < n; ++i) {
+        if (maxU > minU && v[i].u == maxU) v[i].u = std::min(1.0f, v[i].u + stepU);
+        if (maxV > minV && v[i].v == maxV) v[i].v = std::min(1.0f, v[i].v + stepV);
+    }
+}
+
 template <class V>
 V lerpVertex(const V& p, const V& q, float t) {
     auto byte = [t](uint8_t a, uint8_t b) { return uint8_t(std::lround(float(a) + t * (float(b) - float(a)))); };
@@ -289,6 +300,7 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
         std::max(blitLoad(tl, bl, tr, texelsWide, texelsHigh), blitLoad(tr, bl, br, texelsWide, texelsHigh));
     const int pieces = int(std::min(64.0, std::ceil(load / kBlitLimit)));
     if (pieces <= 1) {
+        reachLastTexel(&vertices_[base], 4, texelStepU_, texelStepV_);
         const int b = int(base);
         const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
@@ -310,6 +322,7 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
             vertices_.push_back(lerpVertex(tl, tr, t1));
             vertices_.push_back(lerpVertex(bl, br, t1));
         }
+        reachLastTexel(&vertices_[size_t(b)], 4, texelStepU_, texelStepV_);
         const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
     }
@@ -320,6 +333,7 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
 void Renderer::appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth) {
     const PixelVertex a = vertices_[first], b = vertices_[first + 1], c = vertices_[first + 2];
     if (depth >= 12 || blitLoad(a, b, c, texelsWide, texelsHigh) <= kBlitLimit) {
+        reachLastTexel(&vertices_[size_t(first)], 3, texelStepU_, texelStepV_);
         const int idx[3] = {first, first + 1, first + 2};
         indices_.insert(indices_.end(), idx, idx + 3);
         return;

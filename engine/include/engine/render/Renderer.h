@@ -100,6 +100,7 @@ private:
     static_assert(sizeof(PixelVertex) == 20, "must match SDL_Vertex");
     std::vector<PixelVertex> vertices_;
     std::vector<int> indices_;
+    float texelStepU_ = 0, texelStepV_ = 0;  // one texel of the padded software upload, 0 untextured
     RefPtr<Texture2D> batchTexture_;  // kept alive until the batch is sent
     BlendFunc batchBlend_;
 
