@@ -211,11 +211,33 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "taiyang.png", [] {
-        Canvas c(240, 240);
+        // The menu's sun, and at 0.8 the shine turning behind a completed treasure (~170 wide):
+        // the long rays hold most of their strength past the treasure's edge and fade only
+        // near their tips, short ones fill the gaps between them.
+        const double m = 170;
+        Canvas c(int(2 * m), int(2 * m));
         cairo_t* cr = c.cr();
-        rays(cr, 120, 120, 120, 14, Rgb::hex(0xffe27a), 0.8);
-        glow(cr, 120, 120, 90, Rgb::hex(0xfff2b0), 0.9);
-        shaded(cr, [](cairo_t* k) { pathCircle(k, 120, 120, 46); }, Rgb::hex(0xffc83a), kOutline, false);
+        const Rgb ray = Rgb::hex(0xffe27a);
+        const int count = 8;
+        for (int pass = 0; pass < 2; ++pass) {
+            const double reach = pass ? m * 0.72 : m, half = pass ? 0.085 : 0.13;
+            cairo_pattern_t* p = cairo_pattern_create_radial(m, m, 0, m, m, reach);
+            cairo_pattern_add_color_stop_rgba(p, 0, ray.r, ray.g, ray.b, 0.95);
+            cairo_pattern_add_color_stop_rgba(p, 0.6, ray.r, ray.g, ray.b, 0.75);
+            cairo_pattern_add_color_stop_rgba(p, 1, ray.r, ray.g, ray.b, 0);
+            cairo_set_source(cr, p);
+            cairo_new_path(cr);
+            for (int i = 0; i < count; ++i) {
+                const double a = (i + 0.5 * pass) * 2 * M_PI / count;
+                cairo_move_to(cr, m, m);
+                cairo_arc(cr, m, m, reach, a - half, a + half);
+                cairo_close_path(cr);
+            }
+            cairo_fill(cr);
+            cairo_pattern_destroy(p);
+        }
+        glow(cr, m, m, 90, Rgb::hex(0xfff2b0), 0.9);
+        shaded(cr, [=](cairo_t* k) { pathCircle(k, m, m, 46); }, Rgb::hex(0xffc83a), kOutline, false);
         return c;
     });
 

@@ -488,10 +488,12 @@ Canvas helpSheet() {
         {"Use skills", {"Clear gems of a skill's colour to", "charge it, then tap it to fire."}},
         {"Find treasures", {"Dig up fragments and have them", "appraised. A whole treasure gives", "a lasting bonus."}},
     };
-    double y = 130;
+    // The sections are packed tight enough that the closing line stays clear of the back
+    // button, which covers the picture's bottom ~90 points when it is scrolled to its end.
+    double y = 124;
     for (int s = 0; s < 6; ++s) {
         const Section& sec = sections[s];
-        double boxH = 140 + 28.0 * sec.lines.size();
+        double boxH = 134 + 28.0 * sec.lines.size();
         flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 26, y, w - 52, boxH, 18); }, Rgb::hex(0xfff4dc), 2.0);
         TextStyle head = inkText(28);
         head.fill = Rgb::hex(0xb0401a);
@@ -517,7 +519,7 @@ Canvas helpSheet() {
         }
         for (size_t l = 0; l < sec.lines.size(); ++l)
             drawText(cr, sec.lines[l], w / 2.0, y + 122 + 28 * l, inkText(21), w - 80);
-        y += boxH + 18;
+        y += boxH + 14;
     }
     TextStyle end = title;
     end.size = 34;

@@ -153,6 +153,7 @@ struct Atlas {
     int w, h;
     const char* glyphs;
     bool gold;
+    bool outlined = true;
 };
 
 }  // namespace
@@ -266,12 +267,19 @@ void addTextArt(Catalog& cat) {
         {"shuzi_25x35_02.png", 25, 35, "0123456789:", true},
         {"zi_ljshuzi_13x19.png", 13, 19, "0123456789:", true},
         {"zi_ljshuzi_28x38.png", 28, 38, "0123456789:", true},
-        {"xianshi.png", 12, 15, "./0123456789", false},
+        {"xianshi.png", 12, 15, "./0123456789", false, false},
     };
     for (const Atlas& a : atlases) {
         cat.file(a.file, [a] {
             TextStyle st = a.gold ? goldStyle(a.h) : style(a.h);
             st.outlineWidth = a.h <= 17 ? 2.5 : a.h <= 22 ? 3 : 4;
+            if (!a.outlined) {
+                // Plain white, holes left open: the level choice tints it black on a light box
+                // (a dark rim would fill the holes there), the backpack shows it white on dark.
+                // A hairline rim of the fill itself keeps the point from thinning away.
+                st.outlineWidth = 1;
+                st.fill = st.shadeBottom = st.outline = {1, 1, 1};
+            }
             return digitAtlas(a.glyphs, a.w, a.h, st);
         });
     }

@@ -260,6 +260,19 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         ok = s.write(dir + "/backpack.png") && ok;
     }
     {
+        // Backpack, complete view of treasure 9: its glow turns behind it, caught mid-turn.
+        Screen s(L);
+        s.put("bg_xuanguan_00.png", 0, 0, 1, 0, 0);
+        topBar(s);
+        s.put("bg_shenwu.png", 240, 500);
+        double px = 240 - 212, py = 500 - 215;
+        s.put("taiyang.png", px + 211, py + 239, 0.8, 0.5, 0.5, 10);
+        s.put("mibao_10.png", px + 211, py + 239);
+        s.put("zi_sptp.png", px + 212, py + 430 - 50).put("zi_sptp02.png", px + 212, py + 85);
+        s.put("an_fanhui.png", 70, 50);
+        ok = s.write(dir + "/backpack_complete.png") && ok;
+    }
+    {
         // Time-up panel and a dialog.
         Screen s(L);
         s.put("background1_2.png", 0, 800, 1, 0, 1).dim(0.6, 0, 800);
