@@ -49,3 +49,18 @@ TEST(FileUtils, ReadFailuresNameTheFileAndTheReason) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->empty());
 }
+
+TEST(FileUtils, RelativeFolderGivesFullPathsThatResolveToThemselves) {
+    ScratchDir dir;
+    dir.write("assets/pic.png", "p");
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    FileUtils fu;
+    fu.setSearchPaths({"assets"});
+    const std::string full = fu.fullPathForFilename("pic.png");
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(full, dir.path("assets/pic.png"));
+    // Callers hand the full path back in; it must not be joined to the folder again.
+    EXPECT_EQ(fu.fullPathForFilename(full), full);
+    EXPECT_EQ(fu.getString(full).value_or("?"), "p");
+}

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace engine {
@@ -21,6 +22,15 @@ bool isRegularFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// Search paths are kept absolute: a full path made from a relative folder would otherwise be
+// taken for an asset name and joined to the folder again.
+std::string absoluteDir(const std::string& dir) {
+    if (dir.empty() || isAbsolute(dir)) return dir;
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+    return ec ? dir : abs.lexically_normal().string();
+}
+
 // Files larger than this are not assets but mistakes (or a fuzzer's device node).
 constexpr long long kMaxFileBytes = 512ll * 1024 * 1024;
 }  // namespace
@@ -30,12 +40,16 @@ FileUtils& FileUtils::shared() {
     return instance;
 }
 
-void FileUtils::setSearchPaths(std::vector<std::string> dirs) { searchPaths_ = std::move(dirs); }
+void FileUtils::setSearchPaths(std::vector<std::string> dirs) {
+    searchPaths_.clear();
+    for (const auto& d : dirs) addSearchPath(d);
+}
 
 void FileUtils::addSearchPath(const std::string& dir) {
+    const std::string abs = absoluteDir(dir);
     for (const auto& d : searchPaths_)
-        if (d == dir) return;
-    searchPaths_.push_back(dir);
+        if (d == abs) return;
+    searchPaths_.push_back(abs);
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
