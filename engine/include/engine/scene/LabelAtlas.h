@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class LabelAtlas : public Node, public RGBAProtocol {
+class LabelAtlas : public Node, public RGBAHolder {
 public:
     // charMapFile goes through the texture cache; glyph sizes are in pixels. nullptr (and one
     // log line) when the picture cannot be loaded or is smaller than one glyph.
@@ -26,12 +26,6 @@ public:
     void setString(const std::string& text);
     const std::string& getString() const { return text_; }
 
-    void setColor(const Color3B& color) override { color_ = color; }
-    const Color3B& getColor() const override { return color_; }
-    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
-    uint8_t getOpacity() const override { return opacity_; }
-    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
-    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
 
     Texture2D* getTexture() const { return texture_.get(); }
     const std::string& getCharMapFile() const { return charMapFile_; }
@@ -50,9 +44,6 @@ private:
     int columns_ = 0, glyphCount_ = 0;
     unsigned char startChar_ = 0;
     bool reportedMissingGlyph_ = false;
-    Color3B color_ = Color3B::WHITE;
-    uint8_t opacity_ = 255;
-    bool opacityModifyRGB_ = false;
 };
 
 }  // namespace engine

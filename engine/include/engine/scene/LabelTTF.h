@@ -15,7 +15,7 @@ namespace engine {
 enum class TextHAlignment { Left, Center, Right };
 enum class TextVAlignment { Top, Center, Bottom };
 
-class LabelTTF : public Node, public RGBAProtocol {
+class LabelTTF : public Node, public RGBAHolder {
 public:
     // fontSize in points. nullptr (one log line) when no font can be opened at all.
     static LabelTTF* create(const std::string& text, const std::string& fontName, float fontSize);
@@ -37,12 +37,6 @@ public:
     TextHAlignment getHorizontalAlignment() const { return hAlign_; }
     void setVerticalAlignment(TextVAlignment a);
 
-    void setColor(const Color3B& color) override { color_ = color; }
-    const Color3B& getColor() const override { return color_; }
-    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
-    uint8_t getOpacity() const override { return opacity_; }
-    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
-    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
 
     // White glyphs on transparency; the colour tints it when drawn. Null for empty text.
     Texture2D* getTexture() const { return texture_.get(); }
@@ -65,9 +59,6 @@ private:
     TextHAlignment hAlign_ = TextHAlignment::Center;
     TextVAlignment vAlign_ = TextVAlignment::Top;
     RefPtr<Texture2D> texture_;
-    Color3B color_ = Color3B::WHITE;
-    uint8_t opacity_ = 255;
-    bool opacityModifyRGB_ = false;
 };
 
 }  // namespace engine

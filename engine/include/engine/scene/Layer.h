@@ -43,7 +43,7 @@ private:
 };
 
 // A layer filled with one colour and opacity: backdrops, dimmers, colour patches.
-class LayerColor : public Layer, public RGBAProtocol {
+class LayerColor : public Layer, public RGBAHolder {
 public:
     static LayerColor* create();
     // Fills the design area.
@@ -56,24 +56,15 @@ public:
     void changeHeight(float h);
     void changeWidthAndHeight(float w, float h);
 
-    void setColor(const Color3B& color) override { color_ = color; }
-    const Color3B& getColor() const override { return color_; }
-    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
-    uint8_t getOpacity() const override { return opacity_; }
-    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
-    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
 protected:
-    LayerColor() = default;
+    LayerColor() : RGBAHolder(Color3B::BLACK, 0) {}
 
 private:
-    Color3B color_ = Color3B::BLACK;
-    uint8_t opacity_ = 0;
-    bool opacityModifyRGB_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
 };
 

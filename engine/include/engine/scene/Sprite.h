@@ -13,7 +13,7 @@
 
 namespace engine {
 
-class Sprite : public Node, public RGBAProtocol {
+class Sprite : public Node, public RGBAHolder {
 public:
     // An empty sprite that draws nothing until it gets a frame or a texture.
     static Sprite* create();
@@ -47,12 +47,6 @@ public:
     bool isFlipX() const { return flipX_; }
     bool isFlipY() const { return flipY_; }
 
-    void setColor(const Color3B& color) override { color_ = color; }
-    const Color3B& getColor() const override { return color_; }
-    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
-    uint8_t getOpacity() const override { return opacity_; }
-    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
-    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
 
@@ -76,9 +70,6 @@ private:
     Vec2 offset_;         // trimmed centre relative to the untrimmed centre, points, y up
     Size untrimmed_;
     bool flipX_ = false, flipY_ = false;
-    Color3B color_ = Color3B::WHITE;
-    uint8_t opacity_ = 255;
-    bool opacityModifyRGB_ = false;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     std::string fileName_;
 };

@@ -14,7 +14,7 @@
 
 namespace engine {
 
-class TMXLayer : public Node, public RGBAProtocol {
+class TMXLayer : public Node, public RGBAHolder {
 public:
     // The tilesets are shared with the map; pictures load through the texture cache (a
     // missing picture is logged once and its tiles are not drawn).
@@ -39,12 +39,6 @@ public:
     // Bottom-left corner of a cell in the layer's space (points, y up).
     Vec2 positionAt(const Vec2& tileCoordinate) const;
 
-    void setColor(const Color3B& color) override { color_ = color; }
-    const Color3B& getColor() const override { return color_; }
-    void setOpacity(uint8_t opacity) override { opacity_ = opacity; }
-    uint8_t getOpacity() const override { return opacity_; }
-    void setOpacityModifyRGB(bool on) override { opacityModifyRGB_ = on; }
-    bool isOpacityModifyRGB() const override { return opacityModifyRGB_; }
 
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
@@ -73,9 +67,6 @@ private:
     Vec2 offset_;
     std::vector<Quad> drawBuffer_;  // kept between frames to spare the allocation
     mutable bool reportedOutside_ = false;
-    Color3B color_ = Color3B::WHITE;
-    uint8_t opacity_ = 255;
-    bool opacityModifyRGB_ = false;
 };
 
 }  // namespace engine
