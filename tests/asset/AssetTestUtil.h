@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include "support/LogCapture.h"
 #include <fstream>
 #include <string>
 #include <vector>
@@ -44,20 +45,6 @@ private:
 };
 
 // Collects log lines while alive and keeps them off stderr.
-class LogCapture {
-public:
-    LogCapture() {
-        engine::setLogToStderr(false);
-        id_ = engine::addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() {
-        engine::removeLogSink(id_);
-        engine::setLogToStderr(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using testsupport::LogCapture;
 
 }  // namespace assettest

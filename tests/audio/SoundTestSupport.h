@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "support/LogCapture.h"
 
 namespace soundtest {
 
@@ -42,27 +43,6 @@ inline std::string tempDir() {
     return mkdtemp(tmpl) ? tmpl : "/tmp";
 }
 
-// Collects log lines for the lifetime of the object and keeps stderr quiet.
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = engine::addLogSink([this](const std::string& l) { lines.push_back(l); });
-        engine::setLogToStderr(false);
-    }
-    ~LogCapture() {
-        engine::removeLogSink(id_);
-        engine::setLogToStderr(true);
-    }
-    int count(const std::string& needle) const {
-        int n = 0;
-        for (auto& l : lines)
-            if (l.find(needle) != std::string::npos) ++n;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using testsupport::LogCapture;
 
 }  // namespace soundtest

@@ -5,6 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -12,21 +13,7 @@ using engine::JavaBridge;
 
 const char* kHost = "com/Brakvale/Cairnfolds_GP/Cairnfold_android";
 
-class LogCapture {
-public:
-    LogCapture() {
-        id_ = engine::addLogSink([this](const std::string& l) { lines.push_back(l); });
-        engine::setLogToStderr(false);
-    }
-    ~LogCapture() {
-        engine::removeLogSink(id_);
-        engine::setLogToStderr(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_;
-};
+using testsupport::LogCapture;
 
 class BridgeRegistry : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/LabelAtlas.h"
 #include "engine/scene/LabelTTF.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -14,21 +15,7 @@ namespace {
 // 12 x 18 glyphs '0'..'9' then ':', six to a row, so ':' opens the second row.
 const std::string kDigits = CAIRNFOLDS_TEST_DATA "/label/digits_12x18.png";
 
-struct LogCapture {
-    LogCapture() {
-        setLogToStderr(false);
-        id = addLogSink([this](const std::string& l) { lines.push_back(l); });
-    }
-    ~LogCapture() {
-        removeLogSink(id);
-        setLogToStderr(true);
-    }
-    bool contains(const std::string& text) const {
-        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(text) != l.npos; });
-    }
-    int id;
-    std::vector<std::string> lines;
-};
+using testsupport::LogCapture;
 
 class LabelTest : public ::testing::Test {
 protected:

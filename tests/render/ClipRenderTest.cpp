@@ -35,6 +35,20 @@ Color4B pixelAt(const std::vector<uint8_t>& px, int w, int x, int y) {
     return {p[0], p[1], p[2], p[3]};
 }
 
+// A white-tinted quad of the whole texture, centred on the design centre (240, 400), with the
+// given half sizes, turned counter-clockwise by degrees.
+Quad turnedQuad(float halfW, float halfH, float degrees) {
+    const float r = degrees * float(M_PI) / 180, c = std::cos(r), s = std::sin(r);
+    auto at = [&](float x, float y) { return Vec2{240 + x * c - y * s, 400 + x * s + y * c}; };
+    const Color4B white{255, 255, 255, 255};
+    Quad q;
+    q.tl = {at(-halfW, halfH), white, 0, 0};
+    q.bl = {at(-halfW, -halfH), white, 0, 1};
+    q.tr = {at(halfW, halfH), white, 1, 0};
+    q.br = {at(halfW, -halfH), white, 1, 1};
+    return q;
+}
+
 class ClipRenderTest : public ::testing::Test {
 protected:
     void TearDown() override { AutoreleasePool::shared().drain(); }
@@ -146,14 +160,7 @@ TEST_F(ClipRenderTest, HugeTurnedQuadCoversTheScreenWithoutTearing) {
     std::vector<uint8_t> green(16 * 16 * 4);
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 200, green[i + 3] = 255;
     Texture2D* texture = Texture2D::createWithPixels(16, 16, green);
-    const float r = 30 * float(M_PI) / 180, c = std::cos(r), s = std::sin(r), half = 10000;
-    auto at = [&](float x, float y) { return Vec2{240 + x * c - y * s, 400 + x * s + y * c}; };
-    const Color4B white{255, 255, 255, 255};
-    Quad q;
-    q.tl = {at(-half, half), white, 0, 0};
-    q.bl = {at(-half, -half), white, 0, 1};
-    q.tr = {at(half, half), white, 1, 0};
-    q.br = {at(half, -half), white, 1, 1};
+    const Quad q = turnedQuad(10000, 10000, 30);
     renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     int w = 0, h = 0;
     const auto px = renderer->readPixels(&w, &h);
@@ -169,13 +176,7 @@ TEST_F(ClipRenderTest, TurnedLargePictureKeepsItsBands) {
     renderer->beginFrame();
     Texture2D* texture = bandTexture();
     const float r = 30 * float(M_PI) / 180, c = std::cos(r), s = std::sin(r), halfW = 600, halfH = 2000;
-    auto at = [&](float x, float y) { return Vec2{240 + x * c - y * s, 400 + x * s + y * c}; };
-    const Color4B white{255, 255, 255, 255};
-    Quad q;
-    q.tl = {at(-halfW, halfH), white, 0, 0};
-    q.bl = {at(-halfW, -halfH), white, 0, 1};
-    q.tr = {at(halfW, halfH), white, 1, 0};
-    q.br = {at(halfW, -halfH), white, 1, 1};
+    const Quad q = turnedQuad(halfW, halfH, 30);
     renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     int w = 0, h = 0;
     const auto px = renderer->readPixels(&w, &h);
