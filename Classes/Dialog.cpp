@@ -5,7 +5,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -38,9 +38,9 @@ Dialog* Dialog::create() {
     return dialog;
 }
 
-Dialog* Dialog::create(Ref* target, SEL_MenuHandler positive, SEL_MenuHandler negative) {
+Dialog* Dialog::create(CallBack<Ref*> positive, CallBack<Ref*> negative) {
     Dialog* dialog = create();
-    if (dialog) dialog->init(target, positive, negative);
+    if (dialog) dialog->init(std::move(positive), std::move(negative));
     return dialog;
 }
 
@@ -48,7 +48,7 @@ bool Dialog::init() {
     if (!TouchDisableLayer::init()) return false;
     m_winSize = Director::shared()->getWinSize();
 
-    LayerColor* backdrop = LayerColor::create(Color4B{0, 0, 0, 120});
+    LayerColor* backdrop = LayerColor::create(RgbaColor{0, 0, 0, 120});
     backdrop->setTag(kBackdropTag);
     addChild(backdrop);
 
@@ -63,18 +63,18 @@ bool Dialog::init() {
     setBtnNegative(makeDialogButton("zi_quxiao.png"));
     if (m_positive) {
         m_positive->setPosition(panelSize.width / 4, 45);
-        m_positive->setPressedUpHandler(this, menu_selector(Dialog::onPositiveBtnPressed));
+        m_positive->setPressedUpHandler(this, &Dialog::onPositiveBtnPressed);
         panel->addChild(m_positive.get());
     }
     if (m_negative) {
         m_negative->setPosition(panelSize.width * 3 / 4, 45);
-        m_negative->setPressedUpHandler(this, menu_selector(Dialog::onNegativeBtnPressed));
+        m_negative->setPressedUpHandler(this, &Dialog::onNegativeBtnPressed);
         panel->addChild(m_negative.get());
     }
 
-    m_title = LabelTTF::create("", "Arial", 35);
+    m_title = TextLabel::create("", "Arial", 35);
     if (m_title) {
-        m_title->setColor(Color3B::BLACK);
+        m_title->setColor(RgbColor::BLACK);
         m_title->setPosition(panelSize.width / 2, panelSize.height / 2 + 70);
         panel->addChild(m_title);
     }
@@ -86,10 +86,9 @@ bool Dialog::init() {
     return true;
 }
 
-bool Dialog::init(Ref* target, SEL_MenuHandler positive, SEL_MenuHandler negative) {
-    m_target = target;
-    m_positiveSelector = positive;
-    m_negativeSelector = negative;
+bool Dialog::init(CallBack<Ref*> positive, CallBack<Ref*> negative) {
+    m_positiveCallBack = std::move(positive);
+    m_negativeCallBack = std::move(negative);
     return true;
 }
 
@@ -146,13 +145,12 @@ void Dialog::onNegativeBtnPressed(Ref*) {
 
 void Dialog::action_fadeOut() {
     // No fade: the dialog closes at the next action step, after the press has been handled.
-    dialogRunAction(Sequence::create({CallFunc::create(this, callfunc_selector(Dialog::onDialogFadeOutFinished))}));
+    dialogRunAction(Sequence::create({CallBackAction::create(this, &Dialog::onDialogFadeOutFinished)}));
 }
 
 void Dialog::onDialogFadeOutFinished() {
     // The call-back may drop the caller's last reference to this dialog.
     RefPtr<Dialog> keep(this);
-    SEL_MenuHandler selector = m_result == kResultPositive ? m_positiveSelector : m_negativeSelector;
-    engine::callSelector(m_target, selector, static_cast<Ref*>(this));
+    (m_result == kResultPositive ? m_positiveCallBack : m_negativeCallBack)(this);
     removeFromParentAndCleanup(true);
 }

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 #include "extension/advance/TouchDisableLayer.h"
 
 namespace engine {
 class Action;
-class LabelTTF;
+class TextLabel;
 class Sprite;
 }  // namespace engine
 class SpriteButton;
@@ -22,11 +22,18 @@ public:
     static constexpr int kResultNegative = 1;
 
     static Dialog* create();
-    // Either selector may be null: that button then only closes the dialog.
-    static Dialog* create(engine::Ref* target, engine::SEL_MenuHandler positive, engine::SEL_MenuHandler negative);
+    // Two member functions of the target, taking the dialog. Either may be null: that button
+    // then only closes the dialog.
+    template <class Target, class Positive, class Negative>
+        requires engine::CallBackParts<Target, Positive, engine::Ref*> &&
+                 engine::CallBackParts<Target, Negative, engine::Ref*>
+    static Dialog* create(Target target, Positive positive, Negative negative) {
+        return create(engine::CallBack<engine::Ref*>(target, positive), engine::CallBack<engine::Ref*>(target, negative));
+    }
+    static Dialog* create(engine::CallBack<engine::Ref*> positive, engine::CallBack<engine::Ref*> negative);
 
     bool init() override;
-    virtual bool init(engine::Ref* target, engine::SEL_MenuHandler positive, engine::SEL_MenuHandler negative);
+    virtual bool init(engine::CallBack<engine::Ref*> positive, engine::CallBack<engine::Ref*> negative);
 
     virtual SpriteButton* getBtnPositive() const { return m_positive.get(); }
     virtual void setBtnPositive(SpriteButton* button);
@@ -58,9 +65,8 @@ private:
     engine::RefPtr<SpriteButton> m_negative;
     engine::RefPtr<engine::Sprite> m_background;
     engine::Size m_winSize;
-    engine::SEL_MenuHandler m_positiveSelector = nullptr;
-    engine::SEL_MenuHandler m_negativeSelector = nullptr;
-    engine::Ref* m_target = nullptr;
+    engine::CallBack<engine::Ref*> m_positiveCallBack;
+    engine::CallBack<engine::Ref*> m_negativeCallBack;
     int m_result = -1;
-    engine::LabelTTF* m_title = nullptr;
+    engine::TextLabel* m_title = nullptr;
 };

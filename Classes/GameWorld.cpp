@@ -84,7 +84,7 @@ void GameWorld::loadingData() {
     static const char* const kPictures[] = {"background1.png", "background2.png", "background3.png",
                                             "background4.png", "bg_xuanguan_00.png"};
     for (const char* picture : kPictures) {
-        Texture2D* texture = TextureCache::shared().addImage(Tool::getFullPath(picture));
+        Texture* texture = TextureCache::shared().addImage(Tool::getFullPath(picture));
         if (SpriteFrame* frame = SpriteFrame::create(texture, Rect(0, 0, 480, 800)))
             frames.addSpriteFrame(frame, picture);
     }
@@ -123,7 +123,7 @@ SpriteButton* GameWorld::showMusic(const Vec2& position, Node* parent) {
     if (!button) return nullptr;
     button->setZoomInOnHighlight(true);
     button->setPosition(position);
-    button->setPressedUpHandler(this, menu_selector(GameWorld::onSettingPressed));
+    button->setPressedUpHandler(this, &GameWorld::onSettingPressed);
 
     const char* iconName = Audio::shared()->IsSoundBg() ? "icon_yinxiao_kai.png" : "icon_yinxiao_gaun.png";
     if (Sprite* icon = Sprite::createWithSpriteFrame(Tool::getFrameByName(iconName))) {

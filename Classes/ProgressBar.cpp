@@ -23,11 +23,11 @@ bool ProgressBar::init(float maxValue, engine::SpriteFrame* background, engine::
     if (!Node::init() || !background || !bar) return false;
     m_maxValue = maxValue;
     engine::Sprite* frame = engine::Sprite::createWithSpriteFrame(background);
-    engine::ProgressTimer* timer = engine::ProgressTimer::create(engine::Sprite::createWithSpriteFrame(bar));
+    engine::ProgressView* timer = engine::ProgressView::create(engine::Sprite::createWithSpriteFrame(bar));
     if (!frame || !timer) return false;
     setBackgound(frame);
     setProgressBg(timer);
-    timer->setType(engine::ProgressTimer::Type::Bar);
+    timer->setType(engine::ProgressView::Type::Bar);
     timer->setMidpoint(engine::Vec2(0, 0.5f));
     timer->setBarChangeRate(engine::Vec2(1, 0));
 
@@ -69,7 +69,7 @@ void ProgressBar::setPercentage(float percentage) { m_bar->setPercentage(percent
 
 float ProgressBar::getPercentage() const { return m_bar->getPercentage(); }
 
-void ProgressBar::setType(engine::ProgressTimer::Type type) { m_bar->setType(type); }
+void ProgressBar::setType(engine::ProgressView::Type type) { m_bar->setType(type); }
 
 void ProgressBar::setMidpoint(const engine::Vec2& midpoint) { m_bar->setMidpoint(midpoint); }
 

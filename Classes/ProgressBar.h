@@ -5,7 +5,7 @@
 
 #include "engine/asset/SpriteFrame.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressView.h"
 #include "engine/scene/Sprite.h"
 
 class ProgressBar : public engine::Node {
@@ -18,8 +18,8 @@ public:
 
     virtual engine::Sprite* getBackgound() const { return m_background.get(); }
     virtual void setBackgound(engine::Sprite* sprite) { m_background = sprite; }
-    virtual engine::ProgressTimer* getProgressBg() const { return m_bar.get(); }
-    virtual void setProgressBg(engine::ProgressTimer* bar) { m_bar = bar; }
+    virtual engine::ProgressView* getProgressBg() const { return m_bar.get(); }
+    virtual void setProgressBg(engine::ProgressView* bar) { m_bar = bar; }
     // The shown percentage in units of the maximum.
     virtual float getValue() const;
     // Clamped to 0..maximum.
@@ -33,7 +33,7 @@ public:
     void setProgressOffset(const engine::Vec2& offset);
     void setPercentage(float percentage);
     float getPercentage() const;
-    void setType(engine::ProgressTimer::Type type);
+    void setType(engine::ProgressView::Type type);
     void setMidpoint(const engine::Vec2& midpoint);
     void setBarChangeRate(const engine::Vec2& rate);
     void runActionForProgress(engine::Action* action);
@@ -43,7 +43,7 @@ protected:
 
 private:
     engine::RefPtr<engine::Sprite> m_background;
-    engine::RefPtr<engine::ProgressTimer> m_bar;
+    engine::RefPtr<engine::ProgressView> m_bar;
     float m_value = 100.0f;
     float m_maxValue = 100.0f;
 };

@@ -33,7 +33,7 @@ bool Slide::init() {
     m_touchRect = Rect(0, 0, m_winSize.width, m_winSize.height);
     m_nMaxSlideLength = int(m_eSlideType == SLIDE_HORIZONTAL ? m_winSize.width : m_winSize.height);
     m_nTileLength = m_nMaxSlideLength;
-    m_pScrollBg = LayerColor::create(Color4B{0, 0, 0, 0}, m_winSize.width, m_winSize.height);
+    m_pScrollBg = LayerColor::create(RgbaColor{0, 0, 0, 0}, m_winSize.width, m_winSize.height);
     m_pScrollBg->ignoreAnchorPointForPosition(false);
     m_pScrollBg->setAnchorPoint(Vec2(0, 1));
     m_pScrollBg->setPosition(0, m_winSize.height);
@@ -66,18 +66,15 @@ void Slide::setTileLength(int n) {
     m_bIsTileAbsorb = true;
 }
 
-void Slide::setSlideMoveDownListener(Ref* target, SEL_CallFuncO selector) {
-    m_listenerTarget = target;
-    m_listenerSelector = selector;
-}
+void Slide::setSlideMoveDownListener(CallBack<Ref*> listener) { m_listener = std::move(listener); }
 
 void Slide::onSlideMoveDown() {
-    callSelector(m_listenerTarget, m_listenerSelector, static_cast<Ref*>(this));
+    m_listener(this);
 }
 
 int Slide::axisOf(const Vec2& point) const { return int(m_eSlideType == SLIDE_VERTICAL ? point.y : point.x); }
 
-bool Slide::ccTouchBegan(Touch* touch) {
+bool Slide::onTouchBegan(Touch* touch) {
     if (!m_touchRect.containsPoint(touch->getLocation())) return false;
     m_bDelegateClaimed = offerBeganToDelegates(touch, kSource);
     m_nBeganPos = m_nLastPos = axisOf(touch->getLocation());
@@ -86,7 +83,7 @@ bool Slide::ccTouchBegan(Touch* touch) {
     return true;
 }
 
-void Slide::ccTouchMoved(Touch* touch) {
+void Slide::onTouchMoved(Touch* touch) {
     if (m_bDelegateClaimed) passToClaimed(touch, kMoved);
     m_nCurPos = axisOf(touch->getLocation());
     const float step = float(m_nCurPos - m_nLastPos);
@@ -97,7 +94,7 @@ void Slide::ccTouchMoved(Touch* touch) {
     m_nLastPos = m_nCurPos;
 }
 
-void Slide::ccTouchEnded(Touch* touch) {
+void Slide::onTouchEnded(Touch* touch) {
     if (m_bDelegateClaimed && std::abs(m_nBeganPos - m_nLastPos) < kTapSlop) passToClaimed(touch, kEnded);
     clearClaimed();
     m_nCurPos = axisOf(touch->getLocation());
@@ -108,7 +105,7 @@ void Slide::ccTouchEnded(Touch* touch) {
         slideHorizon();
 }
 
-void Slide::ccTouchCancelled(Touch* touch) {
+void Slide::onTouchCancelled(Touch* touch) {
     if (m_bDelegateClaimed) {
         passToClaimed(touch, kCancelled);
         clearClaimed();
@@ -124,7 +121,7 @@ int Slide::releaseSpeed() const {
 void Slide::runGlide(const Vec2& target, float distance) {
     const float seconds = float(std::sqrt(2.0 * std::abs(distance) / kDeceleration));
     m_pScrollBg->runAction(Sequence::create({EaseExponentialOut::create(MoveTo::create(seconds, target)),
-                                             CallFunc::create(this, callfunc_selector(Slide::onSlideMoveDown))}));
+                                             CallBackAction::create(this, &Slide::onSlideMoveDown)}));
 }
 
 void Slide::slideHorizon() {

@@ -4,7 +4,7 @@
 // Buttons registered with it see a touch's end only when the touch was a tap.
 #pragma once
 
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 #include "engine/base/Types.h"
 #include "extension/advance/TouchDisableLayer.h"
 
@@ -54,16 +54,22 @@ public:
     // n = 0 changes nothing.
     void setTileLength(int n);
     int getTileLength() const { return m_nTileLength; }
-    void setSlideMoveDownListener(engine::Ref* target, engine::SEL_CallFuncO selector);
+    // The member function takes the slide.
+    template <class Target, class Method>
+        requires engine::CallBackParts<Target, Method, engine::Ref*>
+    void setSlideMoveDownListener(Target target, Method method) {
+        setSlideMoveDownListener(engine::CallBack<engine::Ref*>(target, method));
+    }
+    void setSlideMoveDownListener(engine::CallBack<engine::Ref*> listener);
     void onSlideMoveDown();
 
     void slideHorizon();
     void slideVertical();
 
-    bool ccTouchBegan(engine::Touch* touch) override;
-    void ccTouchMoved(engine::Touch* touch) override;
-    void ccTouchEnded(engine::Touch* touch) override;
-    void ccTouchCancelled(engine::Touch* touch) override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
 
 protected:
     Slide() = default;
@@ -88,6 +94,5 @@ private:
     double m_beganTime = 0;
     double m_endedTime = 0;
     bool m_bDelegateClaimed = false;
-    engine::Ref* m_listenerTarget = nullptr;
-    engine::SEL_CallFuncO m_listenerSelector = nullptr;
+    engine::CallBack<engine::Ref*> m_listener;
 };

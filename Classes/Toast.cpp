@@ -25,15 +25,15 @@ Toast* Toast::create(const std::string& text, const engine::Vec2& position, floa
 
 bool Toast::init() {
     if (!Layer::init()) return false;
-    m_container = engine::LayerColor::create(engine::Color4B{0, 0, 0, 0}, kBoxWidth, kBoxHeight);
-    engine::LayerColor* box = engine::LayerColor::create(engine::Color4B{0, 0, 0, 180}, kBoxWidth, kBoxHeight);
+    m_container = engine::LayerColor::create(engine::RgbaColor{0, 0, 0, 0}, kBoxWidth, kBoxHeight);
+    engine::LayerColor* box = engine::LayerColor::create(engine::RgbaColor{0, 0, 0, 180}, kBoxWidth, kBoxHeight);
     if (!m_container || !box) return false;
     m_container->ignoreAnchorPointForPosition(false);
     m_container->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     // Placed by its corner, but scaled about its centre so that it grows on every side.
     box->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     m_container->addChild(box, 0, kBoxTag);
-    m_label = engine::LabelTTF::create("", "Arial", 19);
+    m_label = engine::TextLabel::create("", "Arial", 19);
     if (m_label) {
         m_label->setPosition(kBoxWidth / 2, kBoxHeight / 2);
         m_container->addChild(m_label, 3);
@@ -69,18 +69,18 @@ void Toast::setBackground(engine::Sprite* sprite) {
     show();
 }
 
-void Toast::fade(engine::Node* node, engine::FiniteTimeAction* sequence) {
+void Toast::fade(engine::Node* node, engine::TimedAction* sequence) {
     // Every faded node comes up from nothing, whatever its own opacity (the box's is 180).
-    if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(node)) rgba->setOpacity(0);
+    if (auto* rgba = dynamic_cast<engine::ColorOpacity*>(node)) rgba->setOpacity(0);
     node->runAction(sequence);
 }
 
 void Toast::show() {
     auto* sequence = engine::Sequence::create({
         engine::FadeIn::create(kFadeSeconds),
-        engine::DelayTime::create(m_duration),
+        engine::Delay::create(m_duration),
         engine::FadeOut::create(kFadeSeconds),
-        engine::CallFuncN::create(this, callfuncN_selector(Toast::onFadeToFinished)),
+        engine::NodeCallBackAction::create(this, &Toast::onFadeToFinished),
     });
     if (engine::LayerColor* box = getBox()) fade(box, sequence->clone());
     if (m_label) fade(m_label, sequence->clone());

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
-class FiniteTimeAction;
+class TimedAction;
 }
 
 class Toast : public engine::Layer {
@@ -39,16 +39,16 @@ public:
     engine::LayerColor* getContainer() const { return m_container; }
     // Null once a picture replaced it.
     engine::LayerColor* getBox() const;
-    engine::LabelTTF* getLabel() const { return m_label; }
+    engine::TextLabel* getLabel() const { return m_label; }
 
 protected:
     Toast() = default;
 
 private:
-    void fade(engine::Node* node, engine::FiniteTimeAction* sequence);
+    void fade(engine::Node* node, engine::TimedAction* sequence);
 
     engine::Sprite* m_background = nullptr;  // children of the container, owned by the tree
     float m_duration = 1.0f;
     engine::LayerColor* m_container = nullptr;
-    engine::LabelTTF* m_label = nullptr;
+    engine::TextLabel* m_label = nullptr;
 };

@@ -30,7 +30,7 @@ bool UIAbout::init() {
     if (m_pBackButton) {
         m_pBackButton->setZoomInOnHighlight(true);
         m_pBackButton->setPosition(70, 50);
-        m_pBackButton->setPressedUpHandler(this, menu_selector(UIAbout::onBackPressed));
+        m_pBackButton->setPressedUpHandler(this, &UIAbout::onBackPressed);
         addChild(m_pBackButton, 1);
     }
     return true;

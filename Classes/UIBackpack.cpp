@@ -13,7 +13,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/base/Integer.h"
-#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -21,9 +21,9 @@ using namespace engine;
 
 namespace {
 
-const Color3B kMissingDim{43, 78, 89};
-const Color3B kMissingBright{98, 134, 168};
-const Color3B kNoFragmentsShelf{70, 70, 70};
+const RgbColor kMissingDim{43, 78, 89};
+const RgbColor kMissingBright{98, 134, 168};
+const RgbColor kNoFragmentsShelf{70, 70, 70};
 
 Sprite* frameSprite(const std::string& frame) {
     Sprite* sprite = Sprite::createWithSpriteFrame(Tool::getFrameByName(frame));
@@ -92,7 +92,7 @@ bool UIBackpack::init() {
         m_pLeftBtn->setRotation(180);
         m_pLeftBtn->setZoomInOnHighlight(true);
         m_pLeftBtn->setPosition(5, s.height / 2);
-        m_pLeftBtn->setPressedUpHandler(this, menu_selector(UIBackpack::onLeftBtnPressed));
+        m_pLeftBtn->setPressedUpHandler(this, &UIBackpack::onLeftBtnPressed);
         m_pLeftBtn->setEnable(false);
         shelf->addChild(m_pLeftBtn, 2);
     }
@@ -100,13 +100,13 @@ bool UIBackpack::init() {
     if (m_pRightBtn) {
         m_pRightBtn->setZoomInOnHighlight(true);
         m_pRightBtn->setPosition(s.width - 5, s.height / 2);
-        m_pRightBtn->setPressedUpHandler(this, menu_selector(UIBackpack::onRightBtnPressed));
+        m_pRightBtn->setPressedUpHandler(this, &UIBackpack::onRightBtnPressed);
         shelf->addChild(m_pRightBtn, 2);
     }
 
-    const SEL_MenuHandler handlers[kPerPage] = {menu_selector(UIBackpack::onGoods1BtnPressed),
-                                                menu_selector(UIBackpack::onGoods2BtnPressed),
-                                                menu_selector(UIBackpack::onGoods3BtnPressed)};
+    using Handler = void (UIBackpack::*)(Ref* sender);
+    const Handler handlers[kPerPage] = {&UIBackpack::onGoods1BtnPressed, &UIBackpack::onGoods2BtnPressed,
+                                        &UIBackpack::onGoods3BtnPressed};
     for (int k = 0; k < kPerPage; ++k) {
         SpriteButton* button = SpriteButton::createWithFrame(Tool::getGoodsFrameForType(k), nullptr, nullptr);
         m_goodsButtons[k] = button;
@@ -128,7 +128,7 @@ bool UIBackpack::init() {
         Sprite* plate = frameSprite("bg_shenwu_shuzi.png");
         plate->setPosition(x, 30);
         shelf->addChild(plate);
-        LabelAtlas* label = LabelAtlas::create(fractionText(goodsAt(i)), Tool::getFullPath("xianshi.png"), 12, 15, '.');
+        DigitLabel* label = DigitLabel::create(fractionText(goodsAt(i)), Tool::getFullPath("xianshi.png"), 12, 15, '.');
         m_fractionLabels[i] = label;
         if (label) {
             label->setAnchorPoint(Vec2(0.5f, 0.5f));
@@ -145,7 +145,7 @@ bool UIBackpack::init() {
     if (SpriteButton* back = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"), nullptr, nullptr)) {
         back->setZoomInOnHighlight(true);
         back->setPosition(70, 50);
-        back->setPressedUpHandler(this, menu_selector(UIBackpack::onBackBtnPressed));
+        back->setPressedUpHandler(this, &UIBackpack::onBackBtnPressed);
         addChild(back);
     }
     updateGoodsBtn();
@@ -166,7 +166,7 @@ bool UIBackpack::init(int index, bool complete) {
     if (complete) {
         if (TreasureGoods* goods = goodsAt(index)) showFragmentInfo(goods);
         runAction(Sequence::create(
-            {DelayTime::create(0.5f), CallFunc::create(this, callfunc_selector(UIBackpack::onChangeFragToCompleteGoods))}));
+            {Delay::create(0.5f), CallBackAction::create(this, &UIBackpack::onChangeFragToCompleteGoods)}));
     } else {
         showGoodsInfo(index);
     }
@@ -241,7 +241,7 @@ void UIBackpack::updateGoodsBtn() {
         if (SpriteButton* button = m_goodsButtons[k]) {
             if (SpriteFrame* frame = Tool::getGoodsFrameForType(first + k)) button->setNormalFrame(frame);
             const bool owned = goods && goods->getFragmentsNum() > 0;
-            button->setColor(owned ? Color3B::WHITE : kNoFragmentsShelf);
+            button->setColor(owned ? RgbColor::WHITE : kNoFragmentsShelf);
         }
         if (m_fractionLabels[k]) m_fractionLabels[k]->setString(fractionText(goods));
         if (m_titles[k])

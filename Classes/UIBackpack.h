@@ -8,7 +8,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
-class LabelAtlas;
+class DigitLabel;
 class Sprite;
 }  // namespace engine
 class SpriteButton;
@@ -52,7 +52,7 @@ public:
     SpriteButton* getGoodsButton(int k) const { return m_goodsButtons[k]; }
     SpriteButton* getLeftBtn() const { return m_pLeftBtn; }
     SpriteButton* getRightBtn() const { return m_pRightBtn; }
-    engine::LabelAtlas* getFractionLabel(int k) const { return m_fractionLabels[k]; }
+    engine::DigitLabel* getFractionLabel(int k) const { return m_fractionLabels[k]; }
 
 protected:
     UIBackpack() = default;
@@ -71,7 +71,7 @@ private:
     std::array<SpriteButton*, kPerPage> m_goodsButtons{};
     SpriteButton* m_pLeftBtn = nullptr;
     SpriteButton* m_pRightBtn = nullptr;
-    std::array<engine::LabelAtlas*, kPerPage> m_fractionLabels{};
+    std::array<engine::DigitLabel*, kPerPage> m_fractionLabels{};
     std::array<engine::Sprite*, kPerPage> m_titles{};
     engine::Sprite* m_pDetail = nullptr;
     engine::Sprite* m_pSelection = nullptr;

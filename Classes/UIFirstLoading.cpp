@@ -33,7 +33,7 @@ bool UIFirstLoading::init() {
     }
     addChild(layer);
     layer->runAction(Sequence::create(
-        {DelayTime::create(0.2f), CallFunc::create(this, callfunc_selector(UIFirstLoading::startLoading))}));
+        {Delay::create(0.2f), CallBackAction::create(this, &UIFirstLoading::startLoading)}));
     return true;
 }
 

@@ -29,7 +29,7 @@ UIHelp* UIHelp::create() {
 bool UIHelp::init() {
     if (!Layer::init()) return false;
     m_size = Director::shared()->getWinSize();
-    addChild(LayerColor::create(Color4B{255, 221, 204, 255}));
+    addChild(LayerColor::create(RgbaColor{255, 221, 204, 255}));
 
     m_pPicture = Sprite::create(Tool::getFullPath("bangzhu.png"));
     if (!m_pPicture) m_pPicture = Sprite::create();
@@ -41,7 +41,7 @@ bool UIHelp::init() {
     if (m_pBackButton) {
         m_pBackButton->setZoomInOnHighlight(true);
         m_pBackButton->setPosition(70, 50);
-        m_pBackButton->setPressedUpHandler(this, menu_selector(UIHelp::onBackPressed));
+        m_pBackButton->setPressedUpHandler(this, &UIHelp::onBackPressed);
         addChild(m_pBackButton, 1);
     }
     setTouchPriority(3);
@@ -53,20 +53,20 @@ void UIHelp::registerWithTouchDispatcher() {
     Director::shared()->getTouchDispatcher()->addTargetedDelegate(this, 3, true);
 }
 
-bool UIHelp::ccTouchBegan(Touch* touch) {
+bool UIHelp::onTouchBegan(Touch* touch) {
     m_touchStartY = m_lastY = m_curY = int(touch->getLocation().y);
     m_pPicture->stopAllActions();
     m_startTime = Clock::nowSeconds();
     return true;
 }
 
-void UIHelp::ccTouchMoved(Touch* touch) {
+void UIHelp::onTouchMoved(Touch* touch) {
     m_curY = int(touch->getLocation().y);
     m_pPicture->setPositionY(m_pPicture->getPositionY() + float(m_curY - m_lastY));
     m_lastY = m_curY;
 }
 
-void UIHelp::ccTouchEnded(Touch*) {
+void UIHelp::onTouchEnded(Touch*) {
     m_endTime = Clock::nowSeconds();
     const double elapsedMs = (m_endTime - m_startTime) * 1000.0;
     // A press and release within one clock tick has no measurable speed.

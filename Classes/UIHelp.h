@@ -25,10 +25,10 @@ public:
     engine::Sprite* getPicture() const { return m_pPicture; }
 
     void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(engine::Touch* touch) override;
-    void ccTouchMoved(engine::Touch* touch) override;
-    void ccTouchEnded(engine::Touch* touch) override;
-    void ccTouchCancelled(engine::Touch* touch) override {}
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override {}
 
     void onBackPressed(engine::Ref* sender);
 

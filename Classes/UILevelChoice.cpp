@@ -14,7 +14,7 @@
 #include "engine/app/Director.h"
 #include "engine/base/Dictionary.h"
 #include "engine/base/Integer.h"
-#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -31,8 +31,8 @@ Sprite* frameSprite(const char* frame) {
     return sprite ? sprite : Sprite::create();
 }
 
-LabelAtlas* digitLabel(const std::string& text, const char* file, int width, int height, char first) {
-    LabelAtlas* label = LabelAtlas::create(text, Tool::getFullPath(file), width, height, (unsigned char)first);
+DigitLabel* digitLabel(const std::string& text, const char* file, int width, int height, char first) {
+    DigitLabel* label = DigitLabel::create(text, Tool::getFullPath(file), width, height, (unsigned char)first);
     if (label) label->setAnchorPoint(Vec2(0.5f, 0.5f));
     return label;
 }
@@ -80,7 +80,7 @@ bool UILevelChoice::init() {
     const char* const icons[2] = {"icon03_jinbi.png", "icon04_shandian.png"};
     for (int i = 0; i < 2; ++i) {
         const int amount = i == 0 ? data->getTotalGold() : data->getTotalLightning();
-        LabelAtlas* label = digitLabel(Tool::createString(amount), "shuzi_12x22.png", 12, 22, '0');
+        DigitLabel* label = digitLabel(Tool::createString(amount), "shuzi_12x22.png", 12, 22, '0');
         Sprite* icon = frameSprite(icons[i]);
         icon->setPosition(225 * i + 45, h - 38);
         if (SpriteButton* plate = frameButton("xinxicao02.png")) {
@@ -102,7 +102,7 @@ bool UILevelChoice::init() {
     star->setPosition(45, h - 106);
     addChild(star, 0);
     star->runAction(RepeatForever::create(
-        Sequence::create({DelayTime::create(2), ScaleTo::create(0.8f, 1.2f), ScaleTo::create(0.8f, 1.0f)})));
+        Sequence::create({Delay::create(2), ScaleTo::create(0.8f, 1.2f), ScaleTo::create(0.8f, 1.0f)})));
 
     Sprite* starBox = frameSprite("kiang01.png");
     starBox->setPosition(star->getPositionX() + 77, star->getPositionY() - 14);
@@ -112,7 +112,7 @@ bool UILevelChoice::init() {
     if (m_pStarNumLabel) {
         m_pStarNumLabel->setPosition(starBox->getPosition());
         m_pStarNumLabel->setScale(1.3f);
-        m_pStarNumLabel->setColor(Color3B::BLACK);
+        m_pStarNumLabel->setColor(RgbColor::BLACK);
         addChild(m_pStarNumLabel, 0);
     }
 
@@ -121,11 +121,11 @@ bool UILevelChoice::init() {
     struct Arrow {
         SpriteButton* button;
         float x, bobX;
-        SEL_MenuHandler handler;
+        void (UILevelChoice::*handler)(Ref* sender);
         bool flipped;
     };
-    const Arrow arrows[] = {{m_pRightBtn, w - 40, w - 30, menu_selector(UILevelChoice::onRightBtnPressed), false},
-                            {m_pLeftBtn, 40, 30, menu_selector(UILevelChoice::onLeftBtnPressed), true}};
+    const Arrow arrows[] = {{m_pRightBtn, w - 40, w - 30, &UILevelChoice::onRightBtnPressed, false},
+                            {m_pLeftBtn, 40, 30, &UILevelChoice::onLeftBtnPressed, true}};
     for (const Arrow& arrow : arrows) {
         if (!arrow.button) continue;
         if (arrow.flipped) arrow.button->setRotation(180);
@@ -141,17 +141,17 @@ bool UILevelChoice::init() {
     if (m_pBackBtn) {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(70, 50);
-        m_pBackBtn->setPressedUpHandler(this, menu_selector(UILevelChoice::onBackPressed));
+        m_pBackBtn->setPressedUpHandler(this, &UILevelChoice::onBackPressed);
         addChild(m_pBackBtn, 1);
     }
 
     if (SpriteButton* goods = frameButton("shenqi.png")) {
         goods->setZoomInOnHighlight(true);
         goods->setPosition(240, 60);
-        goods->setPressedUpHandler(this, menu_selector(UILevelChoice::onGoodsPressed));
+        goods->setPressedUpHandler(this, &UILevelChoice::onGoodsPressed);
         addChild(goods, 1);
         goods->runAction(RepeatForever::create(
-            Sequence::create({ScaleTo::create(0.3f, 1.05f), ScaleTo::create(1, 1.0f), DelayTime::create(0.5f)})));
+            Sequence::create({ScaleTo::create(0.3f, 1.05f), ScaleTo::create(1, 1.0f), Delay::create(0.5f)})));
     }
 
     m_pSlide = Slide::create();
@@ -166,7 +166,7 @@ bool UILevelChoice::init() {
     m_pSlide->setSlideType(SLIDE_HORIZONTAL);
     m_pSlide->setMaxSlideLength(kPageSpacing * 4);
     m_pSlide->setTileLength(kPageSpacing);
-    m_pSlide->setSlideMoveDownListener(this, callfuncO_selector(UILevelChoice::checkDirectionBtn));
+    m_pSlide->setSlideMoveDownListener(this, &UILevelChoice::checkDirectionBtn);
     addChild(m_pSlide, 0);
 
     checkDirectionBtn(nullptr);
@@ -192,9 +192,9 @@ bool UILevelChoice::init(int place, bool showUnlock) {
     light->runAction(RepeatForever::create(RotateBy::create(3, 360)));
     lock->addChild(light, -1);
     lock->runAction(Sequence::create(
-        {DelayTime::create(0.3f),
+        {Delay::create(0.3f),
          Spawn::create({MoveTo::create(0.5f, Vec2(lock->getPositionX(), h / 2)), ScaleTo::create(0.5f, 1.4f)}),
-         DelayTime::create(0.7f), CallFuncN::create(this, callfuncN_selector(UILevelChoice::onUnlockAnimationfinished))}));
+         Delay::create(0.7f), NodeCallBackAction::create(this, &UILevelChoice::onUnlockAnimationfinished)}));
     return true;
 }
 
@@ -203,7 +203,7 @@ LayerColor* UILevelChoice::createPageLayer(int place, const Vec2& position) {
     if (place < 0 || place > data->getTotalPlace()) return nullptr;
     const float w = m_winSize.width, h = m_winSize.height;
 
-    LayerColor* page = LayerColor::create(Color4B{0, 0, 0, 0}, w, h);
+    LayerColor* page = LayerColor::create(RgbaColor{0, 0, 0, 0}, w, h);
     page->setPosition(position);
     page->setTag(kPageTagBase + place);
 
@@ -234,14 +234,14 @@ LayerColor* UILevelChoice::createPageLayer(int place, const Vec2& position) {
         picture->addChild(icon);
     }
     if (data->getUnlockMaxPlace() < place) {
-        const Color3B dark{64, 64, 64};
+        const RgbColor dark{64, 64, 64};
         picture->setColor(dark);
         if (title) title->setColor(dark);
         Sprite* lock = frameSprite("an_guanqia04.png");
         lock->setPosition(w / 2, h / 2 - 20);
         page->addChild(lock);
     }
-    button->setPressedUpHandler(this, menu_selector(UILevelChoice::onCenterBtnPressed));
+    button->setPressedUpHandler(this, &UILevelChoice::onCenterBtnPressed);
     return page;
 }
 
@@ -267,12 +267,12 @@ void UILevelChoice::onUnlockAnimationfinished(Node* node) {
 }
 
 void UILevelChoice::updateLayer() {
-    if (auto* gold = m_pInfoLabels->at<LabelAtlas>(0)) gold->setString(Tool::createString(GameData::shared()->getTotalGold()));
+    if (auto* gold = m_pInfoLabels->at<DigitLabel>(0)) gold->setString(Tool::createString(GameData::shared()->getTotalGold()));
     if (m_pInfoLabels->count() > 1) updateLightningLabel(m_pInfoLabels->at<Node>(1));
 }
 
 void UILevelChoice::updateLightningLabel(Node* node) {
-    if (auto* label = dynamic_cast<LabelAtlas*>(node))
+    if (auto* label = dynamic_cast<DigitLabel*>(node))
         label->setString(Tool::createString(GameData::shared()->getTotalLightning()));
 }
 
@@ -289,7 +289,7 @@ void UILevelChoice::onLeftBtnPressed(Ref*) {
     if (m_nCurIndex == 0) return;
     m_pSlide->getScrollBg()->runAction(Sequence::create(
         {MoveTo::create(0.3f, Vec2(float(kPageSpacing - kPageSpacing * m_nCurIndex), m_winSize.height)),
-         CallFunc::create(this, callfunc_selector(UILevelChoice::onBtnActionFinished))}));
+         CallBackAction::create(this, &UILevelChoice::onBtnActionFinished)}));
     if (m_pRightBtn) m_pRightBtn->setVisible(true);
     if (m_nCurIndex == 1 && m_pLeftBtn) m_pLeftBtn->setVisible(false);
 }
@@ -301,7 +301,7 @@ void UILevelChoice::onRightBtnPressed(Ref*) {
     if (m_nCurIndex == last) return;
     m_pSlide->getScrollBg()->runAction(Sequence::create(
         {MoveTo::create(0.3f, Vec2(-float(kPageSpacing * (m_nCurIndex + 1)), m_winSize.height)),
-         CallFunc::create(this, callfunc_selector(UILevelChoice::onBtnActionFinished))}));
+         CallBackAction::create(this, &UILevelChoice::onBtnActionFinished)}));
     if (m_pLeftBtn) m_pLeftBtn->setVisible(true);
     if (m_nCurIndex == last - 1 && m_pRightBtn) m_pRightBtn->setVisible(false);
 }
@@ -322,7 +322,7 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
                                      ? data->getLevelDictionary()->valueForKey("BigLevel" + std::to_string(m_nCurIndex + 1))
                                      : Value();
         const int needed = placeData["need_star_number"].asInt();
-        if (LabelAtlas* label = digitLabel(std::to_string(needed), "shuzi_13x17.png", 13, 17, '0')) {
+        if (DigitLabel* label = digitLabel(std::to_string(needed), "shuzi_13x17.png", 13, 17, '0')) {
             label->setPosition(123, 22);
             box->addChild(label);
         }

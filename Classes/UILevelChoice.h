@@ -7,7 +7,7 @@
 #include "engine/scene/Layer.h"
 
 namespace engine {
-class LabelAtlas;
+class DigitLabel;
 }
 class Slide;
 class SpriteButton;
@@ -46,7 +46,7 @@ public:
     Slide* getSlide() const { return m_pSlide; }
     SpriteButton* getLeftBtn() const { return m_pLeftBtn; }
     SpriteButton* getRightBtn() const { return m_pRightBtn; }
-    engine::LabelAtlas* getStarNumLabel() const { return m_pStarNumLabel; }
+    engine::DigitLabel* getStarNumLabel() const { return m_pStarNumLabel; }
     engine::Array* getInfoLabels() const { return m_pInfoLabels.get(); }
     bool isUnlockAnimationRunning() const { return m_bUnlockAnimation; }
 
@@ -58,7 +58,7 @@ private:
     SpriteButton* m_pBackBtn = nullptr;
     SpriteButton* m_pLeftBtn = nullptr;
     SpriteButton* m_pRightBtn = nullptr;
-    engine::LabelAtlas* m_pStarNumLabel = nullptr;
+    engine::DigitLabel* m_pStarNumLabel = nullptr;
     int m_nCurIndex = 0;
     bool m_bUnlockAnimation = false;
     engine::RefPtr<engine::Array> m_pInfoLabels;

@@ -23,11 +23,11 @@ const char* const kTitleFrames[UIMainMenu::kTitleCount] = {"zi_tian01.png", "zi_
                                                            "zi_wa.png", "zi_bao.png"};
 const Vec2 kTitleStartOffsets[UIMainMenu::kTitleCount] = {{-150, 200}, {-50, 200}, {0, 200}, {50, 200}, {170, 180}};
 
-SpriteButton* makeButton(const char* frame, Ref* target, SEL_MenuHandler handler) {
+SpriteButton* makeButton(const char* frame, CallBack<Ref*> handler) {
     SpriteButton* button = SpriteButton::createWithFrame(Tool::getFrameByName(frame), nullptr, nullptr);
     if (!button) return nullptr;
     button->setZoomInOnHighlight(true);
-    button->setPressedUpHandler(target, handler);
+    button->setPressedUpHandler(std::move(handler));
     return button;
 }
 
@@ -63,7 +63,7 @@ bool UIMainMenu::init() {
         addChild(sun);
         sun->runAction(RepeatForever::create(RotateBy::create(15, 360)));
         sun->runAction(RepeatForever::create(Sequence::create(
-            {DelayTime::create(0.8f), ScaleTo::create(1.5f, 1.2f), ScaleTo::create(1.0f, 1.0f)})));
+            {Delay::create(0.8f), ScaleTo::create(1.5f, 1.2f), ScaleTo::create(1.0f, 1.0f)})));
     }
 
     showTitle();
@@ -80,10 +80,10 @@ void UIMainMenu::showTitle() {
     piece->setPosition(target + kTitleStartOffsets[m_titleIndex]);
     m_pTitleBg->addChild(piece);
 
-    std::vector<FiniteTimeAction*> steps;
-    if (m_titleIndex == 0) steps.push_back(DelayTime::create(1));
+    std::vector<TimedAction*> steps;
+    if (m_titleIndex == 0) steps.push_back(Delay::create(1));
     steps.push_back(MoveTo::create(0.12f, target));
-    steps.push_back(CallFunc::create(this, callfunc_selector(UIMainMenu::onTitleMoveFinished)));
+    steps.push_back(CallBackAction::create(this, &UIMainMenu::onTitleMoveFinished));
     piece->runAction(Sequence::create(steps));
 }
 
@@ -91,7 +91,7 @@ void UIMainMenu::onTitleMoveFinished() {
     if (m_titleIndex >= kTitleCount) return;
     ++m_titleIndex;
     m_pTitleBg->runAction(Sequence::create({MoveBy::create(0.05f, Vec2(0, -3)), MoveBy::create(0.05f, Vec2(0, 3)),
-                                            CallFunc::create(this, callfunc_selector(UIMainMenu::onTitleBgMoveFinished))}));
+                                            CallBackAction::create(this, &UIMainMenu::onTitleBgMoveFinished)}));
 }
 
 void UIMainMenu::onTitleBgMoveFinished() {
@@ -100,7 +100,7 @@ void UIMainMenu::onTitleBgMoveFinished() {
         return;
     }
     const float w = m_size.width, h = m_size.height;
-    if (SpriteButton* start = makeButton("an_kaishi01.png", this, menu_selector(UIMainMenu::onStartPressed))) {
+    if (SpriteButton* start = makeButton("an_kaishi01.png", {this, &UIMainMenu::onStartPressed})) {
         start->setPosition(w / 2, h / 2);
         start->setScale(0);
         addChild(start);
@@ -108,7 +108,7 @@ void UIMainMenu::onTitleBgMoveFinished() {
             {ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f)}));
     }
     GameWorld::shared()->showMusic(Vec2(140, 50), this);
-    m_pExitButton = makeButton("guanbi.png", this, menu_selector(UIMainMenu::onExitPressed));
+    m_pExitButton = makeButton("guanbi.png", {this, &UIMainMenu::onExitPressed});
     if (m_pExitButton) {
         m_pExitButton->setPosition(w - 50, 50);
         addChild(m_pExitButton, 1);
@@ -118,15 +118,15 @@ void UIMainMenu::onTitleBgMoveFinished() {
 
 void UIMainMenu::showMenu() {
     struct Entry {
-        SEL_MenuHandler handler;
+        void (UIMainMenu::*handler)(Ref* sender);
         const char* icon;
         bool toggle;
     };
-    const Entry entries[] = {{menu_selector(UIMainMenu::onHelpPressed), "icon_bangzhu.png", false},
-                             {menu_selector(UIMainMenu::onAboutPressed), "icon_guanyu.png", false},
-                             {menu_selector(UIMainMenu::onMenuPressed), "jiantou_shang.png", true}};
+    const Entry entries[] = {{&UIMainMenu::onHelpPressed, "icon_bangzhu.png", false},
+                             {&UIMainMenu::onAboutPressed, "icon_guanyu.png", false},
+                             {&UIMainMenu::onMenuPressed, "jiantou_shang.png", true}};
     for (const Entry& entry : entries) {
-        SpriteButton* button = makeButton("bg_jiantou.png", this, entry.handler);
+        SpriteButton* button = makeButton("bg_jiantou.png", {this, entry.handler});
         if (!button) continue;
         button->setPosition(50, 50);
         const Size size = button->getContentSize();

@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     });
 
     Value sheet = *readPlistString(xml);
-    Texture2D* texture = decodeImage(ccz.data(), ccz.size(), "sheet.pvr.ccz");
+    Texture* texture = decodeImage(ccz.data(), ccz.size(), "sheet.pvr.ccz");
     texture->retain();
     AutoreleasePool::shared().drain();
     double addFrames = msPerRun(repeats, [&] {

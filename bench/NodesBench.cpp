@@ -16,12 +16,12 @@
 #include <zlib.h>
 
 #include "engine/asset/TextureCache.h"
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/TileMapInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/ParticleSystem.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 
 using namespace engine;
 using Clock = std::chrono::steady_clock;
@@ -33,7 +33,7 @@ double msSince(Clock::time_point t0) { return std::chrono::duration<double, std:
 // Counts quads and touches their memory, as a renderer's copy into its vertex buffer would.
 class CopyQueue : public RenderQueue {
 public:
-    void drawQuads(Texture2D*, const BlendFunc&, const Quad* quads, std::size_t count) override {
+    void drawQuads(Texture*, const BlendFunc&, const Quad* quads, std::size_t count) override {
         buffer.resize(count);
         std::memcpy(buffer.data(), quads, count * sizeof(Quad));
         total += count;
@@ -182,8 +182,8 @@ int main(int argc, char** argv) {
 
     auto info = parseTmx(tallMap(400, true, writeTilesetPicture()), "bench.tmx", "", nullptr);
     if (!info) return 1;
-    RefPtr<TMXTiledMap> map(TMXTiledMap::createWithInfo(std::move(*info)));
-    TMXLayer* ground = map->layerNamed("background");
+    RefPtr<TileMap> map(TileMap::createWithInfo(std::move(*info)));
+    TileLayer* ground = map->layerNamed("background");
     CopyQueue tileQueue;
     t0 = Clock::now();
     for (int f = 0; f < frames; ++f) ground->draw(tileQueue, AffineTransform::identity());

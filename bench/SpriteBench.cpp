@@ -12,7 +12,7 @@
 #include "engine/action/Action.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr int kW = 480, kH = 800;
 constexpr float kDt = 1.0f / 60;
 
-Texture2D* makeGemTexture() {
+Texture* makeGemTexture() {
     constexpr int n = 32;
     std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
@@ -40,10 +40,10 @@ Texture2D* makeGemTexture() {
             p[2] = 200;
             p[3] = inside ? 255 : 0;
         }
-    return Texture2D::createWithPixels(n, n, px);
+    return Texture::createWithPixels(n, n, px);
 }
 
-Scene* makeScene(Texture2D* texture, int count) {
+Scene* makeScene(Texture* texture, int count) {
     Random rng(2024);
     Scene* scene = Scene::create();
     for (int i = 0; i < count; ++i) {
@@ -64,7 +64,7 @@ Scene* makeScene(Texture2D* texture, int count) {
 class Recorder : public RenderQueue {
 public:
     std::vector<SDL_Vertex> vertices;
-    void drawQuads(Texture2D*, const BlendFunc&, const Quad* quads, std::size_t count) override {
+    void drawQuads(Texture*, const BlendFunc&, const Quad* quads, std::size_t count) override {
         auto put = [&](const Vertex& v) {
             vertices.push_back({{v.position.x * kW / 480.0f, (800 - v.position.y) * kH / 800.0f},
                                 {v.color.r, v.color.g, v.color.b, v.color.a},
@@ -84,7 +84,7 @@ public:
 class Discard : public RenderQueue {
 public:
     std::size_t quads = 0;
-    void drawQuads(Texture2D*, const BlendFunc&, const Quad*, std::size_t count) override { quads += count; }
+    void drawQuads(Texture*, const BlendFunc&, const Quad*, std::size_t count) override { quads += count; }
 };
 
 struct Result {
@@ -94,7 +94,7 @@ struct Result {
 
 Result measure(int count, int frames) {
     Result r;
-    RefPtr<Texture2D> texture = makeGemTexture();
+    RefPtr<Texture> texture = makeGemTexture();
     constexpr int warmup = 5;
 
     // Untimed: record every frame's quads for the baseline.

@@ -57,7 +57,7 @@ engine::Director* director() { return engine::Director::sharedIfExists(); }
 // (the scene is still walked and every node still builds its quads).
 class Discard : public engine::RenderQueue {
 public:
-    void drawQuads(engine::Texture2D*, const engine::BlendFunc&, const engine::Quad*, std::size_t) override {}
+    void drawQuads(engine::Texture*, const engine::BlendFunc&, const engine::Quad*, std::size_t) override {}
 };
 
 }  // namespace

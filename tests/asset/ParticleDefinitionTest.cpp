@@ -30,8 +30,8 @@ TEST(ParticleDefinition, ReadsAnEditorFile) {
     EXPECT_FLOAT_EQ(def->duration, 0.5f);
     EXPECT_EQ(def->gravity, Vec2(0, -200));
     EXPECT_EQ(def->sourcePositionVariance, Vec2(5, 5));
-    EXPECT_EQ(def->startColor, (Color4F{1, 0.8f, 0.2f, 1}));
-    EXPECT_EQ(def->finishColor, (Color4F{1, 0.5f, 0, 0}));
+    EXPECT_EQ(def->startColor, (RgbaColorF{1, 0.8f, 0.2f, 1}));
+    EXPECT_EQ(def->finishColor, (RgbaColorF{1, 0.5f, 0, 0}));
     EXPECT_FLOAT_EQ(def->startColorVariance.g, 0.1f);
     EXPECT_EQ(def->blend, BlendFunc::ADDITIVE);
     EXPECT_FLOAT_EQ(def->rotationEnd, 180);
@@ -88,7 +88,7 @@ TEST(ParticleDefinition, TextureBesideTheListOrEmbedded) {
     std::string error;
     auto spark = parseParticleDefinition(readList("spark.plist"), "spark.plist");
     ASSERT_TRUE(spark);
-    Texture2D* file = loadParticleTexture(*spark, kDir, "spark.plist", &error);
+    Texture* file = loadParticleTexture(*spark, kDir, "spark.plist", &error);
     ASSERT_NE(file, nullptr) << error;
     EXPECT_EQ(file->getPixelsWide(), 8);
     EXPECT_EQ(file->getPath().find("spark.png") != std::string::npos, true);
@@ -96,7 +96,7 @@ TEST(ParticleDefinition, TextureBesideTheListOrEmbedded) {
     // ring.plist names a file that is not shipped and carries the picture gzip'd inside.
     auto ring = parseParticleDefinition(readList("ring.plist"), "ring.plist");
     ASSERT_TRUE(ring);
-    Texture2D* embedded = loadParticleTexture(*ring, kDir, "ring.plist", &error);
+    Texture* embedded = loadParticleTexture(*ring, kDir, "ring.plist", &error);
     ASSERT_NE(embedded, nullptr) << error;
     EXPECT_EQ(embedded->getPixelsWide(), 8);
     EXPECT_EQ(embedded->getPixels(), file->getPixels());

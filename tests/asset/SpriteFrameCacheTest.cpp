@@ -16,7 +16,7 @@ namespace {
 
 constexpr int kTex = 8;
 
-uint32_t pixelAt(const Texture2D* t, int x, int y) {
+uint32_t pixelAt(const Texture* t, int x, int y) {
     const uint8_t* p = t->getPixels().data() + (size_t(y) * size_t(t->getPixelsWide()) + size_t(x)) * 4;
     return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
@@ -251,7 +251,7 @@ TEST_F(SpriteFrameCacheTest, BadSheetsLogOneLineAndAddNothing) {
 }
 
 TEST_F(SpriteFrameCacheTest, SingleFramesAndMissingNames) {
-    Texture2D* tex = TextureCache::shared().addImage("tiny.pvr.ccz");
+    Texture* tex = TextureCache::shared().addImage("tiny.pvr.ccz");
     ASSERT_NE(tex, nullptr);
     cache.addSpriteFrame(SpriteFrame::create(tex, Rect(0, 0, 8, 8)), "background1.png");
     cache.addSpriteFrame(nullptr, "ignored.png");

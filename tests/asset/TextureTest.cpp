@@ -168,7 +168,7 @@ TEST_F(TextureTest, DecodesEveryFormatToTheSamePixels) {
     };
     for (const auto& c : cases) {
         std::string err;
-        Texture2D* t = decodeImage(c.file.data(), c.file.size(), c.label, &err);
+        Texture* t = decodeImage(c.file.data(), c.file.size(), c.label, &err);
         ASSERT_NE(t, nullptr) << c.label << ": " << err;
         EXPECT_EQ(t->getPixelsWide(), 3) << c.label;
         EXPECT_EQ(t->getPixelsHigh(), 2) << c.label;
@@ -251,7 +251,7 @@ TEST_F(TextureTest, CacheSharesTexturesByFullPathAndLogsBadFilesOnce) {
     FileUtils::shared().setSearchPaths({dir.path("pics")});
     auto& cache = TextureCache::shared();
 
-    Texture2D* byName = cache.addImage("sheet.pvr.ccz");
+    Texture* byName = cache.addImage("sheet.pvr.ccz");
     ASSERT_NE(byName, nullptr);
     EXPECT_EQ(byName->getPath(), dir.path("pics/sheet.pvr.ccz"));
     AutoreleasePool::shared().drain();  // the cache keeps it alive

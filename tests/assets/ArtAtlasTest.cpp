@@ -21,7 +21,7 @@ class ArtAtlas : public ::testing::TestWithParam<AtlasCase> {};
 
 TEST_P(ArtAtlas, OneRowOfInkedGlyphCells) {
     const AtlasCase& c = GetParam();
-    engine::Texture2D* t = engine::TextureCache::shared().addImage(std::string(CAIRNFOLDS_ASSETS_DIR) + "/" + c.file);
+    engine::Texture* t = engine::TextureCache::shared().addImage(std::string(CAIRNFOLDS_ASSETS_DIR) + "/" + c.file);
     ASSERT_NE(t, nullptr) << c.file;
     ASSERT_EQ(t->getPixelsWide(), c.glyphW * c.glyphs);
     ASSERT_EQ(t->getPixelsHigh(), c.glyphH);

@@ -15,7 +15,7 @@ namespace {
 const std::string kDir = CAIRNFOLDS_ASSETS_DIR;
 
 Pixels fileImage(const std::string& name) {
-    engine::Texture2D* t = engine::TextureCache::shared().addImage(kDir + "/" + name);
+    engine::Texture* t = engine::TextureCache::shared().addImage(kDir + "/" + name);
     if (!t) return {};
     return Pixels{t->getPixelsWide(), t->getPixelsHigh(), t->getPixels()};
 }

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "engine/asset/TextureCache.h"
-#include "engine/asset/TmxMapInfo.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/TileMapInfo.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 
 namespace {
@@ -68,7 +68,7 @@ TEST(DataFiles, EachPlaceHasATilesetTheMapReaderLoads) {
         auto map = engine::parseTmx(tmx, "fixture.tmx", kAssets + "/layer", engine::defaultTmxFileReader(), &error);
         ASSERT_TRUE(map) << error;
         ASSERT_EQ(map->tilesets.size(), 1u);
-        const engine::TmxTilesetInfo& set = map->tilesets[0];
+        const engine::TilesetInfo& set = map->tilesets[0];
         EXPECT_EQ(set.tileWidth, 60);
         EXPECT_EQ(set.tileHeight, 60);
         EXPECT_EQ(set.columns, int(w / 60));
@@ -91,7 +91,7 @@ TEST(DataFiles, TilesMeetWithoutSeams) {
         const std::string path = kAssets + "/layer/tiles" + std::to_string(place) + ".png";
         const std::string bytes = readFile(path);
         std::string error;
-        engine::Texture2D* tex = engine::decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()),
+        engine::Texture* tex = engine::decodeImage(reinterpret_cast<const unsigned char*>(bytes.data()),
                                                      bytes.size(), path, &error);
         ASSERT_NE(tex, nullptr) << error;
         const int w = tex->getPixelsWide(), h = tex->getPixelsHigh();

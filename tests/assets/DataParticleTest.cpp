@@ -10,7 +10,7 @@
 
 #include "engine/asset/ParticleDefinition.h"
 #include "engine/asset/Plist.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 
 namespace {
@@ -50,7 +50,7 @@ TEST(DataParticle, EveryListReadsAndFindsItsTexture) {
         if (!def) continue;
         EXPECT_TRUE(def->textureImageData.empty()) << "textures are files beside the list";
         std::string error;
-        engine::Texture2D* tex = engine::loadParticleTexture(*def, kParticleDir, c.name, &error);
+        engine::Texture* tex = engine::loadParticleTexture(*def, kParticleDir, c.name, &error);
         ASSERT_NE(tex, nullptr) << error;
         EXPECT_GE(tex->getPixelsWide(), 8);
         EXPECT_LE(tex->getPixelsWide(), 128);

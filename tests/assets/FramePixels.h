@@ -15,7 +15,7 @@ struct Pixels {
 };
 
 inline Pixels untrimmed(engine::SpriteFrame* f) {
-    const engine::Texture2D* tex = f->getTexture();
+    const engine::Texture* tex = f->getTexture();
     const auto& src = tex->getPixels();
     const int tw = tex->getPixelsWide();
     engine::Rect r = f->getRect();

@@ -63,7 +63,7 @@ TEST_F(ActionTest, SequenceTimingIsExactWhateverTheFrameStep) {
             RefPtr<Listener> l = Listener::create();
             const double start = Clock::nowSeconds();
             n->runAction(Sequence::create({MoveBy::create(0.1f, {10, 0}), MoveBy::create(0.2f, {0, 20}),
-                                           CallFunc::create(l.get(), callfunc_selector(Listener::plain))}));
+                                           CallBackAction::create(l.get(), &Listener::plain)}));
             double t = 0;
             while (l->times.empty() && t < 2) {
                 director()->frame(dt, nullptr);
@@ -155,11 +155,11 @@ TEST_F(ActionTest, OvershootingEaseClampsOpacityAndColour) {
     }
     EXPECT_EQ(highest, 255);
     EXPECT_EQ(s->getOpacity(), 250);
-    EXPECT_EQ(s->getColor(), (Color3B{250, 10, 0}));
+    EXPECT_EQ(s->getColor(), (RgbColor{250, 10, 0}));
 }
 
 TEST_F(ActionTest, BezierFollowsTheCubic) {
-    const BezierConfig cfg{{0, 100}, {100, 100}, {100, 0}};
+    const BezierPath cfg{{0, 100}, {100, 100}, {100, 0}};
     const Vec2 expected[] = {{15.625f, 56.25f}, {50, 75}, {84.375f, 56.25f}, {100, 0}};
     for (bool absolute : {false, true}) {
         SCOPED_TRACE(absolute ? "BezierTo" : "BezierBy");
@@ -238,8 +238,8 @@ TEST_F(ActionTest, ToActionsStartFromTheCurrentState) {
 
 TEST_F(ActionTest, ReversesRetraceTheirPathAndClonesRunAlone) {
     Node* n = stagedNode();
-    const BezierConfig cfg{{0, 100}, {100, 100}, {100, 0}};
-    RefPtr<FiniteTimeAction> there = BezierBy::create(1.0f, cfg);
+    const BezierPath cfg{{0, 100}, {100, 100}, {100, 0}};
+    RefPtr<TimedAction> there = BezierBy::create(1.0f, cfg);
     n->runAction(there->clone());
     stepAll(0.5f, 1);
     const Vec2 halfway = n->getPosition();
@@ -254,7 +254,7 @@ TEST_F(ActionTest, ReversesRetraceTheirPathAndClonesRunAlone) {
 
     // A spawn played backwards ends its short child together with the long one. (Moves set
     // the position outright, so a node runs one move at a time.)
-    RefPtr<FiniteTimeAction> both = Spawn::create({MoveBy::create(0.5f, {50, 0}), ScaleBy::create(1.0f, 2)});
+    RefPtr<TimedAction> both = Spawn::create({MoveBy::create(0.5f, {50, 0}), ScaleBy::create(1.0f, 2)});
     n->runAction(both->clone());
     stepAll(1.0f, 1);
     EXPECT_EQ(n->getPositionX(), 50);
@@ -268,8 +268,8 @@ TEST_F(ActionTest, ReversesRetraceTheirPathAndClonesRunAlone) {
     EXPECT_EQ(n->getScale(), 1);
 
     // Eases reverse into their mirror curve around the reversed inner action.
-    RefPtr<FiniteTimeAction> eased = EaseExponentialOut::create(MoveBy::create(1.0f, {100, 0}));
-    RefPtr<FiniteTimeAction> back = eased->reverse();
+    RefPtr<TimedAction> eased = EaseExponentialOut::create(MoveBy::create(1.0f, {100, 0}));
+    RefPtr<TimedAction> back = eased->reverse();
     EXPECT_NE(dynamic_cast<EaseExponentialIn*>(back.get()), nullptr);
     EXPECT_EQ(MoveTo::create(1, {1, 1})->reverse(), nullptr) << "absolute moves have no reverse";
     EXPECT_EQ(Sequence::create({MoveBy::create(1, {1, 0}), MoveTo::create(1, {0, 0})})->reverse(), nullptr);
@@ -280,9 +280,9 @@ TEST_F(ActionTest, CallBacksGetTheirArgumentsAndOwnTheirData) {
     RefPtr<Listener> l = Listener::create();
     Ref* data = Listener::create();
     data->retain();
-    n->runAction(Sequence::create({CallFuncN::create(l.get(), callfuncN_selector(Listener::withNode)),
-                                   CallFuncND::create(l.get(), callfuncND_selector(Listener::withData), data),
-                                   CallFunc::create(nullptr, callfunc_selector(Listener::plain))}));
+    n->runAction(Sequence::create({NodeCallBackAction::create(l.get(), &Listener::withNode),
+                                   NodeDataCallBackAction::create(l.get(), &Listener::withData, data),
+                                   CallBackAction::create(nullptr, &Listener::plain)}));
     EXPECT_EQ(data->getReferenceCount(), 3u) << "pool, test and the action";
     advanceFrames(1);
     ASSERT_EQ(l->nodes.size(), 2u);
@@ -298,10 +298,10 @@ TEST_F(ActionTest, CallBacksGetTheirArgumentsAndOwnTheirData) {
 TEST_F(ActionTest, CallBackDataGoesWithAnActionStoppedEarly) {
     Node* n = stagedNode();
     RefPtr<Listener> l = Listener::create();
-    n->runAction(Sequence::create({DelayTime::create(0.5f), CallFuncND::create(l.get(),
-                                   callfuncND_selector(Listener::withData), RefValue::create(2))}));
-    n->runAction(Sequence::create({DelayTime::create(0.1f), CallFuncND::create(l.get(),
-                                   callfuncND_selector(Listener::withData), RefValue::create(1))}));
+    n->runAction(Sequence::create({Delay::create(0.5f), NodeDataCallBackAction::create(l.get(),
+                                   &Listener::withData, RefValue::create(2))}));
+    n->runAction(Sequence::create({Delay::create(0.1f), NodeDataCallBackAction::create(l.get(),
+                                   &Listener::withData, RefValue::create(1))}));
     advanceSeconds(0.2f);
     EXPECT_EQ(l->values, std::vector<int>{1});
     // Stopping the other sequence frees its data; the teardown leak check sees it.
@@ -315,7 +315,7 @@ TEST_F(ActionTest, CallBackTargetStaysAliveUntilTheActionRuns) {
     // Only the action holds the listener once the pool has drained; it must still be called.
     Listener* l = Listener::create();
     l->plain();  // its own entry, to tell a live listener from freed memory
-    n->runAction(Sequence::create({DelayTime::create(0.5f), CallFunc::create(l, callfunc_selector(Listener::plain))}));
+    n->runAction(Sequence::create({Delay::create(0.5f), CallBackAction::create(l, &Listener::plain)}));
     advanceFrames(5);
     EXPECT_EQ(l->getReferenceCount(), 1u);
     l->retain();
@@ -358,12 +358,12 @@ TEST_F(ActionTest, CallBacksMayRemoveNodesAndActionsDuringTheStep) {
     layer->addChild(victim.get());
 
     // The doomed node removes itself in the middle of a sequence; what follows must not run.
-    doomed->runAction(Sequence::create({CallFuncN::create(s, callfuncN_selector(Saboteur::removeMe)),
+    doomed->runAction(Sequence::create({NodeCallBackAction::create(s, &Saboteur::removeMe),
                                         MoveBy::create(1.0f, {100, 0})}));
     doomed->runAction(RotateBy::create(1.0f, 90));
     // The saboteur stops a node whose action comes later in this very step, and starts a new one.
-    s->runAction(Sequence::create({CallFuncN::create(s, callfuncN_selector(Saboteur::stopVictim)),
-                                   CallFuncN::create(s, callfuncN_selector(Saboteur::startMore))}));
+    s->runAction(Sequence::create({NodeCallBackAction::create(s, &Saboteur::stopVictim),
+                                   NodeCallBackAction::create(s, &Saboteur::startMore)}));
     victim->runAction(MoveBy::create(1.0f, {100, 0}));
     advanceFrames(1);
     EXPECT_EQ(doomed->getParent(), nullptr);
@@ -381,7 +381,7 @@ TEST_F(ActionTest, CallBacksMayRemoveNodesAndActionsDuringTheStep) {
     auto* looper = Node::create();
     layer->addChild(looper);
     looper->runAction(RepeatForever::create(Sequence::create(
-        {MoveBy::create(0.04f, {1, 0}), CallFuncN::create(s, callfuncN_selector(Saboteur::stopSelf))})));
+        {MoveBy::create(0.04f, {1, 0}), NodeCallBackAction::create(s, &Saboteur::stopSelf)})));
     advanceSeconds(0.2f);
     EXPECT_EQ(looper->getPositionX(), 1);
     EXPECT_EQ(looper->numberOfRunningActions(), 0u);

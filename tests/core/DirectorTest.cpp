@@ -22,7 +22,7 @@ namespace {
 // A scene filled with one colour that notes its stage notifications.
 class ColourScene : public Scene {
 public:
-    static ColourScene* create(std::string name, Color3B colour, std::vector<std::string>* journal) {
+    static ColourScene* create(std::string name, RgbColor colour, std::vector<std::string>* journal) {
         auto* s = new ColourScene();
         s->init();
         s->name_ = std::move(name);
@@ -55,15 +55,15 @@ private:
 
 class DirectorTest : public testsupport::HeadlessFixture {
 protected:
-    ColourScene* scene(const char* name, Color3B c) { return ColourScene::create(name, c, &journal); }
+    ColourScene* scene(const char* name, RgbColor c) { return ColourScene::create(name, c, &journal); }
     std::vector<std::string> take() {
         std::vector<std::string> out;
         out.swap(journal);
         return out;
     }
     // Colours of the solid quads drawn in the last frame, in order.
-    std::vector<Color4B> drawnColours() {
-        std::vector<Color4B> out;
+    std::vector<RgbaColor> drawnColours() {
+        std::vector<RgbaColor> out;
         for (const Quad& q : recorded().allQuads()) out.push_back(q.tl.color);
         return out;
     }
@@ -71,7 +71,7 @@ protected:
     std::vector<std::string> journal;
 };
 
-const Color3B kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
+const RgbColor kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 255, 0};
 
 TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrame) {
     director()->runWithScene(scene("a", kRed));
@@ -82,7 +82,7 @@ TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrame) {
     advanceFrames(1);
     EXPECT_EQ(director()->getRunningScene(), b);
     EXPECT_EQ(take(), (J{"exit a", "cleanup a", "enter b", "entered b"}));
-    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 0, 255, 255}}));
+    EXPECT_EQ(drawnColours(), (std::vector<RgbaColor>{{0, 0, 255, 255}}));
     EXPECT_EQ(director()->getSceneCount(), 1u);
     // A second runWithScene is refused.
     director()->runWithScene(scene("c", kGreen));
@@ -131,7 +131,7 @@ TEST_F(DirectorTest, FadeGoesToBlackAndBackOverItsDuration) {
     std::vector<uint8_t> sceneRed;
     for (int i = 0; i < 30; ++i) {
         advanceFrames(1);
-        std::vector<Color4B> colours = drawnColours();
+        std::vector<RgbaColor> colours = drawnColours();
         ASSERT_FALSE(colours.empty());
         sceneRed.push_back(colours.front().r);
         cover.push_back(colours.size() > 1 ? colours.back().a : 0);
@@ -162,7 +162,7 @@ TEST_F(DirectorTest, FadeRendersAsADarkeningCover) {
     struct Moment {
         int frame;         // counted from the replace; the fade starts at the end of frame 1
         const char* name;  // screenshot name
-        Color3B expected;
+        RgbColor expected;
     };
     // 0.1 s into the fade the red scene is 40 % covered, at 0.25 s all black, at 0.4 s the
     // blue one is 40 % covered, at 0.5 s clear.
@@ -201,7 +201,7 @@ TEST_F(DirectorTest, ReplacingDuringAFadeFinishesTheFadeFirst) {
     director()->replaceScene(scene("c", kGreen));
     advanceFrames(1);
     EXPECT_EQ(take(), (J{"exit a", "cleanup a", "entered b", "exit b", "cleanup b", "enter c", "entered c"}));
-    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 255, 0, 255}}));
+    EXPECT_EQ(drawnColours(), (std::vector<RgbaColor>{{0, 255, 0, 255}}));
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
@@ -274,7 +274,7 @@ TEST_F(DirectorTest, StoppedAnimationFreezesTheFrame) {
     EXPECT_NE(director()->getRunningScene()->getChildrenCount(), 1u) << "still scene a (colour + mover)";
     director()->startAnimation();
     advanceFrames(1);
-    EXPECT_EQ(drawnColours(), (std::vector<Color4B>{{0, 0, 255, 255}}));
+    EXPECT_EQ(drawnColours(), (std::vector<RgbaColor>{{0, 0, 255, 255}}));
 }
 
 TEST_F(DirectorTest, EndInsideAStepWaitsForTheFrameToFinish) {
@@ -287,7 +287,7 @@ TEST_F(DirectorTest, EndInsideAStepWaitsForTheFrameToFinish) {
     };
     RefPtr<Ender> ender(new Ender());
     ender->release();
-    n->runAction(Sequence::create({CallFuncN::create(ender.get(), callfuncN_selector(Ender::end)),
+    n->runAction(Sequence::create({NodeCallBackAction::create(ender.get(), &Ender::end),
                                    MoveBy::create(1, {1, 0})}));
     take();
     advanceFrames(1);

@@ -4,8 +4,8 @@
 
 #include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/TextLabel.h"
 #include "support/LogCapture.h"
 
 using namespace engine;
@@ -28,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(LabelTest, AtlasGlyphsFollowTheText) {
-    LabelAtlas* label = LabelAtlas::create("12:05", kDigits, 12, 18, '0');
+    DigitLabel* label = DigitLabel::create("12:05", kDigits, 12, 18, '0');
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), Size(60, 18));
     EXPECT_EQ(label->getString(), "12:05");
@@ -53,16 +53,16 @@ TEST_F(LabelTest, AtlasGlyphsFollowTheText) {
 
     label->setString("7");
     EXPECT_EQ(label->getContentSize(), Size(12, 18));
-    label->setColor(Color3B{0, 0, 0});
+    label->setColor(RgbColor{0, 0, 0});
     label->setOpacity(128);
     quads = label->makeQuads(AffineTransform::identity());
     ASSERT_EQ(quads.size(), 1u);
-    EXPECT_EQ(quads[0].br.color, (Color4B{0, 0, 0, 128}));
+    EXPECT_EQ(quads[0].br.color, (RgbaColor{0, 0, 0, 128}));
 }
 
 TEST_F(LabelTest, AtlasLeavesACellForCharactersItLacks) {
     LogCapture log;
-    LabelAtlas* label = LabelAtlas::create("1 /2", kDigits, 12, 18, '0');
+    DigitLabel* label = DigitLabel::create("1 /2", kDigits, 12, 18, '0');
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getContentSize(), Size(48, 18));
     std::vector<Quad> quads = label->makeQuads(AffineTransform::identity());
@@ -74,15 +74,15 @@ TEST_F(LabelTest, AtlasLeavesACellForCharactersItLacks) {
 
 TEST_F(LabelTest, AtlasRefusesUnusablePictures) {
     LogCapture log;
-    EXPECT_EQ(LabelAtlas::create("1", CAIRNFOLDS_TEST_DATA "/label/none.png", 12, 18, '0'), nullptr);
+    EXPECT_EQ(DigitLabel::create("1", CAIRNFOLDS_TEST_DATA "/label/none.png", 12, 18, '0'), nullptr);
     EXPECT_TRUE(log.contains("none.png"));
-    EXPECT_EQ(LabelAtlas::create("1", kDigits, 100, 18, '0'), nullptr);
+    EXPECT_EQ(DigitLabel::create("1", kDigits, 100, 18, '0'), nullptr);
     EXPECT_TRUE(log.contains("smaller than one 100x18 glyph"));
-    EXPECT_EQ(LabelAtlas::create("1", kDigits, 0, 18, '0'), nullptr);
+    EXPECT_EQ(DigitLabel::create("1", kDigits, 0, 18, '0'), nullptr);
 }
 
 TEST_F(LabelTest, TrueTypeTextSizesItsTexture) {
-    LabelTTF* label = LabelTTF::create("Hello", "Arial", 20);
+    TextLabel* label = TextLabel::create("Hello", "Arial", 20);
     ASSERT_NE(label, nullptr);
     const Size one = label->getContentSize();
     EXPECT_GT(one.width, 30);
@@ -103,7 +103,7 @@ TEST_F(LabelTest, TrueTypeTextSizesItsTexture) {
     EXPECT_EQ(label->getContentSize().width, 0);
 
     // A box wraps at its width and keeps its size.
-    LabelTTF* boxed = LabelTTF::create("one two three four five six", "Arial", 20, Size(90, 0),
+    TextLabel* boxed = TextLabel::create("one two three four five six", "Arial", 20, Size(90, 0),
                                        TextHAlignment::Left);
     ASSERT_NE(boxed, nullptr);
     EXPECT_EQ(boxed->getContentSize().width, 90);
@@ -112,8 +112,8 @@ TEST_F(LabelTest, TrueTypeTextSizesItsTexture) {
 
 TEST_F(LabelTest, UnknownFontFallsBackToSans) {
     LogCapture log;
-    LabelTTF* label = LabelTTF::create("x", "NoSuchFont", 12);
+    TextLabel* label = TextLabel::create("x", "NoSuchFont", 12);
     ASSERT_NE(label, nullptr);
     EXPECT_TRUE(log.contains("no font file for \"NoSuchFont\""));
-    EXPECT_NE(LabelTTF::fontPathFor("Arial").find("LiberationSans-Regular.ttf"), std::string::npos);
+    EXPECT_NE(TextLabel::fontPathFor("Arial").find("LiberationSans-Regular.ttf"), std::string::npos);
 }

@@ -234,7 +234,7 @@ public:
 TEST_F(NodeTest, UpdatesRunOnlyWhileOnStageAndUnpaused) {
     RefPtr<Counter> c = Counter::create();
     c->scheduleUpdate();
-    c->schedule(schedule_selector(Counter::tick), 0.5f);
+    c->schedule(&Counter::tick, 0.5f);
     advanceFrames(5);
     EXPECT_EQ(c->updates, 0) << "not on the stage yet";
     runNode(c.get());
@@ -252,7 +252,7 @@ TEST_F(NodeTest, UpdatesRunOnlyWhileOnStageAndUnpaused) {
     EXPECT_EQ(c->ticks, 3);
 
     c->unscheduleUpdate();
-    c->unschedule(schedule_selector(Counter::tick));
+    c->unschedule(&Counter::tick);
     advanceFrames(60);
     EXPECT_EQ(c->updates, 90);
     EXPECT_EQ(c->ticks, 3);
@@ -261,7 +261,7 @@ TEST_F(NodeTest, UpdatesRunOnlyWhileOnStageAndUnpaused) {
 TEST_F(NodeTest, ScheduleOnceFiresOnceAfterItsDelay) {
     auto* c = Counter::create();
     runNode(c);
-    c->scheduleOnce(schedule_selector(Counter::tick), 0.2f);
+    c->scheduleOnce(&Counter::tick, 0.2f);
     advanceFrames(11);
     EXPECT_EQ(c->ticks, 0);
     advanceFrames(1);  // 12 frames = 0.2 s

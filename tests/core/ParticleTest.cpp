@@ -111,7 +111,7 @@ TEST_F(ParticleTest, ParticlesMoveChangeAndTurnOverTheirLife) {
         const Quad& q = quads[0];
         EXPECT_NEAR(centre(q).x, c.at.x, 1e-3);
         EXPECT_NEAR(centre(q).y, c.at.y, 1e-3);
-        EXPECT_EQ(q.tl.color, (Color4B{128, 255, 128, 128}));
+        EXPECT_EQ(q.tl.color, (RgbaColor{128, 255, 128, 128}));
         // Half of 180 degrees clockwise: the top-left corner has turned to the top-right,
         // on a quad half-way from 20 to 10 points.
         const Vec2 tl = q.tl.position - centre(q);

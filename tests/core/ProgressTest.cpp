@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/action/ProgressTo.h"
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressView.h"
 
 using namespace engine;
 
@@ -10,13 +10,13 @@ namespace {
 // A 100 x 20 bar that sits in the middle of a 200 x 40 texture, so clipped texture coordinates
 // must stay inside the bar's region rather than run over the whole texture.
 Sprite* barSprite() {
-    Texture2D* t = Texture2D::createWithPixels(200, 40, std::vector<uint8_t>(200 * 40 * 4, 255));
+    Texture* t = Texture::createWithPixels(200, 40, std::vector<uint8_t>(200 * 40 * 4, 255));
     return Sprite::createWithTexture(t, Rect(50, 10, 100, 20));
 }
 
-ProgressTimer* horizontalBar() {
-    ProgressTimer* bar = ProgressTimer::create(barSprite());
-    bar->setType(ProgressTimer::Type::Bar);
+ProgressView* horizontalBar() {
+    ProgressView* bar = ProgressView::create(barSprite());
+    bar->setType(ProgressView::Type::Bar);
     bar->setMidpoint(Vec2(0, 0.5f));
     bar->setBarChangeRate(Vec2(1, 0));
     return bar;
@@ -30,7 +30,7 @@ protected:
 }  // namespace
 
 TEST_F(ProgressTest, BarClipsQuadAndTextureToThePercentage) {
-    ProgressTimer* bar = horizontalBar();
+    ProgressView* bar = horizontalBar();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getContentSize(), Size(100, 20));
     EXPECT_EQ(bar->getPercentage(), 0) << "a new view shows nothing";
@@ -55,7 +55,7 @@ TEST_F(ProgressTest, BarClipsQuadAndTextureToThePercentage) {
 }
 
 TEST_F(ProgressTest, MidpointAndRateChooseWhereItGrows) {
-    ProgressTimer* bar = horizontalBar();
+    ProgressView* bar = horizontalBar();
     bar->setPercentage(40);
     struct Case {
         const char* name;
@@ -86,18 +86,18 @@ TEST_F(ProgressTest, MidpointAndRateChooseWhereItGrows) {
 }
 
 TEST_F(ProgressTest, PercentageIsClamped) {
-    ProgressTimer* bar = horizontalBar();
+    ProgressView* bar = horizontalBar();
     bar->setPercentage(-5);
     EXPECT_EQ(bar->getPercentage(), 0);
     bar->setPercentage(150);
     EXPECT_EQ(bar->getPercentage(), 100);
     bar->setPercentage(NAN);
     EXPECT_EQ(bar->getPercentage(), 0);
-    EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+    EXPECT_EQ(ProgressView::create(nullptr), nullptr);
 }
 
 TEST_F(ProgressTest, ProgressToMovesFromTheCurrentPercentage) {
-    ProgressTimer* bar = horizontalBar();
+    ProgressView* bar = horizontalBar();
     bar->setPercentage(20);
     ProgressTo* to = ProgressTo::create(2, 80);
     to->retain();
@@ -121,8 +121,8 @@ TEST_F(ProgressTest, ProgressToMovesFromTheCurrentPercentage) {
 
 TEST_F(ProgressTest, RotatedSheetFramesClipAlongThePicture) {
     // A 40 x 20 picture stored turned in a 100 x 200 sheet: 20 wide and 40 high at the origin.
-    Texture2D* sheet = Texture2D::createWithPixels(100, 200, std::vector<uint8_t>(100 * 200 * 4, 255));
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 40, 20), true)));
+    Texture* sheet = Texture::createWithPixels(100, 200, std::vector<uint8_t>(100 * 200 * 4, 255));
+    ProgressView* bar = ProgressView::create(Sprite::createWithSpriteFrame(SpriteFrame::create(sheet, Rect(0, 0, 40, 20), true)));
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->getContentSize(), Size(40, 20));
     bar->setMidpoint(Vec2(0, 0.5f));
@@ -141,9 +141,9 @@ TEST_F(ProgressTest, RotatedSheetFramesClipAlongThePicture) {
 
 TEST_F(ProgressTest, TrimmedFramesClipAgainstWhatTheyCover) {
     // 60 x 20 of a 100 x 20 picture kept (20 transparent points trimmed off each side).
-    Texture2D* sheet = Texture2D::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
+    Texture* sheet = Texture::createWithPixels(64, 32, std::vector<uint8_t>(64 * 32 * 4, 255));
     SpriteFrame* frame = SpriteFrame::create(sheet, Rect(2, 4, 60, 20), false, Vec2(0, 0), Size(100, 20));
-    ProgressTimer* bar = ProgressTimer::create(Sprite::createWithSpriteFrame(frame));
+    ProgressView* bar = ProgressView::create(Sprite::createWithSpriteFrame(frame));
     ASSERT_NE(bar, nullptr);
     bar->setMidpoint(Vec2(0, 0.5f));
     bar->setBarChangeRate(Vec2(1, 0));
@@ -159,8 +159,8 @@ TEST_F(ProgressTest, TrimmedFramesClipAgainstWhatTheyCover) {
 }
 
 TEST_F(ProgressTest, RadialSweepsClockwiseFromTwelve) {
-    ProgressTimer* dial = ProgressTimer::create(barSprite());  // 100 x 20, radial by default
-    ASSERT_EQ(dial->getType(), ProgressTimer::Type::Radial);
+    ProgressView* dial = ProgressView::create(barSprite());  // 100 x 20, radial by default
+    ASSERT_EQ(dial->getType(), ProgressView::Type::Radial);
     EXPECT_TRUE(dial->makeQuads(AffineTransform::identity()).empty());
 
     // Centre (50, 10). A quarter sweeps from the top middle to the right middle via the

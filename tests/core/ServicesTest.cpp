@@ -84,9 +84,9 @@ TEST_F(ServicesTest, NotificationsReachMatchingObserversSafely) {
     RefPtr<Observer> picky = Observer::create();
     RefPtr<Observer> late = Observer::create();
     RefPtr<Observer> sender = Observer::create();
-    nc.addObserver(any.get(), callfuncO_selector(Observer::heard), "event_come_to_foreground");
-    nc.addObserver(any.get(), callfuncO_selector(Observer::heard), "event_come_to_foreground");  // once only
-    nc.addObserver(picky.get(), callfuncO_selector(Observer::heard), "event_come_to_foreground", sender.get());
+    nc.addObserver(any.get(), &Observer::heard, "event_come_to_foreground");
+    nc.addObserver(any.get(), &Observer::heard, "event_come_to_foreground");  // once only
+    nc.addObserver(picky.get(), &Observer::heard, "event_come_to_foreground", sender.get());
     nc.postNotification("event_come_to_foreground");
     nc.postNotification("event_come_to_foreground", sender.get());
     nc.postNotification("other");
@@ -96,7 +96,7 @@ TEST_F(ServicesTest, NotificationsReachMatchingObserversSafely) {
     // While posting, 'any' removes 'picky' and adds 'late': picky is not called, late waits.
     any->onHeard = [&] {
         nc.removeObserver(picky.get(), "event_come_to_foreground");
-        nc.addObserver(late.get(), callfuncO_selector(Observer::heard), "event_come_to_foreground");
+        nc.addObserver(late.get(), &Observer::heard, "event_come_to_foreground");
     };
     nc.postNotification("event_come_to_foreground", sender.get());
     EXPECT_EQ(picky->objects.size(), 1u);
@@ -146,7 +146,7 @@ public:
         auto* s = new Sprinkler();
         s->init();
         s->setTouchEnabled(true);
-        s->schedule(schedule_selector(Sprinkler::drop), 0.1f);
+        s->schedule(&Sprinkler::drop, 0.1f);
         s->autorelease();
         return s;
     }
@@ -157,7 +157,7 @@ public:
         addChild(p);
         newest_ = p;
     }
-    bool ccTouchBegan(Touch* t) override {
+    bool onTouchBegan(Touch* t) override {
         if (newest_) newest_->setColor({0, uint8_t(int(t->getTimestamp() * 100) % 256), 0});
         return true;
     }

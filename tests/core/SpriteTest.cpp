@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/asset/SpriteFrame.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
@@ -16,12 +16,12 @@ using namespace engine;
 
 namespace {
 
-const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
+const RgbaColor kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255};
 
 // A 4 x 2 picture with one colour per quadrant: red top-left, green top-right, blue
 // bottom-left, white bottom-right. 'rotated' stores it turned 90° clockwise (2 x 4), as sheet
 // packers do.
-Texture2D* quadrantTexture(bool rotated) {
+Texture* quadrantTexture(bool rotated) {
     const int w = 4, h = 2;
     auto colourAt = [](int x, int y) { return y == 0 ? (x < 2 ? kRed : kGreen) : (x < 2 ? kBlue : kWhite); };
     const int tw = rotated ? h : w, th = rotated ? w : h;
@@ -29,14 +29,14 @@ Texture2D* quadrantTexture(bool rotated) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const int sx = rotated ? h - 1 - y : x, sy = rotated ? x : y;
-            const Color4B c = colourAt(x, y);
+            const RgbaColor c = colourAt(x, y);
             uint8_t* p = &px[std::size_t((sy * tw + sx) * 4)];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
         }
-    return Texture2D::createWithPixels(tw, th, std::move(px));
+    return Texture::createWithPixels(tw, th, std::move(px));
 }
 
-bool near(Color4B a, Color4B b) {
+bool near(RgbaColor a, RgbaColor b) {
     auto d = [](uint8_t x, uint8_t y) { return std::abs(int(x) - int(y)) <= 8; };
     return d(a.r, b.r) && d(a.g, b.g) && d(a.b, b.b);
 }
@@ -44,7 +44,7 @@ bool near(Color4B a, Color4B b) {
 class SpriteTest : public testsupport::HeadlessFixture {};
 
 TEST_F(SpriteTest, TrimmedFrameSitsAtItsOffsetInsideTheOriginalSize) {
-    Texture2D* tex = quadrantTexture(false);
+    Texture* tex = quadrantTexture(false);
     // 4 x 2 drawn pixels out of a 10 x 10 original, shifted right 1 and down 2.
     SpriteFrame* frame = SpriteFrame::create(tex, Rect(0, 0, 4, 2), false, {1, -2}, {10, 10});
     Sprite* s = Sprite::createWithSpriteFrame(frame);
@@ -62,9 +62,9 @@ TEST_F(SpriteTest, ColourOpacityAndPremultipliedLook) {
     Sprite* s = Sprite::createWithTexture(quadrantTexture(false));
     s->setColor({200, 100, 50});
     s->setOpacity(128);
-    EXPECT_EQ(s->makeQuad({}).tl.color, (Color4B{200, 100, 50, 128}));
+    EXPECT_EQ(s->makeQuad({}).tl.color, (RgbaColor{200, 100, 50, 128}));
     s->setOpacityModifyRGB(true);
-    EXPECT_EQ(s->makeQuad({}).tl.color, (Color4B{100, 50, 25, 128}));
+    EXPECT_EQ(s->makeQuad({}).tl.color, (RgbaColor{100, 50, 25, 128}));
 
     auto* layer = LayerColor::create({10, 20, 30, 40}, 100, 50);
     layer->setPosition(5, 6);
@@ -72,13 +72,13 @@ TEST_F(SpriteTest, ColourOpacityAndPremultipliedLook) {
     layer->visit(q, {});
     ASSERT_EQ(q.batches.size(), 1u);
     EXPECT_EQ(q.batches[0].texture, nullptr);
-    EXPECT_EQ(q.batches[0].quads[0].tl.color, (Color4B{10, 20, 30, 40}));
+    EXPECT_EQ(q.batches[0].quads[0].tl.color, (RgbaColor{10, 20, 30, 40}));
     EXPECT_EQ(q.batches[0].quads[0].bl.position, Vec2(5, 6));
     EXPECT_EQ(q.batches[0].quads[0].tr.position, Vec2(105, 56));
 }
 
 TEST_F(SpriteTest, ChangingTheFrameResizesAndRedraws) {
-    Texture2D* tex = quadrantTexture(false);
+    Texture* tex = quadrantTexture(false);
     SpriteFrame* whole = SpriteFrame::create(tex, Rect(0, 0, 4, 2));
     SpriteFrame* right = SpriteFrame::create(tex, Rect(2, 0, 2, 2));
     right->setName("right_half.png");
@@ -129,15 +129,15 @@ TEST_F(SpriteTest, BadSourcesGiveNothing) {
 TEST_F(SpriteTest, RotatedFramesFlipsAndTurnsRenderUpright) {
     auto* layer = Layer::create();
     runNode(layer);
-    Texture2D* plain = quadrantTexture(false);
-    Texture2D* turned = quadrantTexture(true);
+    Texture* plain = quadrantTexture(false);
+    Texture* turned = quadrantTexture(true);
     struct Case {
         const char* name;
         SpriteFrame* frame;
         Vec2 at;
         float rotation;
         bool flipX;
-        Color4B topLeft, topRight, bottomLeft, bottomRight;
+        RgbaColor topLeft, topRight, bottomLeft, bottomRight;
     };
     const Case cases[] = {
         {"plain", SpriteFrame::create(plain, Rect(0, 0, 4, 2)), {120, 650}, 0, false, kRed, kGreen, kBlue, kWhite},

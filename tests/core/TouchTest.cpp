@@ -35,24 +35,24 @@ public:
         p->autorelease();
         return p;
     }
-    bool ccTouchBegan(Touch* t) override {
+    bool onTouchBegan(Touch* t) override {
         journal_->push_back("began " + name_);
         lastTouch = t->getLocation();
         if (onBegan) onBegan();
         return claims_;
     }
-    void ccTouchMoved(Touch* t) override {
+    void onTouchMoved(Touch* t) override {
         journal_->push_back("moved " + name_);
         lastTouch = t->getLocation();
         previous = t->getPreviousLocation();
         start = t->getStartLocation();
     }
-    void ccTouchEnded(Touch* t) override {
+    void onTouchEnded(Touch* t) override {
         journal_->push_back("ended " + name_);
         stamp = t->getTimestamp();
         if (onEnded) onEnded();
     }
-    void ccTouchCancelled(Touch*) override { journal_->push_back("cancelled " + name_); }
+    void onTouchCancelled(Touch*) override { journal_->push_back("cancelled " + name_); }
     void keyBackClicked() override { journal_->push_back("back " + name_); }
 
     std::function<void()> onBegan, onEnded;
@@ -219,10 +219,10 @@ public:
         p->autorelease();
         return p;
     }
-    bool ccTouchBegan(Touch* t) override {
+    bool onTouchBegan(Touch* t) override {
         return boundingBox().containsPoint(getParent()->convertTouchToNodeSpace(t));
     }
-    void ccTouchEnded(Touch*) override { setColor({0, 200, 0}); }
+    void onTouchEnded(Touch*) override { setColor({0, 200, 0}); }
 };
 
 TEST_F(TouchTest, TappingAPatchChangesWhatIsOnScreen) {

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
 
-    static engine::Texture2D* texture = [] {
-        auto* t = engine::Texture2D::createWithPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
+    static engine::Texture* texture = [] {
+        auto* t = engine::Texture::createWithPixels(64, 64, std::vector<uint8_t>(64 * 64 * 4, 255));
         t->retain();
         return t;
     }();

@@ -10,7 +10,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
-    engine::Texture2D* t = engine::decodeImage(data, size, "fuzz.pvr.ccz", &error);
+    engine::Texture* t = engine::decodeImage(data, size, "fuzz.pvr.ccz", &error);
     if (!t) {
         if (error.empty()) std::abort();
     } else if (t->getPixels().size() != size_t(t->getPixelsWide()) * size_t(t->getPixelsHigh()) * 4) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/TileMapInfo.h"
 #include "engine/base/Log.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -40,7 +40,8 @@ protected:
         runNode(owner_);
         advanceFrames(1);
     }
-    Dialog* open(engine::SEL_MenuHandler yes, engine::SEL_MenuHandler no) {
+    using Handler = void (Owner::*)(engine::Ref* sender);
+    Dialog* open(Handler yes, Handler no) {
         Dialog* dialog = Dialog::create(owner_, yes, no);
         owner_->addChild(dialog, 10);
         advanceSeconds(0.4f);
@@ -50,14 +51,14 @@ protected:
     Owner* owner_ = nullptr;
 };
 
-TEST_F(DialogTest, EachButtonCallsItsSelectorBeforeTheDialogLeaves) {
+TEST_F(DialogTest, EachButtonCallsItsHandlerBeforeTheDialogLeaves) {
     struct Case {
         bool positive;
         const char* expected;
     };
     for (const Case& c : {Case{true, "yes"}, Case{false, "no"}}) {
         owner_->calls.clear();
-        Dialog* dialog = open(menu_selector(Owner::onYes), menu_selector(Owner::onNo));
+        Dialog* dialog = open(&Owner::onYes, &Owner::onNo);
         const Vec2 at = worldOf(c.positive ? dialog->getBtnPositive() : dialog->getBtnNegative());
         tap(at.x, at.y);
         advanceFrames(2);
@@ -67,8 +68,8 @@ TEST_F(DialogTest, EachButtonCallsItsSelectorBeforeTheDialogLeaves) {
     }
 }
 
-TEST_F(DialogTest, NullSelectorClosesWithoutACallBack) {
-    Dialog* dialog = open(menu_selector(Owner::onYes), nullptr);
+TEST_F(DialogTest, NullHandlerClosesWithoutACallBack) {
+    Dialog* dialog = open(&Owner::onYes, nullptr);
     const Vec2 at = worldOf(dialog->getBtnNegative());
     tap(at.x, at.y);
     advanceFrames(2);
@@ -77,7 +78,7 @@ TEST_F(DialogTest, NullSelectorClosesWithoutACallBack) {
 }
 
 TEST_F(DialogTest, PressThatSlidesOffTheButtonDoesNotClose) {
-    Dialog* dialog = open(menu_selector(Owner::onYes), menu_selector(Owner::onNo));
+    Dialog* dialog = open(&Owner::onYes, &Owner::onNo);
     const Vec2 at = worldOf(dialog->getBtnPositive());
     press(at.x, at.y);
     advanceFrames(1);
@@ -90,7 +91,7 @@ TEST_F(DialogTest, PressThatSlidesOffTheButtonDoesNotClose) {
     SpriteButton* below = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"));
     ASSERT_NE(below, nullptr);
     below->setPosition(240, 60);
-    below->setPressedUpHandler(owner_, menu_selector(Owner::onNo));
+    below->setPressedUpHandler(owner_, &Owner::onNo);
     owner_->addChild(below);
     tap(240, 60);
     advanceFrames(2);

@@ -9,7 +9,7 @@
 #include "UILevelChoice.h"
 #include "UIMainMenu.h"
 #include "engine/base/Integer.h"
-#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -82,7 +82,7 @@ TEST_F(LevelChoiceTest, LockedPlaceShowsItsNeededStarsForThreeSeconds) {
                            ->getLevelDictionary()
                            ->valueForKey("BigLevel2")["need_star_number"]
                            .asInt();
-    auto* label = findFirst<engine::LabelAtlas>(toasts[0]);
+    auto* label = findFirst<engine::DigitLabel>(toasts[0]);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getString(), std::to_string(needed));
     EXPECT_GT(needed, 0);
@@ -178,7 +178,7 @@ TEST_F(BackpackTest, ShelfPagesArrowsAndSelectionOnTouchDown) {
     ASSERT_NE(backpack, nullptr);
     EXPECT_FALSE(backpack->getLeftBtn()->getEnable());
     EXPECT_TRUE(backpack->getRightBtn()->getEnable());
-    EXPECT_EQ(backpack->getGoodsButton(0)->getColor(), (engine::Color3B{70, 70, 70}));
+    EXPECT_EQ(backpack->getGoodsButton(0)->getColor(), (engine::RgbColor{70, 70, 70}));
     EXPECT_EQ(backpack->getFractionLabel(0)->getString(), "0/" + std::to_string(goods(0)->getMaxFragmentsNum()));
     // Nothing owned: every fragment place is dimmed and pulsing.
     EXPECT_EQ(dimmedPieces(backpack->getDetailPanel()), std::size_t(goods(0)->getMaxFragmentsNum()));
@@ -194,7 +194,7 @@ TEST_F(BackpackTest, ShelfPagesArrowsAndSelectionOnTouchDown) {
     EXPECT_EQ(backpack->getPage(), 1);
     EXPECT_EQ(backpack->getSlot(), 0) << "turning a page selects its first treasure";
     EXPECT_TRUE(backpack->getLeftBtn()->getEnable());
-    EXPECT_EQ(backpack->getGoodsButton(1)->getColor(), engine::Color3B::WHITE) << "treasure 4 has a fragment";
+    EXPECT_EQ(backpack->getGoodsButton(1)->getColor(), engine::RgbColor::WHITE) << "treasure 4 has a fragment";
     EXPECT_EQ(backpack->getFractionLabel(1)->getString(), "1/" + std::to_string(goods(4)->getMaxFragmentsNum()));
     EXPECT_EQ(dimmedPieces(backpack->getDetailPanel()), std::size_t(goods(3)->getMaxFragmentsNum()));
     tapNode(backpack->getRightBtn());

@@ -7,7 +7,7 @@
 namespace {
 
 engine::SpriteFrame* solidFrame(int w, int h) {
-    auto* texture = engine::Texture2D::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));
+    auto* texture = engine::Texture::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));
     return engine::SpriteFrame::createWithTexture(texture);
 }
 
@@ -28,7 +28,7 @@ TEST_F(ProgressBarTest, LaysTheBarOverTheFrame) {
     EXPECT_EQ(gauge->getChildren()[1], gauge->getProgressBg());
     EXPECT_EQ(gauge->getBackgound()->getPosition(), engine::Vec2(150, 12));
     EXPECT_EQ(gauge->getProgressBg()->getPosition(), engine::Vec2(150, 14));
-    EXPECT_EQ(gauge->getProgressBg()->getType(), engine::ProgressTimer::Type::Bar);
+    EXPECT_EQ(gauge->getProgressBg()->getType(), engine::ProgressView::Type::Bar);
     EXPECT_EQ(gauge->getProgressBg()->getMidpoint(), engine::Vec2(0, 0.5f));
     EXPECT_EQ(gauge->getProgressBg()->getBarChangeRate(), engine::Vec2(1, 0));
 

@@ -6,7 +6,7 @@
 
 #include "Slide.h"
 #include "engine/asset/SpriteFrame.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/scene/Layer.h"
 #include "extension/advance/SpriteButton.h"
 #include "extension/advance/TouchDisableLayer.h"
@@ -30,14 +30,14 @@ public:
 };
 
 engine::SpriteFrame* squareFrame(int side) {
-    auto* texture = engine::Texture2D::createWithPixels(side, side, std::vector<uint8_t>(size_t(side) * side * 4, 255));
+    auto* texture = engine::Texture::createWithPixels(side, side, std::vector<uint8_t>(size_t(side) * side * 4, 255));
     return engine::SpriteFrame::createWithTexture(texture);
 }
 
 SpriteButton* makeButton(Clicks* clicks, const Vec2& position) {
     SpriteButton* button = SpriteButton::createWithFrame(squareFrame(100));
     button->setPosition(position);
-    button->setPressedUpHandler(clicks, menu_selector(Clicks::onClick));
+    button->setPressedUpHandler(clicks, &Clicks::onClick);
     return button;
 }
 
@@ -55,7 +55,7 @@ protected:
         slide_->setSlideType(SLIDE_HORIZONTAL);
         slide_->setMaxSlideLength(1920);
         slide_->setTileLength(480);
-        slide_->setSlideMoveDownListener(clicks_, callfuncO_selector(Clicks::onMoveDone));
+        slide_->setSlideMoveDownListener(clicks_, &Clicks::onMoveDone);
         pageButton_ = makeButton(clicks_, Vec2(240, 400));
         slide_->addNode(pageButton_);
         slide_->addDelegate({pageButton_});

@@ -14,7 +14,7 @@ using engine::SpriteFrame;
 using engine::Vec2;
 
 SpriteFrame* solidFrame(int w, int h, uint8_t shade) {
-    auto* texture = engine::Texture2D::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, shade));
+    auto* texture = engine::Texture::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, shade));
     return SpriteFrame::createWithTexture(texture);
 }
 
@@ -36,7 +36,7 @@ public:
 
 // A handler below or above the button's priority that claims whatever reaches it.
 struct Catcher : engine::TouchDelegate {
-    bool ccTouchBegan(engine::Touch*) override { ++began; return true; }
+    bool onTouchBegan(engine::Touch*) override { ++began; return true; }
     int began = 0;
 };
 
@@ -64,10 +64,10 @@ protected:
     SpriteButton* makeButton(SpriteFrame* highlight, SpriteFrame* disable = nullptr) {
         SpriteButton* b = SpriteButton::createWithFrame(normal_, highlight, disable);
         b->setPosition(240, 400);
-        b->setPressedDownHandler(listener_, menu_selector(Listener::onDown));
-        b->setPressedUpHandler(listener_, menu_selector(Listener::onUp));
-        b->setPressedMoveInsideHandler(listener_, menu_selector(Listener::onInside));
-        b->setPressedMoveOutsideHandler(listener_, menu_selector(Listener::onOutside));
+        b->setPressedDownHandler(listener_, &Listener::onDown);
+        b->setPressedUpHandler(listener_, &Listener::onUp);
+        b->setPressedMoveInsideHandler(listener_, &Listener::onInside);
+        b->setPressedMoveOutsideHandler(listener_, &Listener::onOutside);
         root_->addChild(b);
         advanceFrames(1);
         return b;
@@ -121,7 +121,7 @@ TEST_F(SpriteButtonTest, HiddenButtonsOrAncestorsIgnoreTouches) {
     root_->addChild(middle);
     SpriteButton* b = SpriteButton::createWithFrame(normal_);
     b->setPosition(240, 400);
-    b->setPressedUpHandler(listener_, menu_selector(Listener::onUp));
+    b->setPressedUpHandler(listener_, &Listener::onUp);
     middle->addChild(b);
     advanceFrames(1);
 
@@ -165,24 +165,24 @@ TEST_F(SpriteButtonTest, ZoomGrowsWhilePressedAndCancelResetsAtOnce) {
 TEST_F(SpriteButtonTest, DisabledLookAndItsUndoing) {
     SpriteButton* tinted = makeButton(highlight_);
     tinted->setEnable(false);
-    EXPECT_EQ(tinted->getDisplaySprite()->getColor(), (engine::Color3B{128, 128, 128}));
+    EXPECT_EQ(tinted->getDisplaySprite()->getColor(), (engine::RgbColor{128, 128, 128}));
     tap(240, 400);
     EXPECT_EQ(listener_->downs, 0);
     tinted->setNormalFrame(highlight_);  // shown at once even while disabled
     EXPECT_EQ(shown(tinted), highlight_);
     tinted->setNormalFrame(normal_);
     tinted->setEnable(true);
-    EXPECT_EQ(tinted->getDisplaySprite()->getColor(), engine::Color3B::WHITE);
+    EXPECT_EQ(tinted->getDisplaySprite()->getColor(), engine::RgbColor::WHITE);
     EXPECT_EQ(shown(tinted), normal_);
     tinted->setUnableColor({10, 20, 30});
     tinted->setEnable(false);
-    EXPECT_EQ(tinted->getColor(), (engine::Color3B{10, 20, 30}));
+    EXPECT_EQ(tinted->getColor(), (engine::RgbColor{10, 20, 30}));
     tinted->removeFromParent();
 
     SpriteButton* framed = makeButton(highlight_, disable_);
     framed->setEnable(false);
     EXPECT_EQ(shown(framed), disable_);
-    EXPECT_EQ(framed->getDisplaySprite()->getColor(), engine::Color3B::WHITE);  // no tint
+    EXPECT_EQ(framed->getDisplaySprite()->getColor(), engine::RgbColor::WHITE);  // no tint
     framed->setEnable(true);
     EXPECT_EQ(shown(framed), normal_);
 }
@@ -204,7 +204,7 @@ TEST_F(SpriteButtonTest, SpriteModeNeverSwapsThePicture) {
     b->setHighlightFrame(highlight_);
     b->setDisableFrame(nullptr);
     b->setZoomInOnHighlight(true);
-    b->setPressedUpHandler(listener_, menu_selector(Listener::onUp));
+    b->setPressedUpHandler(listener_, &Listener::onUp);
     b->setPosition(240, 400);
     root_->addChild(b);
     advanceFrames(1);
@@ -215,7 +215,7 @@ TEST_F(SpriteButtonTest, SpriteModeNeverSwapsThePicture) {
     release(240, 400);
     EXPECT_EQ(listener_->ups, 1);
     b->setEnable(false);
-    EXPECT_EQ(sprite->getColor(), (engine::Color3B{128, 128, 128}));
+    EXPECT_EQ(sprite->getColor(), (engine::RgbColor{128, 128, 128}));
     EXPECT_EQ(sprite->displayFrame(), normal_);
 }
 
@@ -242,7 +242,7 @@ TEST_F(SpriteButtonTest, ButtonsWithoutParentOrPictureClaimNothing) {
     SpriteButton* loose = SpriteButton::createWithFrame(normal_);
     engine::Touch* touch = engine::Touch::create(0, Vec2(0, 0));
     EXPECT_FALSE(loose->isTouchInside(touch));
-    EXPECT_FALSE(loose->ccTouchBegan(touch));
+    EXPECT_FALSE(loose->onTouchBegan(touch));
 
     int reports = engine::failedCheckCount();
     EXPECT_EQ(SpriteButton::createWithFrame(nullptr), nullptr);

@@ -6,7 +6,7 @@
 namespace {
 
 engine::Sprite* picture(int w, int h) {
-    auto* texture = engine::Texture2D::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));
+    auto* texture = engine::Texture::createWithPixels(w, h, std::vector<uint8_t>(size_t(w) * h * 4, 255));
     return engine::Sprite::createWithTexture(texture);
 }
 

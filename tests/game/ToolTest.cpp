@@ -2,7 +2,7 @@
 
 #include "Tool.h"
 #include "engine/asset/SpriteFrameCache.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Clock.h"
 
 namespace {
@@ -67,7 +67,7 @@ TEST(Tool, NameTablesAtTheirEdges) {
 }
 
 TEST(Tool, FramesComeFromTheCacheOrNotAtAll) {
-    auto* texture = engine::Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
+    auto* texture = engine::Texture::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
     auto* frame = engine::SpriteFrame::createWithTexture(texture);
     auto& cache = engine::SpriteFrameCache::shared();
     cache.addSpriteFrame(frame, "dikuai_shitou02.png");

@@ -58,7 +58,7 @@ TEST_F(TreasureGoodsTest, FragmentsPastTheMaximumMakeItIncomplete) {
 }
 
 TEST_F(TreasureGoodsTest, ShowsItsPictureWhenTheFrameIsLoaded) {
-    auto* texture = engine::Texture2D::createWithPixels(4, 4, std::vector<uint8_t>(64, 200));
+    auto* texture = engine::Texture::createWithPixels(4, 4, std::vector<uint8_t>(64, 200));
     engine::SpriteFrameCache::shared().addSpriteFrame(engine::SpriteFrame::createWithTexture(texture),
                                                       "mibao_04.png");
     TreasureGoods* shown = TreasureGoods::createWithType(3);

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(WidgetsScreenshotTest, ButtonsToastAndTimeBar) {
-    auto* screen = engine::LayerColor::create(engine::Color4B{40, 90, 60, 255});
+    auto* screen = engine::LayerColor::create(engine::RgbaColor{40, 90, 60, 255});
     runNode(screen);
 
     ProgressBar* bar = ProgressBar::create(240, Tool::getFrameByName("timecao01.png"),

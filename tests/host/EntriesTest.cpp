@@ -5,7 +5,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Clock.h"
 #include "engine/base/NotificationCenter.h"
@@ -53,7 +53,7 @@ TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     // Something on the current renderer, to see the uploads dropped.
     auto renderer = Renderer::createOffscreen(48, 80);
     Renderer::setCurrent(renderer.get());
-    RefPtr<Texture2D> texture = Texture2D::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
+    RefPtr<Texture> texture = Texture::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
     Quad q{};
     renderer->beginFrame();
     renderer->drawQuads(texture.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
@@ -61,7 +61,7 @@ TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     ASSERT_NE(texture->getRendererHandle(), nullptr);
 
     RefPtr<Counter> counter = Counter::create();
-    NotificationCenter::shared().addObserver(counter.get(), callfuncO_selector(Counter::onNotice),
+    NotificationCenter::shared().addObserver(counter.get(), &Counter::onNotice,
                                              "event_come_to_foreground");
 
     Java_org_cairnfolds_engine_EngineRenderer_nativeInit(nullptr, nullptr, 100, 100);

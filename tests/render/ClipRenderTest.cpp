@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 
@@ -13,24 +13,24 @@ using namespace engine;
 namespace {
 
 constexpr int kBands = 10;
-const Color4B kBandColours[kBands] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255}, {255, 255, 0, 255},
+const RgbaColor kBandColours[kBands] = {{255, 0, 0, 255},   {0, 255, 0, 255},   {0, 0, 255, 255}, {255, 255, 0, 255},
                                       {0, 255, 255, 255}, {255, 0, 255, 255}, {128, 0, 0, 255}, {0, 128, 0, 255},
                                       {0, 0, 128, 255},   {255, 255, 255, 255}};
 
 // As large as the help picture: 480 wide, one flat 160-texel band per colour, top to bottom.
-Texture2D* bandTexture() {
+Texture* bandTexture() {
     constexpr int w = 480, band = 160, h = band * kBands;
     std::vector<uint8_t> px(size_t(w) * h * 4);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const Color4B c = kBandColours[y / band];
+            const RgbaColor c = kBandColours[y / band];
             uint8_t* p = &px[(size_t(y) * w + x) * 4];
             p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = 255;
         }
-    return Texture2D::createWithPixels(w, h, px);
+    return Texture::createWithPixels(w, h, px);
 }
 
-Color4B pixelAt(const std::vector<uint8_t>& px, int w, int x, int y) {
+RgbaColor pixelAt(const std::vector<uint8_t>& px, int w, int x, int y) {
     const uint8_t* p = &px[(size_t(y) * w + x) * 4];
     return {p[0], p[1], p[2], p[3]};
 }
@@ -40,7 +40,7 @@ Color4B pixelAt(const std::vector<uint8_t>& px, int w, int x, int y) {
 Quad turnedQuad(float halfW, float halfH, float degrees) {
     const float r = degrees * float(M_PI) / 180, c = std::cos(r), s = std::sin(r);
     auto at = [&](float x, float y) { return Vec2{240 + x * c - y * s, 400 + x * s + y * c}; };
-    const Color4B white{255, 255, 255, 255};
+    const RgbaColor white{255, 255, 255, 255};
     Quad q;
     q.tl = {at(-halfW, halfH), white, 0, 0};
     q.bl = {at(-halfW, -halfH), white, 0, 1};
@@ -60,8 +60,8 @@ TEST_F(ClipRenderTest, TallQuadShowsTheBandOfItsTextureThatIsOnScreen) {
     auto renderer = Renderer::createOffscreen(480, 800);
     ASSERT_TRUE(renderer);
     renderer->beginFrame();
-    Texture2D* texture = bandTexture();
-    const Color4B white{255, 255, 255, 255};
+    Texture* texture = bandTexture();
+    const RgbaColor white{255, 255, 255, 255};
     Quad q;
     q.tl = {{0, 4800}, white, 0, 0};
     q.bl = {{0, -3200}, white, 0, 1};
@@ -73,7 +73,7 @@ TEST_F(ClipRenderTest, TallQuadShowsTheBandOfItsTextureThatIsOnScreen) {
     ASSERT_EQ(w, 480);
     for (int y : {2, 200, 400, 600, 797})
         for (int x : {2, 240, 477}) {
-            const Color4B got = pixelAt(px, w, x, y), want = kBandColours[5];
+            const RgbaColor got = pixelAt(px, w, x, y), want = kBandColours[5];
             EXPECT_NEAR(got.r, want.r, 3) << x << "," << y;
             EXPECT_NEAR(got.g, want.g, 3) << x << "," << y;
             EXPECT_NEAR(got.b, want.b, 3) << x << "," << y;
@@ -95,8 +95,8 @@ TEST_F(ClipRenderTest, LargePictureDrawsEveryBandWhereItBelongs) {
         auto renderer = Renderer::createOffscreen(c.targetW, c.targetH);
         ASSERT_TRUE(renderer);
         renderer->beginFrame();
-        Texture2D* texture = bandTexture();
-        const Color4B white{255, 255, 255, 255};
+        Texture* texture = bandTexture();
+        const RgbaColor white{255, 255, 255, 255};
         Quad q;
         q.tl = {{0, c.top}, white, 0, 0};
         q.bl = {{0, c.bottom}, white, 0, 1};
@@ -113,7 +113,7 @@ TEST_F(ClipRenderTest, LargePictureDrawsEveryBandWhereItBelongs) {
             if (designY < 1 || designY > 799) continue;
             const int y = int((800 - designY) * scale);
             for (int x : {2, c.targetW / 2, c.targetW - 3}) {
-                const Color4B got = pixelAt(px, w, x, y), want = kBandColours[band];
+                const RgbaColor got = pixelAt(px, w, x, y), want = kBandColours[band];
                 EXPECT_NEAR(got.r, want.r, 3) << "band " << band << " at " << x << "," << y;
                 EXPECT_NEAR(got.g, want.g, 3) << "band " << band << " at " << x << "," << y;
                 EXPECT_NEAR(got.b, want.b, 3) << "band " << band << " at " << x << "," << y;
@@ -132,8 +132,8 @@ TEST_F(ClipRenderTest, PiecesOfATranslucentPictureMeetWithoutSeams) {
     constexpr int texW = 480, texH = 1600;
     std::vector<uint8_t> px(size_t(texW) * texH * 4);
     for (size_t i = 0; i < px.size(); i += 4) px[i] = 200, px[i + 1] = 100, px[i + 2] = 50, px[i + 3] = 128;
-    Texture2D* texture = Texture2D::createWithPixels(texW, texH, px);
-    const Color4B white{255, 255, 255, 255};
+    Texture* texture = Texture::createWithPixels(texW, texH, px);
+    const RgbaColor white{255, 255, 255, 255};
     Quad q;
     q.tl = {{0, 1610}, white, 0, 0};
     q.bl = {{0, 10}, white, 0, 1};
@@ -142,11 +142,11 @@ TEST_F(ClipRenderTest, PiecesOfATranslucentPictureMeetWithoutSeams) {
     renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     int w = 0, h = 0;
     const auto out = renderer->readPixels(&w, &h);
-    const Color4B first = pixelAt(out, w, 240, 0);
+    const RgbaColor first = pixelAt(out, w, 240, 0);
     EXPECT_GT(first.r, 20);
     for (int y = 0; y < 789; ++y)
         for (int x : {1, 240, 478}) {
-            const Color4B got = pixelAt(out, w, x, y);
+            const RgbaColor got = pixelAt(out, w, x, y);
             ASSERT_NEAR(got.r, first.r, 2) << x << "," << y;
             ASSERT_NEAR(got.g, first.g, 2) << x << "," << y;
         }
@@ -159,7 +159,7 @@ TEST_F(ClipRenderTest, HugeTurnedQuadCoversTheScreenWithoutTearing) {
     // One flat colour, turned 30 degrees, 20000 points across: every pixel is inside it.
     std::vector<uint8_t> green(16 * 16 * 4);
     for (size_t i = 0; i < green.size(); i += 4) green[i + 1] = 200, green[i + 3] = 255;
-    Texture2D* texture = Texture2D::createWithPixels(16, 16, green);
+    Texture* texture = Texture::createWithPixels(16, 16, green);
     const Quad q = turnedQuad(10000, 10000, 30);
     renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     int w = 0, h = 0;
@@ -174,7 +174,7 @@ TEST_F(ClipRenderTest, TurnedLargePictureKeepsItsBands) {
     auto renderer = Renderer::createOffscreen(960, 1600);
     ASSERT_TRUE(renderer);
     renderer->beginFrame();
-    Texture2D* texture = bandTexture();
+    Texture* texture = bandTexture();
     const float r = 30 * float(M_PI) / 180, c = std::cos(r), s = std::sin(r), halfW = 600, halfH = 2000;
     const Quad q = turnedQuad(halfW, halfH, 30);
     renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
@@ -187,7 +187,7 @@ TEST_F(ClipRenderTest, TurnedLargePictureKeepsItsBands) {
             const float dx = (float(x) + 0.5f) / 2 - 240, dy = 800 - (float(y) + 0.5f) / 2 - 400;
             const float v = (halfH - (-dx * s + dy * c)) / (2 * halfH) * kBands;
             if (std::fabs(v - std::round(v)) < 0.02f) continue;  // too near a band's edge
-            const Color4B got = pixelAt(px, w, x, y), want = kBandColours[int(v)];
+            const RgbaColor got = pixelAt(px, w, x, y), want = kBandColours[int(v)];
             EXPECT_NEAR(got.r, want.r, 3) << x << "," << y;
             EXPECT_NEAR(got.g, want.g, 3) << x << "," << y;
             EXPECT_NEAR(got.b, want.b, 3) << x << "," << y;

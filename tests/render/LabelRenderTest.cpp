@@ -5,8 +5,8 @@
 
 #include "NodeScreenshot.h"
 #include "engine/asset/TextureCache.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/TextLabel.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;
@@ -24,19 +24,19 @@ protected:
 TEST_F(LabelRenderTest, DigitsAndTextShowWhereTheyStand) {
     Node* root = Node::create();
     // "12:05" in 12 x 18 glyphs scaled 4: 240 x 72 points from (120, 600).
-    LabelAtlas* clock = LabelAtlas::create("12:05", CAIRNFOLDS_TEST_DATA "/label/digits_12x18.png", 12, 18, '0');
+    DigitLabel* clock = DigitLabel::create("12:05", CAIRNFOLDS_TEST_DATA "/label/digits_12x18.png", 12, 18, '0');
     ASSERT_NE(clock, nullptr);
     clock->setScale(4);
     clock->setPosition(120, 600);
-    clock->setColor(Color3B::YELLOW);
+    clock->setColor(RgbColor::YELLOW);
     root->addChild(clock);
 
-    LabelTTF* title = LabelTTF::create("Cairnfolds", "Arial", 48);
+    TextLabel* title = TextLabel::create("Cairnfolds", "Arial", 48);
     ASSERT_NE(title, nullptr);
     title->setPosition(240, 400);
     root->addChild(title);
-    LabelTTF* faded = LabelTTF::create("half red", "Arial", 32);
-    faded->setColor(Color3B::RED);
+    TextLabel* faded = TextLabel::create("half red", "Arial", 32);
+    faded->setColor(RgbColor::RED);
     faded->setOpacity(128);
     faded->setPosition(240, 250);
     root->addChild(faded);
@@ -46,7 +46,7 @@ TEST_F(LabelRenderTest, DigitsAndTextShowWhereTheyStand) {
     nodeshot::Shot shot = nodeshot::take("label");
     ASSERT_EQ(shot.width, 480);
     // '1' is the first glyph: its right stroke is lit (x 9..11 of 12), its left side dark.
-    EXPECT_EQ(shot.at(120 + 10 * 4, 600 + 12 * 4), (Color4B{255, 255, 0, 255}));
+    EXPECT_EQ(shot.at(120 + 10 * 4, 600 + 12 * 4), (RgbaColor{255, 255, 0, 255}));
     EXPECT_TRUE(shot.isBlack(120 + 4 * 4, 600 + 12 * 4));
     // The ':' glyph is the third cell, dots at x 5..6.
     EXPECT_FALSE(shot.isBlack(120 + 24 * 4 + 6 * 4, 600 + 18 * 4 - 6 * 4));
@@ -61,7 +61,7 @@ TEST_F(LabelRenderTest, DigitsAndTextShowWhereTheyStand) {
     int reddish = 0, tooBright = 0;
     for (float y = fadedBox.getMinY(); y < fadedBox.getMaxY(); ++y)
         for (float x = fadedBox.getMinX(); x < fadedBox.getMaxX(); ++x) {
-            Color4B c = shot.at(x, y);
+            RgbaColor c = shot.at(x, y);
             reddish += c.r > 60 && c.g < 10 && c.b < 10;
             tooBright += c.r > 140;
         }
@@ -85,10 +85,10 @@ TEST_F(LabelRenderTest, GameDigitStripsFromTheBuiltAssets) {
         {"xianshi.png", 12, 15, '.', "12/60"},
     };
     Node* root = Node::create();
-    std::vector<LabelAtlas*> labels;
+    std::vector<DigitLabel*> labels;
     for (std::size_t i = 0; i < std::size(strips); ++i) {
         const Strip& s = strips[i];
-        LabelAtlas* label = LabelAtlas::create(s.text, dir + s.file, s.w, s.h, s.first);
+        DigitLabel* label = DigitLabel::create(s.text, dir + s.file, s.w, s.h, s.first);
         ASSERT_NE(label, nullptr) << s.file;
         label->setAnchorPoint(Vec2(0.5f, 0.5f));
         label->setScale(1.5f);

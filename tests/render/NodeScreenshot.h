@@ -17,14 +17,14 @@ struct Shot {
     std::vector<uint8_t> pixels;
     int width = 0, height = 0;
     // The pixel under a design point.
-    engine::Color4B at(float x, float y) const {
+    engine::RgbaColor at(float x, float y) const {
         int px = int(x * float(width) / 480), py = int((800 - y) * float(height) / 800);
         if (px < 0 || py < 0 || px >= width || py >= height) return {0, 0, 0, 0};
         const uint8_t* p = &pixels[(std::size_t(py) * std::size_t(width) + std::size_t(px)) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
     bool isBlack(float x, float y) const {
-        engine::Color4B c = at(x, y);
+        engine::RgbaColor c = at(x, y);
         return c.r < 8 && c.g < 8 && c.b < 8;
     }
     // Pixels in a design rectangle that are not black (sampled at pixel centres).

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 
@@ -17,7 +17,7 @@ namespace {
 // Design 480 x 800 on a 48 x 80 target: one pixel is 10 x 10 design points.
 constexpr int kW = 48, kH = 80;
 
-Quad rectQuad(float x, float y, float w, float h, Color4B c = {255, 255, 255, 255}) {
+Quad rectQuad(float x, float y, float w, float h, RgbaColor c = {255, 255, 255, 255}) {
     Quad q;
     q.tl = {{x, y + h}, c, 0, 0};
     q.bl = {{x, y}, c, 0, 1};
@@ -41,7 +41,7 @@ Quad rotatedQuad(float cx, float cy, float w, float h, float degrees) {
 struct Pixels {
     std::vector<uint8_t> data;
     int w = 0, h = 0;
-    Color4B at(int x, int y) const {
+    RgbaColor at(int x, int y) const {
         const uint8_t* p = &data[(size_t(y) * w + x) * 4];
         return {p[0], p[1], p[2], p[3]};
     }
@@ -54,8 +54,8 @@ Pixels read(Renderer& r) {
 }
 
 // Pixel (px, py) counted from the top-left of the target.
-void expectColor(const Pixels& p, int px, int py, Color4B want, int tolerance = 3) {
-    Color4B got = p.at(px, py);
+void expectColor(const Pixels& p, int px, int py, RgbaColor want, int tolerance = 3) {
+    RgbaColor got = p.at(px, py);
     EXPECT_NEAR(got.r, want.r, tolerance) << "at " << px << "," << py;
     EXPECT_NEAR(got.g, want.g, tolerance) << "at " << px << "," << py;
     EXPECT_NEAR(got.b, want.b, tolerance) << "at " << px << "," << py;
@@ -63,7 +63,7 @@ void expectColor(const Pixels& p, int px, int py, Color4B want, int tolerance = 
 
 // 16 x 16 in four flat quarters: red green on top, blue white below. (SDL's software triangle
 // rasteriser stretches a texture by up to a texel, which would blur a 2 x 2 one away.)
-Texture2D* fourColourTexture() {
+Texture* fourColourTexture() {
     constexpr int n = 16;
     std::vector<uint8_t> px(n * n * 4);
     for (int y = 0; y < n; ++y)
@@ -75,7 +75,7 @@ Texture2D* fourColourTexture() {
             p[2] = bottom ? 255 : 0;
             p[3] = 255;
         }
-    return Texture2D::createWithPixels(n, n, px);
+    return Texture::createWithPixels(n, n, px);
 }
 
 // RendererTest: a fresh 48 x 80 offscreen renderer, its frame begun, for every test; the
@@ -120,12 +120,12 @@ TEST_F(RendererTest, DesignAreaStretchesOverTheWholeTargetOnBothAxes) {
 }
 
 TEST_F(RendererTest, TexturedQuadKeepsTexelOrientationWhenRotated) {
-    Texture2D* tex = fourColourTexture();
+    Texture* tex = fourColourTexture();
     struct Case {
         float degrees;
-        Color4B topLeft, topRight, bottomLeft, bottomRight;  // quadrants on screen
+        RgbaColor topLeft, topRight, bottomLeft, bottomRight;  // quadrants on screen
     };
-    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
+    const RgbaColor red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255}, white{255, 255, 255, 255};
     const Case cases[] = {
         {0, red, green, blue, white},
         {90, green, white, red, blue},  // counter-clockwise: the top-right texel moves to the top-left
@@ -153,7 +153,7 @@ TEST_F(RendererTest, EveryTexelOfAFrameLandsWhereItBelongs) {
             uint8_t* p = &px[(y * 16 + x) * 4];
             p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 16), p[2] = 0, p[3] = 255;
         }
-    Texture2D* tex = Texture2D::createWithPixels(16, 16, px);
+    Texture* tex = Texture::createWithPixels(16, 16, px);
     auto r = Renderer::createOffscreen(80, 80);
     r->setDesignSize({80, 80});  // one point per pixel
     const float a = 4 / 16.0f, b = 12 / 16.0f;
@@ -175,7 +175,7 @@ TEST_F(RendererTest, EveryTexelOfAFrameLandsWhereItBelongs) {
                 // Where this pixel lies in the upright frame, 0..7 on each axis.
                 int fx = x / 10, fy = y / 10;
                 for (int t = 0; t < turns; ++t) std::swap(fx, fy), fy = 7 - fy;
-                const Color4B c = p.at(x, y);
+                const RgbaColor c = p.at(x, y);
                 wrong += c.r != (4 + fx) * 16 || c.g != (4 + fy) * 16;
             }
         EXPECT_EQ(wrong, 0);
@@ -200,7 +200,7 @@ TEST(RendererLargeQuads, WholeScreenPicturesStayTexelExactWhenCutAndSplit) {
                 uint8_t* p = &px[(size_t(y) * 480 + x) * 4];
                 p[0] = uint8_t(y % 256), p[1] = uint8_t(y / 256 * 40), p[2] = uint8_t(x % 256), p[3] = 255;
             }
-        RefPtr<Texture2D> tex = Texture2D::createWithPixels(480, c.texelsHigh, px);
+        RefPtr<Texture> tex = Texture::createWithPixels(480, c.texelsHigh, px);
         Quad q = rectQuad(0, c.bottom, 480, float(c.texelsHigh));
         r->beginFrame();
         r->drawQuads(tex.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
@@ -208,7 +208,7 @@ TEST(RendererLargeQuads, WholeScreenPicturesStayTexelExactWhenCutAndSplit) {
         int wrong = 0;
         for (int y = 0; y < 800; ++y)
             for (int x = 0; x < 480; ++x) {
-                const Color4B got = p.at(x, y);
+                const RgbaColor got = p.at(x, y);
                 wrong += got.r != y % 256 || got.g != y / 256 * 40 || got.b != x % 256;
             }
         EXPECT_EQ(wrong, 0);
@@ -220,8 +220,8 @@ TEST_F(RendererTest, BlendFunctionsOverARedBackground) {
     struct Case {
         const char* name;
         BlendFunc blend;
-        Color4B src;
-        Color4B want;
+        RgbaColor src;
+        RgbaColor want;
     };
     const Case cases[] = {
         {"alpha", BlendFunc::ALPHA_NON_PREMULTIPLIED, {255, 255, 255, 128}, {255, 128, 128, 255}},
@@ -245,18 +245,18 @@ TEST_F(RendererTest, BlendFunctionsOverARedBackground) {
 
 TEST_F(RendererTest, TintAndOpacityModulateTheTexture) {
     std::vector<uint8_t> white(4 * 4 * 4, 255);
-    Texture2D* tex = Texture2D::createWithPixels(4, 4, white);
+    Texture* tex = Texture::createWithPixels(4, 4, white);
     Quad q = rectQuad(0, 0, 480, 800, {255, 0, 255, 128});
     renderer->drawQuads(tex, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     expectColor(read(*renderer), 24, 40, {128, 0, 128, 255}, 4);
 }
 
 TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
-    Texture2D* a = fourColourTexture();
-    Texture2D* b = fourColourTexture();
+    Texture* a = fourColourTexture();
+    Texture* b = fourColourTexture();
     Quad q[3] = {rectQuad(0, 0, 10, 10), rectQuad(20, 0, 10, 10), rectQuad(40, 0, 10, 10)};
     struct Step {
-        Texture2D* tex;
+        Texture* tex;
         BlendFunc blend;
         int quads;
     };
@@ -284,7 +284,7 @@ TEST_F(RendererTest, ConsecutiveQuadsOfOneTextureAndBlendShareADrawCall) {
 }
 
 TEST_F(RendererTest, TextureIsUploadedOnceAndAgainOnlyWhenItsUploadIsGone) {
-    Texture2D* tex = fourColourTexture();
+    Texture* tex = fourColourTexture();
     Quad q = rectQuad(0, 0, 480, 800);
     auto drawFrame = [&] {
         renderer->beginFrame();
@@ -314,7 +314,7 @@ TEST_F(RendererTest, TextureIsUploadedOnceAndAgainOnlyWhenItsUploadIsGone) {
 TEST_F(RendererTest, TextureAndRendererMayDieInEitherOrder) {
     Quad q = rectQuad(0, 0, 480, 800);
     {
-        RefPtr<Texture2D> tex = fourColourTexture();
+        RefPtr<Texture> tex = fourColourTexture();
         renderer->drawQuads(tex.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
         renderer->endFrame();
         AutoreleasePool::shared().drain();
@@ -322,7 +322,7 @@ TEST_F(RendererTest, TextureAndRendererMayDieInEitherOrder) {
     }
     EXPECT_EQ(renderer->getLiveUploadCount(), 0u);  // freeing the texture freed its upload
 
-    RefPtr<Texture2D> survivor = fourColourTexture();
+    RefPtr<Texture> survivor = fourColourTexture();
     renderer->beginFrame();
     renderer->drawQuads(survivor.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     renderer->endFrame();

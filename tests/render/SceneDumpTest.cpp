@@ -7,10 +7,10 @@
 
 #include "engine/asset/FileUtils.h"
 #include "engine/asset/SpriteFrame.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SceneDump.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -57,7 +57,7 @@ TEST_F(SceneDumpTest, NodesCarryPlacementAndChildrenInDrawingOrder) {
     scene->addChild(parent, 3);
 
     std::vector<uint8_t> px(4 * 4 * 4, 255);
-    auto* frame = SpriteFrame::createWithTexture(Texture2D::createWithPixels(4, 4, px));
+    auto* frame = SpriteFrame::createWithTexture(Texture::createWithPixels(4, 4, px));
     frame->setName("qizi_1.png");
     auto* sprite = Sprite::createWithSpriteFrame(frame);
     sprite->setPosition(10, 10);
@@ -124,14 +124,14 @@ TEST_F(SceneDumpTest, EveryNodeHasTheSameFields) {
 
 TEST_F(SceneDumpTest, LabelsShowTheirTextEscaped) {
     FileUtils::shared().setSearchPaths({CAIRNFOLDS_ASSETS_DIR});
-    LabelTTF* label = LabelTTF::create("Gold: \"9\"\nnext", "Arial", 20);
+    TextLabel* label = TextLabel::create("Gold: \"9\"\nnext", "Arial", 20);
     if (!label) GTEST_SKIP() << "no font in " << CAIRNFOLDS_ASSETS_DIR;
     label->setTag(4);
     scene->addChild(label);
     auto root = minijson::parse(dumpSceneJson(scene.get()));
     ASSERT_TRUE(root);
     const auto& l = (*root)["children"][0];
-    EXPECT_EQ(l["class"].string, "engine::LabelTTF");
+    EXPECT_EQ(l["class"].string, "engine::TextLabel");
     EXPECT_EQ(l["text"].string, "Gold: \"9\"\nnext");
     EXPECT_FALSE((*root).has("text"));  // only labels have text
 }

@@ -22,7 +22,7 @@ namespace {
 constexpr int kSheet = 128, kArtW = 40, kArtH = 24, kScale = 3;
 
 // Four coloured quadrants and a white bar along the top: any turn or mirror shows.
-Color4B art(int u, int v) {
+RgbaColor art(int u, int v) {
     if (v < 4) return {255, 255, 255, 255};
     bool right = u >= kArtW / 2, bottom = v >= kArtH / 2 + 2;
     if (!right && !bottom) return {220, 40, 40, 255};
@@ -33,7 +33,7 @@ Color4B art(int u, int v) {
 
 std::vector<uint8_t> sheetPixels() {
     std::vector<uint8_t> px(kSheet * kSheet * 4, 0);
-    auto put = [&](int x, int y, Color4B c) {
+    auto put = [&](int x, int y, RgbaColor c) {
         uint8_t* p = &px[(size_t(y) * kSheet + size_t(x)) * 4];
         p[0] = c.r, p[1] = c.g, p[2] = c.b, p[3] = c.a;
     };
@@ -112,9 +112,9 @@ TEST_F(SheetFramesRender, RotatedAndTrimmedFramesDrawLikeTheUprightOne) {
     ASSERT_EQ(w, 480);
     auto screen = [&](float x, float yUp) {
         const uint8_t* p = &shot[(size_t(800 - 1 - int(yUp)) * 480 + size_t(x)) * 4];
-        return Color4B{p[0], p[1], p[2], p[3]};
+        return RgbaColor{p[0], p[1], p[2], p[3]};
     };
-    auto close = [](Color4B a, Color4B b) {
+    auto close = [](RgbaColor a, RgbaColor b) {
         return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
     };
 
@@ -127,7 +127,7 @@ TEST_F(SheetFramesRender, RotatedAndTrimmedFramesDrawLikeTheUprightOne) {
         for (int dv = -1; dv <= 1; ++dv)
             for (int du = -1; du <= 1; ++du) {
                 int uu = std::clamp(u + du, 0, kArtW - 1), vv = std::clamp(v + dv, 0, kArtH - 1);
-                Color4B a = art(u, v), b = art(uu, vv);
+                RgbaColor a = art(u, v), b = art(uu, vv);
                 if (a.r != b.r || a.g != b.g || a.b != b.b) return false;
             }
         return true;
@@ -150,13 +150,13 @@ TEST_F(SheetFramesRender, RotatedAndTrimmedFramesDrawLikeTheUprightOne) {
         EXPECT_GT(checked, kArtW * kArtH / 2);
         EXPECT_EQ(wrong, 0) << s.frame << ": art pixels misplaced";
         // The drawn area's corners, to the screen pixel.
-        auto lit = [&](float x, float y) { Color4B c = screen(x, y); return c.r + c.g + c.b > 0; };
+        auto lit = [&](float x, float y) { RgbaColor c = screen(x, y); return c.r + c.g + c.b > 0; };
         EXPECT_TRUE(lit(left + 1, top - 1) && lit(left + kArtW * kScale - 2, top - kArtH * kScale + 2)) << s.frame;
         EXPECT_FALSE(lit(left - 2, top - 1) || lit(left + 1, top + 2)) << s.frame << ": drawn beyond its top-left";
         EXPECT_FALSE(lit(left + kArtW * kScale + 2, top - kArtH * kScale + 2) || lit(left + 1, top - kArtH * kScale - 2))
             << s.frame << ": drawn beyond its bottom-right";
     }
     // Nothing of the trimmed sprite spills above its art: the transparent top of its box is black.
-    Color4B above = screen(380, 650 + 30 * kScale - 5);
+    RgbaColor above = screen(380, 650 + 30 * kScale - 5);
     EXPECT_EQ(above.r + above.g + above.b, 0);
 }

@@ -14,7 +14,7 @@ namespace testsupport {
 
 using namespace engine;
 
-void RecordingQueue::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
+void RecordingQueue::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
     batches.push_back({texture, blend, std::vector<Quad>(quads, quads + count)});
 }
 

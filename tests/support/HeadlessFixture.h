@@ -21,11 +21,11 @@ namespace testsupport {
 class RecordingQueue : public engine::RenderQueue {
 public:
     struct Batch {
-        engine::Texture2D* texture;
+        engine::Texture* texture;
         engine::BlendFunc blend;
         std::vector<engine::Quad> quads;
     };
-    void drawQuads(engine::Texture2D* texture, const engine::BlendFunc& blend, const engine::Quad* quads,
+    void drawQuads(engine::Texture* texture, const engine::BlendFunc& blend, const engine::Quad* quads,
                    std::size_t count) override;
     void clear() { batches.clear(); }
     std::vector<engine::Quad> allQuads() const;

@@ -91,42 +91,42 @@ void SpriteButton::cleanup() {
     Layer::cleanup();
 }
 
-void SpriteButton::setPressedDownHandler(engine::Ref* target, engine::SEL_MenuHandler selector) {
-    m_pressedDown = target ? Handler{target, selector} : Handler{};
+void SpriteButton::setPressedDownHandler(engine::CallBack<engine::Ref*> handler) {
+    m_pressedDown = std::move(handler);
 }
-void SpriteButton::setPressedUpHandler(engine::Ref* target, engine::SEL_MenuHandler selector) {
-    m_pressedUp = target ? Handler{target, selector} : Handler{};
+void SpriteButton::setPressedUpHandler(engine::CallBack<engine::Ref*> handler) {
+    m_pressedUp = std::move(handler);
 }
-void SpriteButton::setPressedMoveInsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector) {
-    m_moveInside = target ? Handler{target, selector} : Handler{};
+void SpriteButton::setPressedMoveInsideHandler(engine::CallBack<engine::Ref*> handler) {
+    m_moveInside = std::move(handler);
 }
-void SpriteButton::setPressedMoveOutsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector) {
-    m_moveOutside = target ? Handler{target, selector} : Handler{};
+void SpriteButton::setPressedMoveOutsideHandler(engine::CallBack<engine::Ref*> handler) {
+    m_moveOutside = std::move(handler);
 }
 
 void SpriteButton::call(const Handler& handler) {
-    if (!handler.target || !handler.selector) return;
+    if (!handler) return;
     // A handler may take the button off the stage; keep it alive until the call returns.
     engine::RefPtr<SpriteButton> keep(this);
-    engine::callSelector(handler.target, handler.selector, static_cast<engine::Ref*>(this));
+    handler(this);
 }
 
 void SpriteButton::setOpacity(uint8_t opacity) {
     m_opacity = opacity;
     for (engine::Node* child : getChildren())
-        if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(child)) rgba->setOpacity(opacity);
+        if (auto* rgba = dynamic_cast<engine::ColorOpacity*>(child)) rgba->setOpacity(opacity);
 }
 
-void SpriteButton::setColor(const engine::Color3B& color) {
+void SpriteButton::setColor(const engine::RgbColor& color) {
     m_color = color;
     for (engine::Node* child : getChildren())
-        if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(child)) rgba->setColor(color);
+        if (auto* rgba = dynamic_cast<engine::ColorOpacity*>(child)) rgba->setColor(color);
 }
 
 void SpriteButton::setOpacityModifyRGB(bool on) {
     m_opacityModifyRGB = on;
     for (engine::Node* child : getChildren())
-        if (auto* rgba = dynamic_cast<engine::RGBAProtocol*>(child)) rgba->setOpacityModifyRGB(on);
+        if (auto* rgba = dynamic_cast<engine::ColorOpacity*>(child)) rgba->setOpacityModifyRGB(on);
 }
 
 void SpriteButton::showFrame(engine::SpriteFrame* frame) {
@@ -147,7 +147,7 @@ void SpriteButton::setEnable(bool enable) {
     m_enable = enable;
     if (enable) {
         if (!m_spriteMode) showFrame(m_normalFrame.get());
-        setColor(engine::Color3B::WHITE);
+        setColor(engine::RgbColor::WHITE);
     } else if (m_disableFrame) {
         if (!m_spriteMode) showFrame(m_disableFrame.get());
     } else {
@@ -174,7 +174,7 @@ void SpriteButton::zoomTo(float scale) {
     runAction(zoom);
 }
 
-bool SpriteButton::ccTouchBegan(engine::Touch* touch) {
+bool SpriteButton::onTouchBegan(engine::Touch* touch) {
     m_pressed = false;
     if (!m_enable || !isVisible() || !isAllParentVisible() || !isTouchInside(touch)) return false;
     m_pressed = true;
@@ -183,20 +183,20 @@ bool SpriteButton::ccTouchBegan(engine::Touch* touch) {
     return true;
 }
 
-void SpriteButton::ccTouchMoved(engine::Touch* touch) {
+void SpriteButton::onTouchMoved(engine::Touch* touch) {
     if (!m_pressed) return;
     if (isTouchInside(touch)) onPressedMoveInside();
     else onPressedMoveOutside();
 }
 
-void SpriteButton::ccTouchEnded(engine::Touch* touch) {
+void SpriteButton::onTouchEnded(engine::Touch* touch) {
     if (!m_pressed) return;
     if (!m_spriteMode) showFrame(m_normalFrame.get());
     if (m_zoomOnHighlight) zoomTo(1.0f);
     if (isTouchInside(touch)) onPressedUp();
 }
 
-void SpriteButton::ccTouchCancelled(engine::Touch* touch) {
+void SpriteButton::onTouchCancelled(engine::Touch* touch) {
     if (m_pressed) onPressedCancel();
 }
 

@@ -4,15 +4,15 @@
 #pragma once
 
 #include "engine/asset/SpriteFrame.h"
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 class Sprite;
 }
 
-class SpriteButton : public engine::Layer, public engine::RGBAProtocol {
+class SpriteButton : public engine::Layer, public engine::ColorOpacity {
 public:
     static constexpr int kTouchPriority = 2;
     static constexpr float kZoomScale = 1.1f;
@@ -27,25 +27,47 @@ public:
     static SpriteButton* createWithSprite(engine::Sprite* sprite);
     static SpriteButton* create();
 
-    bool ccTouchBegan(engine::Touch* touch) override;
-    void ccTouchMoved(engine::Touch* touch) override;
-    void ccTouchEnded(engine::Touch* touch) override;
-    void ccTouchCancelled(engine::Touch* touch) override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
     void registerWithTouchDispatcher() override;
     bool init() override;
     void cleanup() override;
 
-    // A null target removes the handler.
-    virtual void setPressedDownHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
-    virtual void setPressedUpHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
-    virtual void setPressedMoveInsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
-    virtual void setPressedMoveOutsideHandler(engine::Ref* target, engine::SEL_MenuHandler selector);
+    // Handlers are a target and its member function taking the button; a null target removes
+    // the handler.
+    virtual void setPressedDownHandler(engine::CallBack<engine::Ref*> handler);
+    virtual void setPressedUpHandler(engine::CallBack<engine::Ref*> handler);
+    virtual void setPressedMoveInsideHandler(engine::CallBack<engine::Ref*> handler);
+    virtual void setPressedMoveOutsideHandler(engine::CallBack<engine::Ref*> handler);
+
+    template <class Target, class Method>
+        requires engine::CallBackParts<Target, Method, engine::Ref*>
+    void setPressedDownHandler(Target target, Method method) {
+        setPressedDownHandler(engine::CallBack<engine::Ref*>(target, method));
+    }
+    template <class Target, class Method>
+        requires engine::CallBackParts<Target, Method, engine::Ref*>
+    void setPressedUpHandler(Target target, Method method) {
+        setPressedUpHandler(engine::CallBack<engine::Ref*>(target, method));
+    }
+    template <class Target, class Method>
+        requires engine::CallBackParts<Target, Method, engine::Ref*>
+    void setPressedMoveInsideHandler(Target target, Method method) {
+        setPressedMoveInsideHandler(engine::CallBack<engine::Ref*>(target, method));
+    }
+    template <class Target, class Method>
+        requires engine::CallBackParts<Target, Method, engine::Ref*>
+    void setPressedMoveOutsideHandler(Target target, Method method) {
+        setPressedMoveOutsideHandler(engine::CallBack<engine::Ref*>(target, method));
+    }
 
     // Stored values, passed on to every coloured child.
     uint8_t getOpacity() const override { return m_opacity; }
     void setOpacity(uint8_t opacity) override;
-    const engine::Color3B& getColor() const override { return m_color; }
-    void setColor(const engine::Color3B& color) override;
+    const engine::RgbColor& getColor() const override { return m_color; }
+    void setColor(const engine::RgbColor& color) override;
     bool isOpacityModifyRGB() const override { return m_opacityModifyRGB; }
     void setOpacityModifyRGB(bool on) override;
 
@@ -63,8 +85,8 @@ public:
     // Disabling shows the disable frame, or tints with the unable colour when there is none;
     // enabling shows the normal frame and tints white.
     virtual void setEnable(bool enable);
-    virtual const engine::Color3B& getUnableColor() const { return m_unableColor; }
-    virtual void setUnableColor(const engine::Color3B& color) { m_unableColor = color; }
+    virtual const engine::RgbColor& getUnableColor() const { return m_unableColor; }
+    virtual void setUnableColor(const engine::RgbColor& color) { m_unableColor = color; }
 
     virtual void onPressedDown();
     virtual void onPressedUp();
@@ -88,21 +110,18 @@ protected:
     ~SpriteButton() override = default;
 
 private:
-    struct Handler {
-        engine::Ref* target = nullptr;
-        engine::SEL_MenuHandler selector = nullptr;
-    };
+    using Handler = engine::CallBack<engine::Ref*>;
     void call(const Handler& handler);
     void showFrame(engine::SpriteFrame* frame);
     void placeDisplaySprite();
     void zoomTo(float scale);
 
     uint8_t m_opacity = 0;
-    engine::Color3B m_color{0, 0, 0};
+    engine::RgbColor m_color{0, 0, 0};
     bool m_opacityModifyRGB = false;
     bool m_zoomOnHighlight = false;
     bool m_enable = true;
-    engine::Color3B m_unableColor{128, 128, 128};
+    engine::RgbColor m_unableColor{128, 128, 128};
     Handler m_pressedDown, m_pressedUp, m_moveInside, m_moveOutside;
     bool m_pressed = false;
     engine::RefPtr<engine::SpriteFrame> m_normalFrame, m_highlightFrame, m_disableFrame;

@@ -70,7 +70,7 @@ bool TouchDisableLayer::offerBeganToDelegates(Touch* touch, const char* source) 
             reportFailedCheck(source, __func__, __LINE__);
             continue;
         }
-        if (asDelegate(d.get())->ccTouchBegan(touch)) {
+        if (asDelegate(d.get())->onTouchBegan(touch)) {
             m_claimed.push_back(d);
             claimed = true;
         }
@@ -83,28 +83,28 @@ void TouchDisableLayer::passToClaimed(Touch* touch, int phase) {
     for (const auto& d : claimed) {
         TouchDelegate* delegate = asDelegate(d.get());
         if (phase == kMoved)
-            delegate->ccTouchMoved(touch);
+            delegate->onTouchMoved(touch);
         else if (phase == kEnded)
-            delegate->ccTouchEnded(touch);
+            delegate->onTouchEnded(touch);
         else
-            delegate->ccTouchCancelled(touch);
+            delegate->onTouchCancelled(touch);
     }
 }
 
-bool TouchDisableLayer::ccTouchBegan(Touch* touch) {
+bool TouchDisableLayer::onTouchBegan(Touch* touch) {
     if (!m_enable || !isAllParentVisible()) return false;
     offerBeganToDelegates(touch, kSource);
     return true;
 }
 
-void TouchDisableLayer::ccTouchMoved(Touch* touch) { passToClaimed(touch, kMoved); }
+void TouchDisableLayer::onTouchMoved(Touch* touch) { passToClaimed(touch, kMoved); }
 
-void TouchDisableLayer::ccTouchEnded(Touch* touch) {
+void TouchDisableLayer::onTouchEnded(Touch* touch) {
     passToClaimed(touch, kEnded);
     m_claimed.clear();
 }
 
-void TouchDisableLayer::ccTouchCancelled(Touch* touch) {
+void TouchDisableLayer::onTouchCancelled(Touch* touch) {
     passToClaimed(touch, kCancelled);
     m_claimed.clear();
 }

@@ -15,10 +15,10 @@ public:
 
     bool init() override;
     void registerWithTouchDispatcher() override;
-    bool ccTouchBegan(engine::Touch* touch) override;
-    void ccTouchMoved(engine::Touch* touch) override;
-    void ccTouchEnded(engine::Touch* touch) override;
-    void ccTouchCancelled(engine::Touch* touch) override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchMoved(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    void onTouchCancelled(engine::Touch* touch) override;
 
     // Objects that cannot take touches, null ones and ones already registered are skipped.
     virtual void addDelegate(std::initializer_list<engine::Ref*> delegates);

@@ -93,7 +93,7 @@ ActionInterval* reversedInner(ActionInterval* inner) {
         return e;                                                                         \
     }                                                                                     \
     Name* Name::clone() const { return create(static_cast<ActionInterval*>(inner_->clone())); } \
-    FiniteTimeAction* Name::reverse() const {                                             \
+    TimedAction* Name::reverse() const {                                             \
         ActionInterval* r = reversedInner(inner_);                                        \
         return r ? Reverse::create(r) : nullptr;                                          \
     }                                                                                     \

@@ -12,67 +12,64 @@ T* handOver(T* a) {
 }
 }  // namespace
 
-// ---- CallFunc family ----
+// ---- CallBackAction family ----
 
-CallFunc* CallFunc::create(Ref* target, SEL_CallFunc selector) {
-    auto* a = new CallFunc();
-    if (target && selector) {
-        a->callTarget_ = target;
-        target->retain();
-        a->selector_ = selector;
-    }
+CallBackAction* CallBackAction::createWith(CallBack<> callBack) {
+    auto* a = new CallBackAction();
+    a->holdTarget(callBack.target());
+    a->callBack_ = std::move(callBack);
     return handOver(a);
 }
 
-CallFunc* CallFunc::create(std::function<void()> function) {
-    auto* a = new CallFunc();
+CallBackAction* CallBackAction::create(std::function<void()> function) {
+    auto* a = new CallBackAction();
     a->function_ = std::move(function);
     return handOver(a);
 }
 
-CallFunc::~CallFunc() {
+CallBackAction::~CallBackAction() {
     if (callTarget_) callTarget_->release();
 }
 
-void CallFunc::update(float) {
+void CallBackAction::holdTarget(Ref* target) {
+    if (target) target->retain();
+    if (callTarget_) callTarget_->release();
+    callTarget_ = target;
+}
+
+void CallBackAction::update(float) {
     execute();
 }
 
-void CallFunc::execute() {
+void CallBackAction::execute() {
     if (function_) function_();
-    else callSelector(callTarget_, selector_);
+    else callBack_();
 }
 
-CallFunc* CallFunc::clone() const {
+CallBackAction* CallBackAction::clone() const {
     if (function_) return create(function_);
-    return create(callTarget_, selector_);
+    return createWith(callBack_);
 }
 
-FiniteTimeAction* CallFunc::reverse() const { return clone(); }
+TimedAction* CallBackAction::reverse() const { return clone(); }
 
-CallFuncN* CallFuncN::create(Ref* target, SEL_CallFuncN selector) {
-    auto* a = new CallFuncN();
-    if (target && selector) {
-        a->callTarget_ = target;
-        target->retain();
-        a->selectorN_ = selector;
-    }
+NodeCallBackAction* NodeCallBackAction::createWith(CallBack<Node*> callBack) {
+    auto* a = new NodeCallBackAction();
+    a->holdTarget(callBack.target());
+    a->callBack_ = std::move(callBack);
     return handOver(a);
 }
 
-void CallFuncN::execute() {
-    callSelector(callTarget_, selectorN_, target_);
+void NodeCallBackAction::execute() {
+    callBack_(target_);
 }
 
-CallFuncN* CallFuncN::clone() const { return create(callTarget_, selectorN_); }
+NodeCallBackAction* NodeCallBackAction::clone() const { return createWith(callBack_); }
 
-CallFuncND* CallFuncND::create(Ref* target, SEL_CallFuncND selector, Ref* data) {
-    auto* a = new CallFuncND();
-    if (target && selector) {
-        a->callTarget_ = target;
-        target->retain();
-        a->selectorND_ = selector;
-    }
+NodeDataCallBackAction* NodeDataCallBackAction::createWith(CallBack<Node*, Ref*> callBack, Ref* data) {
+    auto* a = new NodeDataCallBackAction();
+    a->holdTarget(callBack.target());
+    a->callBack_ = std::move(callBack);
     if (data) {
         a->data_ = data;
         data->retain();
@@ -80,15 +77,15 @@ CallFuncND* CallFuncND::create(Ref* target, SEL_CallFuncND selector, Ref* data) 
     return handOver(a);
 }
 
-CallFuncND::~CallFuncND() {
+NodeDataCallBackAction::~NodeDataCallBackAction() {
     if (data_) data_->release();
 }
 
-void CallFuncND::execute() {
-    callSelector(callTarget_, selectorND_, target_, data_);
+void NodeDataCallBackAction::execute() {
+    callBack_(target_, data_);
 }
 
-CallFuncND* CallFuncND::clone() const { return create(callTarget_, selectorND_, data_); }
+NodeDataCallBackAction* NodeDataCallBackAction::clone() const { return createWith(callBack_, data_); }
 
 // ---- state changes ----
 
@@ -97,24 +94,24 @@ void Show::update(float) {
     if (target_) target_->setVisible(true);
 }
 Show* Show::clone() const { return create(); }
-FiniteTimeAction* Show::reverse() const { return Hide::create(); }
+TimedAction* Show::reverse() const { return Hide::create(); }
 
 Hide* Hide::create() { return handOver(new Hide()); }
 void Hide::update(float) {
     if (target_) target_->setVisible(false);
 }
 Hide* Hide::clone() const { return create(); }
-FiniteTimeAction* Hide::reverse() const { return Show::create(); }
+TimedAction* Hide::reverse() const { return Show::create(); }
 
-Place* Place::create(const Vec2& position) {
-    auto* a = new Place();
+PlaceAt* PlaceAt::create(const Vec2& position) {
+    auto* a = new PlaceAt();
     a->position_ = position;
     return handOver(a);
 }
-void Place::update(float) {
+void PlaceAt::update(float) {
     if (target_) target_->setPosition(position_);
 }
-Place* Place::clone() const { return create(position_); }
+PlaceAt* PlaceAt::clone() const { return create(position_); }
 
 RemoveSelf* RemoveSelf::create() { return handOver(new RemoveSelf()); }
 void RemoveSelf::update(float) {

@@ -5,7 +5,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
@@ -23,9 +23,9 @@ uint8_t lerpByte(uint8_t from, uint8_t to, float t) {
 }
 
 // Retains each non-null action; returns them in order.
-std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& in) {
-    std::vector<FiniteTimeAction*> out;
-    for (FiniteTimeAction* a : in)
+std::vector<TimedAction*> retainAll(const std::vector<TimedAction*>& in) {
+    std::vector<TimedAction*> out;
+    for (TimedAction* a : in)
         if (a) {
             a->retain();
             out.push_back(a);
@@ -33,14 +33,14 @@ std::vector<FiniteTimeAction*> retainAll(const std::vector<FiniteTimeAction*>& i
     return out;
 }
 
-std::vector<FiniteTimeAction*> cloneAll(const std::vector<FiniteTimeAction*>& in) {
-    std::vector<FiniteTimeAction*> out;
-    for (FiniteTimeAction* a : in) out.push_back(a->clone());
+std::vector<TimedAction*> cloneAll(const std::vector<TimedAction*>& in) {
+    std::vector<TimedAction*> out;
+    for (TimedAction* a : in) out.push_back(a->clone());
     return out;
 }
 
 // Runs an action from start to end within one call (children skipped over by a big step).
-void runThrough(FiniteTimeAction* a, Node* target) {
+void runThrough(TimedAction* a, Node* target) {
     a->startWithTarget(target);
     a->update(1);
     a->stop();
@@ -65,7 +65,7 @@ void MoveBy::update(float t) {
 }
 
 MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
-FiniteTimeAction* MoveBy::reverse() const { return create(duration_, -delta_); }
+TimedAction* MoveBy::reverse() const { return create(duration_, -delta_); }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* a = new MoveTo();
@@ -126,7 +126,7 @@ void ScaleBy::startWithTarget(Node* target) {
 
 ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
 
-FiniteTimeAction* ScaleBy::reverse() const {
+TimedAction* ScaleBy::reverse() const {
     if (endX_ == 0 || endY_ == 0) return nullptr;
     return create(duration_, 1 / endX_, 1 / endY_);
 }
@@ -167,7 +167,7 @@ void RotateBy::update(float t) {
 }
 
 RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
-FiniteTimeAction* RotateBy::reverse() const { return create(duration_, -delta_); }
+TimedAction* RotateBy::reverse() const { return create(duration_, -delta_); }
 
 // ---- FadeTo / FadeIn / FadeOut ----
 
@@ -179,11 +179,11 @@ FadeTo* FadeTo::create(float duration, uint8_t opacity) {
 
 void FadeTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(target)) from_ = rgba->getOpacity();
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(target)) from_ = rgba->getOpacity();
 }
 
 void FadeTo::update(float t) {
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(target_)) rgba->setOpacity(lerpByte(from_, to_, t));
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(target_)) rgba->setOpacity(lerpByte(from_, to_, t));
 }
 
 FadeTo* FadeTo::clone() const { return create(duration_, to_); }
@@ -194,7 +194,7 @@ FadeIn* FadeIn::create(float duration) {
     return handOver(a, duration);
 }
 FadeIn* FadeIn::clone() const { return create(duration_); }
-FiniteTimeAction* FadeIn::reverse() const { return FadeOut::create(duration_); }
+TimedAction* FadeIn::reverse() const { return FadeOut::create(duration_); }
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut();
@@ -202,7 +202,7 @@ FadeOut* FadeOut::create(float duration) {
     return handOver(a, duration);
 }
 FadeOut* FadeOut::clone() const { return create(duration_); }
-FiniteTimeAction* FadeOut::reverse() const { return FadeIn::create(duration_); }
+TimedAction* FadeOut::reverse() const { return FadeIn::create(duration_); }
 
 // ---- TintTo ----
 
@@ -214,25 +214,25 @@ TintTo* TintTo::create(float duration, uint8_t r, uint8_t g, uint8_t b) {
 
 void TintTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(target)) from_ = rgba->getColor();
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(target)) from_ = rgba->getColor();
 }
 
 void TintTo::update(float t) {
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(target_))
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(target_))
         rgba->setColor({lerpByte(from_.r, to_.r, t), lerpByte(from_.g, to_.g, t), lerpByte(from_.b, to_.b, t)});
 }
 
 TintTo* TintTo::clone() const { return create(duration_, to_.r, to_.g, to_.b); }
 
-// ---- DelayTime ----
+// ---- Delay ----
 
-DelayTime* DelayTime::create(float duration) { return handOver(new DelayTime(), duration); }
-DelayTime* DelayTime::clone() const { return create(duration_); }
-FiniteTimeAction* DelayTime::reverse() const { return create(duration_); }
+Delay* Delay::create(float duration) { return handOver(new Delay(), duration); }
+Delay* Delay::clone() const { return create(duration_); }
+TimedAction* Delay::reverse() const { return create(duration_); }
 
 // ---- Bézier ----
 
-BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
+BezierBy* BezierBy::create(float duration, const BezierPath& config) {
     auto* a = new BezierBy();
     a->config_ = a->relative_ = config;
     return handOver(a, duration);
@@ -249,23 +249,23 @@ void BezierBy::update(float t) {
     const double p = t, q = 1 - p;
     const double k1 = 3 * q * q * p, k2 = 3 * q * p * p, k3 = p * p * p;
     auto axis = [&](float c1, float c2, float e) { return float(k1 * c1 + k2 * c2 + k3 * e); };
-    const BezierConfig& c = relative_;
+    const BezierPath& c = relative_;
     target_->setPosition(start_ + Vec2(axis(c.controlPoint_1.x, c.controlPoint_2.x, c.endPosition.x),
                                        axis(c.controlPoint_1.y, c.controlPoint_2.y, c.endPosition.y)));
 }
 
 BezierBy* BezierBy::clone() const { return create(duration_, config_); }
 
-FiniteTimeAction* BezierBy::reverse() const {
+TimedAction* BezierBy::reverse() const {
     // The same path backwards, relative to the end point.
-    BezierConfig r;
+    BezierPath r;
     r.controlPoint_1 = config_.controlPoint_2 - config_.endPosition;
     r.controlPoint_2 = config_.controlPoint_1 - config_.endPosition;
     r.endPosition = -config_.endPosition;
     return create(duration_, r);
 }
 
-BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
+BezierTo* BezierTo::create(float duration, const BezierPath& config) {
     auto* a = new BezierTo();
     a->config_ = a->relative_ = config;
     return handOver(a, duration);
@@ -282,25 +282,25 @@ BezierTo* BezierTo::clone() const { return create(duration_, config_); }
 
 // ---- Sequence ----
 
-Sequence* Sequence::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Sequence* Sequence::create(std::initializer_list<TimedAction*> actions) {
+    return create(std::vector<TimedAction*>(actions));
 }
 
-Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
+Sequence* Sequence::create(const std::vector<TimedAction*>& actions) {
     auto* s = new Sequence();
     s->actions_ = retainAll(actions);
     double total = 0;
-    for (FiniteTimeAction* a : s->actions_) {
+    for (TimedAction* a : s->actions_) {
         total += a->getDuration();
         s->ends_.push_back(total);
     }
     return handOver(s, float(total));
 }
 
-Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) { return create({one, two}); }
+Sequence* Sequence::createWithTwoActions(TimedAction* one, TimedAction* two) { return create({one, two}); }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (TimedAction* a : actions_) a->release();
 }
 
 Sequence* Sequence::clone() const {
@@ -308,10 +308,10 @@ Sequence* Sequence::clone() const {
     return create(copies);
 }
 
-FiniteTimeAction* Sequence::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
+TimedAction* Sequence::reverse() const {
+    std::vector<TimedAction*> reversed;
     for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+        TimedAction* r = (*it)->reverse();
         if (!r) return nullptr;
         reversed.push_back(r);
     }
@@ -370,20 +370,20 @@ void Sequence::update(float t) {
 
 // ---- Spawn ----
 
-Spawn* Spawn::create(std::initializer_list<FiniteTimeAction*> actions) {
-    return create(std::vector<FiniteTimeAction*>(actions));
+Spawn* Spawn::create(std::initializer_list<TimedAction*> actions) {
+    return create(std::vector<TimedAction*>(actions));
 }
 
-Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
+Spawn* Spawn::create(const std::vector<TimedAction*>& actions) {
     auto* s = new Spawn();
     s->actions_ = retainAll(actions);
     float longest = 0;
-    for (FiniteTimeAction* a : s->actions_) longest = std::max(longest, a->getDuration());
+    for (TimedAction* a : s->actions_) longest = std::max(longest, a->getDuration());
     return handOver(s, longest);
 }
 
 Spawn::~Spawn() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (TimedAction* a : actions_) a->release();
 }
 
 Spawn* Spawn::clone() const {
@@ -391,14 +391,14 @@ Spawn* Spawn::clone() const {
     return create(copies);
 }
 
-FiniteTimeAction* Spawn::reverse() const {
-    std::vector<FiniteTimeAction*> reversed;
-    for (FiniteTimeAction* a : actions_) {
-        FiniteTimeAction* r = a->reverse();
+TimedAction* Spawn::reverse() const {
+    std::vector<TimedAction*> reversed;
+    for (TimedAction* a : actions_) {
+        TimedAction* r = a->reverse();
         if (!r) return nullptr;
         // Shorter children end together with the longest when played backwards.
         const float wait = duration_ - a->getDuration();
-        reversed.push_back(wait > 0 ? Sequence::create({DelayTime::create(wait), r}) : r);
+        reversed.push_back(wait > 0 ? Sequence::create({Delay::create(wait), r}) : r);
     }
     return create(reversed);
 }
@@ -406,7 +406,7 @@ FiniteTimeAction* Spawn::reverse() const {
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     finished_.assign(actions_.size(), false);
-    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+    for (TimedAction* a : actions_) a->startWithTarget(target);
 }
 
 void Spawn::stop() {
@@ -440,7 +440,7 @@ void Spawn::update(float t) {
 
 // ---- Repeat ----
 
-Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+Repeat* Repeat::create(TimedAction* action, unsigned times) {
     if (!action) {
         log("Repeat::create: null action");
         return nullptr;
@@ -458,8 +458,8 @@ Repeat::~Repeat() {
 
 Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
 
-FiniteTimeAction* Repeat::reverse() const {
-    FiniteTimeAction* r = inner_->reverse();
+TimedAction* Repeat::reverse() const {
+    TimedAction* r = inner_->reverse();
     return r ? create(r, times_) : nullptr;
 }
 

@@ -1,6 +1,6 @@
 #include "engine/action/ProgressTo.h"
 
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressView.h"
 
 namespace engine {
 
@@ -14,11 +14,11 @@ ProgressTo* ProgressTo::create(float duration, float percent) {
 
 void ProgressTo::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target)) from_ = timer->getPercentage();
+    if (auto* timer = dynamic_cast<ProgressView*>(target)) from_ = timer->getPercentage();
 }
 
 void ProgressTo::update(float t) {
-    if (auto* timer = dynamic_cast<ProgressTimer*>(target_)) timer->setPercentage(from_ + (to_ - from_) * t);
+    if (auto* timer = dynamic_cast<ProgressView*>(target_)) timer->setPercentage(from_ + (to_ - from_) * t);
 }
 
 ProgressTo* ProgressTo::clone() const { return create(duration_, to_); }
@@ -39,6 +39,6 @@ void ProgressFromTo::startWithTarget(Node* target) {
 
 ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, start_, to_); }
 
-FiniteTimeAction* ProgressFromTo::reverse() const { return create(duration_, to_, start_); }
+TimedAction* ProgressFromTo::reverse() const { return create(duration_, to_, start_); }
 
 }  // namespace engine

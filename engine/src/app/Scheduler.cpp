@@ -28,22 +28,22 @@ void Scheduler::unscheduleUpdateForTarget(Node* target) {
     compact();
 }
 
-void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
-                                 bool paused) {
-    if (!selector || !target) return;
+void Scheduler::schedule(const CallBack<float>& callBack, float interval, unsigned repeat, float delay, bool paused) {
+    Ref* target = callBack.target();
+    if (!target) return;
     if (paused) pausedTargets_.insert(target);
     interval = std::max(0.0f, interval);
     for (Timer& t : timers_)
-        if (t.target == target && t.selector == selector && !t.removed) {
+        if (t.callBack == callBack && !t.removed) {
             t.interval = interval;
             return;
         }
-    timers_.push_back({target, selector, interval, repeat, std::max(0.0f, delay), 0.0, 0, delay > 0, false});
+    timers_.push_back({target, callBack, interval, repeat, std::max(0.0f, delay), 0.0, 0, delay > 0, false});
 }
 
-void Scheduler::unscheduleSelector(SEL_SCHEDULE selector, Ref* target) {
+void Scheduler::unschedule(const CallBack<float>& callBack) {
     for (Timer& t : timers_)
-        if (t.target == target && t.selector == selector) t.removed = true;
+        if (t.callBack == callBack) t.removed = true;
     compact();
 }
 
@@ -80,9 +80,9 @@ std::size_t Scheduler::updateCount() const {
     return std::count_if(updates_.begin(), updates_.end(), [](const UpdateEntry& u) { return !u.removed; });
 }
 
-bool Scheduler::isScheduled(SEL_SCHEDULE selector, Ref* target) const {
+bool Scheduler::isScheduled(const CallBack<float>& callBack) const {
     return std::any_of(timers_.begin(), timers_.end(), [&](const Timer& t) {
-        return t.target == target && t.selector == selector && !t.removed;
+        return t.callBack == callBack && !t.removed;
     });
 }
 
@@ -127,7 +127,7 @@ void Scheduler::update(float dt) {
         // repeat counts the calls after the first.
         if (t.repeat != kRepeatForever && called > t.repeat) timers_[i].removed = true;
         RefPtr<Ref> keep(t.target);
-        callSelector(t.target, t.selector, float(t.elapsed));
+        t.callBack(float(t.elapsed));
     }
     --updating_;
     compact();

@@ -280,7 +280,7 @@ std::optional<Decoded> decodeBytes(const uint8_t* data, size_t size, std::string
 
 }  // namespace
 
-Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& nameForMessages, std::string* error) {
+Texture* decodeImage(const unsigned char* data, size_t size, const std::string& nameForMessages, std::string* error) {
     std::string why;
     auto decoded = data ? decodeBytes(data, size, why, 0) : std::nullopt;
     if (!data) why = "file is empty";
@@ -288,7 +288,7 @@ Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string
         if (error) *error = nameForMessages + ": " + why;
         return nullptr;
     }
-    Texture2D* tex = Texture2D::createWithPixels(decoded->width, decoded->height, std::move(decoded->rgba));
+    Texture* tex = Texture::createWithPixels(decoded->width, decoded->height, std::move(decoded->rgba));
     if (!tex && error) *error = nameForMessages + ": cannot make a texture of the decoded pixels";
     if (tex) tex->setPath(nameForMessages);
     return tex;

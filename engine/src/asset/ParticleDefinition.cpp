@@ -33,7 +33,7 @@ struct Reader {
         return true;
     }
 
-    bool color(const char* prefix, Color4F& out) {
+    bool color(const char* prefix, RgbaColorF& out) {
         std::string p = prefix;
         return number((p + "Red").c_str(), out.r) && number((p + "Green").c_str(), out.g) &&
                number((p + "Blue").c_str(), out.b) && number((p + "Alpha").c_str(), out.a);
@@ -97,7 +97,7 @@ std::optional<ParticleDefinition> parseParticleDefinition(const ValueMap& dict, 
     return d;
 }
 
-Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string& baseDir, const std::string& name,
+Texture* loadParticleTexture(const ParticleDefinition& def, const std::string& baseDir, const std::string& name,
                                std::string* error) {
     FileUtils& files = FileUtils::shared();
     if (!def.textureFileName.empty()) {
@@ -107,7 +107,7 @@ Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string&
         // Beside the list first (the editor stores names relative to it), then as an asset name.
         for (const std::string& candidate : {dir + file, dir + base, file}) {
             if (candidate.empty() || !files.isFileExist(candidate)) continue;
-            if (Texture2D* t = TextureCache::shared().addImage(candidate)) return t;
+            if (Texture* t = TextureCache::shared().addImage(candidate)) return t;
         }
     }
     if (def.textureImageData.empty()) {
@@ -137,7 +137,7 @@ Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string&
         image = std::move(*bytes);
     }
     std::string why;
-    Texture2D* t = decodeImage(image.data(), image.size(), name + " (embedded image)", &why);
+    Texture* t = decodeImage(image.data(), image.size(), name + " (embedded image)", &why);
     if (!t) {
         if (error) *error = why;
         return nullptr;

@@ -2,7 +2,7 @@
 
 namespace engine {
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset,
+SpriteFrame* SpriteFrame::create(Texture* texture, const Rect& rect, bool rotated, Vec2 offset,
                                  Size originalSize) {
     if (!texture) return nullptr;
     auto* f = new SpriteFrame();
@@ -15,7 +15,7 @@ SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rota
     return f;
 }
 
-SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture) {
+SpriteFrame* SpriteFrame::createWithTexture(Texture* texture) {
     if (!texture) return nullptr;
     return create(texture, Rect(Vec2(), texture->getContentSize()));
 }

@@ -175,12 +175,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
         std::string beside = folderOf(plistPath) + texName;
         texPath = FileUtils::shared().isFileExist(beside) ? beside : FileUtils::shared().fullPathForFilename(texName);
     }
-    Texture2D* texture = TextureCache::shared().addImage(texPath);  // logs its own failure
+    Texture* texture = TextureCache::shared().addImage(texPath);  // logs its own failure
     if (!texture) return false;
     return addSpriteFramesWithDictionary(*sheet, texture, plistPath);
 }
 
-bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& sheet, Texture2D* texture,
+bool SpriteFrameCache::addSpriteFramesWithDictionary(const Value& sheet, Texture* texture,
                                                      const std::string& nameForMessages) {
     const char* name = nameForMessages.c_str();
     if (!texture) {

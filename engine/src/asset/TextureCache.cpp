@@ -10,7 +10,7 @@ TextureCache& TextureCache::shared() {
     return instance;
 }
 
-Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
+Texture* TextureCache::addImage(const std::string& nameOrPath) {
     std::string path = FileUtils::shared().fullPathForFilename(nameOrPath);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
@@ -21,7 +21,7 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
         log("%s", why.c_str());
         return nullptr;
     }
-    Texture2D* tex = decodeImage(bytes->data(), bytes->size(), path, &why);
+    Texture* tex = decodeImage(bytes->data(), bytes->size(), path, &why);
     if (!tex) {
         log("%s", why.c_str());
         return nullptr;
@@ -30,7 +30,7 @@ Texture2D* TextureCache::addImage(const std::string& nameOrPath) {
     return tex;
 }
 
-Texture2D* TextureCache::getTextureForKey(const std::string& nameOrPath) const {
+Texture* TextureCache::getTextureForKey(const std::string& nameOrPath) const {
     auto it = textures_.find(FileUtils::shared().fullPathForFilename(nameOrPath));
     return it == textures_.end() ? nullptr : it->second.get();
 }

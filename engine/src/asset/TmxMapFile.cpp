@@ -1,7 +1,7 @@
 // File access for tile maps, kept apart from the parser so that the parser (and its fuzz
 // target) needs no file system.
 #include "engine/asset/FileUtils.h"
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/TileMapInfo.h"
 
 namespace engine {
 
@@ -9,7 +9,7 @@ TmxFileReader defaultTmxFileReader() {
     return [](const std::string& path, std::string* error) { return FileUtils::shared().getString(path, error); };
 }
 
-std::optional<TmxMapInfo> loadTmxFile(const std::string& nameOrPath, std::string* error) {
+std::optional<TileMapInfo> loadTmxFile(const std::string& nameOrPath, std::string* error) {
     const std::string path = FileUtils::shared().fullPathForFilename(nameOrPath);
     std::string why;
     std::optional<std::string> text = FileUtils::shared().getString(path, &why);

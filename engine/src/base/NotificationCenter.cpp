@@ -9,11 +9,12 @@ NotificationCenter& NotificationCenter::shared() {
     return center;
 }
 
-void NotificationCenter::addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* object) {
-    if (!target || !selector) return;
+void NotificationCenter::addObserver(CallBack<Ref*> callBack, const std::string& name, Ref* object) {
+    Ref* target = callBack.target();
+    if (!target) return;
     for (const Observer& o : observers_)
         if (!o.removed && o.target == target && o.name == name) return;
-    observers_.push_back({target, selector, name, object, false});
+    observers_.push_back({target, std::move(callBack), name, object, false});
 }
 
 void NotificationCenter::removeObserver(Ref* target, const std::string& name) {
@@ -41,7 +42,7 @@ void NotificationCenter::postNotification(const std::string& name, Ref* object) 
         Observer o = observers_[i];
         if (o.removed || o.name != name) continue;
         if (o.object && o.object != object) continue;
-        callSelector(o.target, o.selector, object);
+        o.callBack(object);
     }
     --posting_;
     compact();

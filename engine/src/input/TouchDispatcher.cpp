@@ -108,7 +108,7 @@ void TouchDispatcher::touchBegan(int id, const Vec2& location) {
     std::vector<TouchDelegate*> claimants;
     for (Handler* h : offer) {
         if (h->removed) continue;
-        if (h->delegate->ccTouchBegan(touch) && !h->removed) {
+        if (h->delegate->onTouchBegan(touch) && !h->removed) {
             claimants.push_back(h->delegate);
             if (h->swallows) break;
         }
@@ -143,11 +143,11 @@ void TouchDispatcher::follow(int id, Phase phase, const Vec2* location) {
             if (cur == touches_.end() || std::find(cur->second.claimants.begin(), cur->second.claimants.end(), d) ==
                                              cur->second.claimants.end())
                 continue;
-            d->ccTouchMoved(touch);
+            d->onTouchMoved(touch);
         } else if (phase == Phase::Ended) {
-            d->ccTouchEnded(touch);
+            d->onTouchEnded(touch);
         } else {
-            d->ccTouchCancelled(touch);
+            d->onTouchCancelled(touch);
         }
     }
     --dispatching_;

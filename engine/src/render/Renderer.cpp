@@ -15,7 +15,7 @@ namespace engine {
 // lets go first (texture freed, pixels changed, renderer dropping everything) releases it.
 struct Renderer::Upload {
     Renderer* owner;
-    Texture2D* texture;  // not retained: the texture owns this upload
+    Texture* texture;  // not retained: the texture owns this upload
     SDL_Texture* sdlTexture;
     uint32_t generation;
 };
@@ -151,7 +151,7 @@ void Renderer::releaseUpload(void* p) {
     delete up;
 }
 
-SDL_Texture* Renderer::textureFor(Texture2D* texture) {
+SDL_Texture* Renderer::textureFor(Texture* texture) {
     auto* up = static_cast<Upload*>(texture->getRendererHandle());
     if (up && up->owner == this && up->generation == texture->getGeneration()) return up->sdlTexture;
 
@@ -190,7 +190,7 @@ SDL_Texture* Renderer::textureFor(Texture2D* texture) {
     return t;
 }
 
-void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
+void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
     if (count == 0 || !quads) return;
     if (!vertices_.empty() && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
     if (vertices_.empty()) {
@@ -223,7 +223,7 @@ void Renderer::drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad*
 // copy of the last column and row, so the far edge of every quad can move out by one texel
 // and the picture comes out exact. (Quads are kept as two triangles that do not form a fan:
 // the software renderer turns fans into blits and gets turned frames wrong.)
-void Renderer::appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count) {
+void Renderer::appendSoftwareQuads(Texture* texture, const Quad* quads, std::size_t count) {
     const float sx = scaleX_, sy = scaleY_, top = designSize_.height;
     const float w = texture ? float(texture->getPixelsWide()) : 1, h = texture ? float(texture->getPixelsHigh()) : 1;
     texelStepU_ = texture ? 1 / (w + 1) : 0;

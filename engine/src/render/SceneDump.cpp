@@ -9,10 +9,10 @@
 #include <typeinfo>
 
 #include "engine/base/Log.h"
-#include "engine/scene/LabelAtlas.h"
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -84,8 +84,8 @@ void dumpNode(Node* node, std::string& out, int depth) {
     field("scaleY", number(node->getScaleY()));
     field("rotation", number(node->getRotation()));
     field("visible", node->isVisible() ? "true" : "false");
-    if (auto* rgba = dynamic_cast<RGBAProtocol*>(node)) {
-        const Color3B c = rgba->getColor();
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(node)) {
+        const RgbColor c = rgba->getColor();
         field("opacity", std::to_string(rgba->getOpacity()));
         field("color", "[" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + "]");
     } else {
@@ -96,9 +96,9 @@ void dumpNode(Node* node, std::string& out, int depth) {
         const std::string frame = sprite->getFrameName();
         if (!frame.empty()) field("frame", jsonQuote(frame));
         if (!sprite->getFileName().empty()) field("file", jsonQuote(sprite->getFileName()));
-    } else if (auto* ttf = dynamic_cast<LabelTTF*>(node)) {
+    } else if (auto* ttf = dynamic_cast<TextLabel*>(node)) {
         field("text", jsonQuote(ttf->getString()));
-    } else if (auto* atlas = dynamic_cast<LabelAtlas*>(node)) {
+    } else if (auto* atlas = dynamic_cast<DigitLabel*>(node)) {
         field("text", jsonQuote(atlas->getString()));
         field("file", jsonQuote(atlas->getCharMapFile()));
     }

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Color4B displayedColor(const Color3B& c, uint8_t opacity, bool opacityModifiesRGB) {
+RgbaColor displayedColor(const RgbColor& c, uint8_t opacity, bool opacityModifiesRGB) {
     if (!opacityModifiesRGB) return {c.r, c.g, c.b, opacity};
     auto mul = [opacity](uint8_t v) { return uint8_t((unsigned(v) * opacity + 127) / 255); };
     return {mul(c.r), mul(c.g), mul(c.b), opacity};
@@ -97,12 +97,12 @@ LayerColor* LayerColor::create() {
     return l;
 }
 
-LayerColor* LayerColor::create(const Color4B& color) {
+LayerColor* LayerColor::create(const RgbaColor& color) {
     Size win = Director::shared()->getWinSize();
     return create(color, win.width, win.height);
 }
 
-LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
+LayerColor* LayerColor::create(const RgbaColor& color, float width, float height) {
     auto* l = new LayerColor();
     if (!l->initWithColor(color, width, height)) {
         l->release();
@@ -114,10 +114,10 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
 
 bool LayerColor::init() {
     Size win = Director::shared()->getWinSize();
-    return initWithColor(Color4B{0, 0, 0, 0}, win.width, win.height);
+    return initWithColor(RgbaColor{0, 0, 0, 0}, win.width, win.height);
 }
 
-bool LayerColor::initWithColor(const Color4B& color, float width, float height) {
+bool LayerColor::initWithColor(const RgbaColor& color, float width, float height) {
     if (!Layer::init()) return false;
     color_ = {color.r, color.g, color.b};
     opacity_ = color.a;
@@ -131,7 +131,7 @@ void LayerColor::changeWidthAndHeight(float w, float h) { setContentSize({w, h})
 
 void LayerColor::draw(RenderQueue& queue, const AffineTransform& m) {
     const Size s = getContentSize();
-    const Color4B c = displayedColor(color_, opacity_, opacityModifyRGB_);
+    const RgbaColor c = displayedColor(color_, opacity_, opacityModifyRGB_);
     Quad q;
     q.tl = {m.apply({0, s.height}), c, 0, 0};
     q.bl = {m.apply({0, 0}), c, 0, 1};

@@ -305,7 +305,7 @@ void Node::onExit() {
 
 void Node::cleanup() {
     stopAllActions();
-    unscheduleAllSelectors();
+    unscheduleAll();
     forEachChildSafely(children_, [](Node* c) { c->cleanup(); });
 }
 
@@ -352,20 +352,20 @@ void Node::unscheduleUpdate() {
     if (Director* d = Director::sharedIfExists()) d->getScheduler()->unscheduleUpdateForTarget(this);
 }
 
-void Node::schedule(SEL_SCHEDULE selector, float interval) { schedule(selector, interval, kRepeatForever, 0); }
-
-void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
-    if (!selector) return;
-    Director::shared()->getScheduler()->scheduleSelector(selector, this, interval, repeat, delay, !running_);
+void Node::scheduleTimer(const CallBack<float>& callBack, float interval, unsigned repeat, float delay) {
+    if (!callBack) return;
+    Director::shared()->getScheduler()->schedule(callBack, interval, repeat, delay, !running_);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
-
-void Node::unschedule(SEL_SCHEDULE selector) {
-    if (Director* d = Director::sharedIfExists()) d->getScheduler()->unscheduleSelector(selector, this);
+void Node::unscheduleTimer(const CallBack<float>& callBack) {
+    if (Director* d = Director::sharedIfExists()) d->getScheduler()->unschedule(callBack);
 }
 
-void Node::unscheduleAllSelectors() {
+void Node::logForeignTimer() const {
+    log("Node::schedule: the member function is not of this node's class (tag %d); not scheduled", tag_);
+}
+
+void Node::unscheduleAll() {
     if (Director* d = Director::sharedIfExists()) d->getScheduler()->unscheduleAllForTarget(this);
 }
 

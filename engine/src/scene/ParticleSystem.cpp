@@ -105,11 +105,11 @@ void ParticleSystem::spawn() {
     p.life = std::max(0.0f, def_.lifespan + def_.lifespanVariance * rnd());
     // Every draw happens in a fixed order whatever the outcome, so runs replay exactly.
     const Vec2 spread(def_.sourcePositionVariance.x * rnd(), def_.sourcePositionVariance.y * rnd());
-    Color4F c0{clamp01(def_.startColor.r + def_.startColorVariance.r * rnd()),
+    RgbaColorF c0{clamp01(def_.startColor.r + def_.startColorVariance.r * rnd()),
                clamp01(def_.startColor.g + def_.startColorVariance.g * rnd()),
                clamp01(def_.startColor.b + def_.startColorVariance.b * rnd()),
                clamp01(def_.startColor.a + def_.startColorVariance.a * rnd())};
-    Color4F c1{clamp01(def_.finishColor.r + def_.finishColorVariance.r * rnd()),
+    RgbaColorF c1{clamp01(def_.finishColor.r + def_.finishColorVariance.r * rnd()),
                clamp01(def_.finishColor.g + def_.finishColorVariance.g * rnd()),
                clamp01(def_.finishColor.b + def_.finishColorVariance.b * rnd()),
                clamp01(def_.finishColor.a + def_.finishColorVariance.a * rnd())};
@@ -228,7 +228,7 @@ void ParticleSystem::buildQuads(const AffineTransform& m, std::vector<Quad>& qua
         auto corner = [&](float x, float y) {
             return centre + linear.apply(Vec2(x * cs - y * sn, x * sn + y * cs));
         };
-        const Color4B c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
+        const RgbaColor c{channel(p.color.r), channel(p.color.g), channel(p.color.b), channel(p.color.a)};
         Quad q;
         q.tl.position = corner(-half, half);
         q.bl.position = corner(-half, -half);

@@ -28,7 +28,7 @@ Sprite* Sprite::create() {
 }
 
 Sprite* Sprite::create(const std::string& file) {
-    Texture2D* tex = TextureCache::shared().addImage(file);
+    Texture* tex = TextureCache::shared().addImage(file);
     if (!tex) return nullptr;
     Sprite* s = createWithTexture(tex);
     if (s) s->fileName_ = file;
@@ -36,14 +36,14 @@ Sprite* Sprite::create(const std::string& file) {
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    Texture2D* tex = TextureCache::shared().addImage(file);
+    Texture* tex = TextureCache::shared().addImage(file);
     if (!tex) return nullptr;
     Sprite* s = createWithTexture(tex, rect);
     if (s) s->fileName_ = file;
     return s;
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture) {
+Sprite* Sprite::createWithTexture(Texture* texture) {
     if (!texture) {
         log("Sprite::createWithTexture: null texture");
         return nullptr;
@@ -52,7 +52,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture) {
     return createWithTexture(texture, whole);
 }
 
-Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
     if (!texture) {
         log("Sprite::createWithTexture: null texture");
         return nullptr;
@@ -81,7 +81,7 @@ bool Sprite::init() {
     return true;
 }
 
-bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) {
+bool Sprite::initWithTexture(Texture* texture, const Rect& rect) {
     init();
     texture_ = texture;
     frame_.reset();
@@ -116,7 +116,7 @@ bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
     return frame->getTexture() == texture_.get() && frame->getRect() == rect_ && frame->isRotated() == rectRotated_;
 }
 
-void Sprite::setTexture(Texture2D* texture) {
+void Sprite::setTexture(Texture* texture) {
     texture_ = texture;
     frame_.reset();
     if (texture) setTextureRect(Rect(0, 0, float(texture->getPixelsWide()), float(texture->getPixelsHigh())));
@@ -141,7 +141,7 @@ Quad Sprite::makeQuad(const AffineTransform& m) const {
     const float oy = flipY_ ? -offset_.y : offset_.y;
     const float x0 = (untrimmed_.width - w) / 2 + ox;
     const float y0 = (untrimmed_.height - h) / 2 + oy;
-    const Color4B c = displayedColor(color_, opacity_, opacityModifyRGB_);
+    const RgbaColor c = displayedColor(color_, opacity_, opacityModifyRGB_);
 
     Quad q;
     q.tl.position = m.apply({x0, y0 + h});

@@ -7,12 +7,12 @@
 namespace engine {
 
 SpriteBatchNode* SpriteBatchNode::create(const std::string& file, unsigned capacity) {
-    Texture2D* tex = TextureCache::shared().addImage(file);
+    Texture* tex = TextureCache::shared().addImage(file);
     if (!tex) return nullptr;
     return createWithTexture(tex, capacity);
 }
 
-SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned capacity) {
+SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture* texture, unsigned capacity) {
     if (!texture) {
         log("SpriteBatchNode::createWithTexture: null texture");
         return nullptr;
@@ -26,7 +26,7 @@ SpriteBatchNode* SpriteBatchNode::createWithTexture(Texture2D* texture, unsigned
     return b;
 }
 
-bool SpriteBatchNode::initWithTexture(Texture2D* texture, unsigned capacity) {
+bool SpriteBatchNode::initWithTexture(Texture* texture, unsigned capacity) {
     if (!init()) return false;
     texture_ = texture;
     return true;

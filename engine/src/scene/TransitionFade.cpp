@@ -8,15 +8,15 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene) {
-    return create(duration, scene, Color3B::BLACK);
+    return create(duration, scene, RgbColor::BLACK);
 }
 
-TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
+TransitionFade* TransitionFade::create(float duration, Scene* scene, const RgbColor& color) {
     if (!scene) {
         log("TransitionFade::create: null scene");
         return nullptr;
@@ -88,7 +88,7 @@ void TransitionFade::visit(RenderQueue& queue, const AffineTransform& parentToWo
     const uint8_t alpha = getCoverOpacity();
     if (alpha == 0) return;
     const Size s = getContentSize();
-    const Color4B c{color_.r, color_.g, color_.b, alpha};
+    const RgbaColor c{color_.r, color_.g, color_.b, alpha};
     Quad q;
     q.tl = {parentToWorld.apply({0, s.height}), c, 0, 0};
     q.bl = {parentToWorld.apply({0, 0}), c, 0, 1};

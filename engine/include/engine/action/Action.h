@@ -1,6 +1,6 @@
 // Action: something that changes a node over time, run by the action manager. The base
 // contract: startWithTarget(node), then step(dt) once per frame until isDone(), then stop().
-// FiniteTimeAction adds a duration; ActionInterval is the base for everything that takes time
+// TimedAction adds a duration; ActionInterval is the base for everything that takes time
 // and is stepped with the elapsed fraction; ActionInstant finishes in its first step.
 #pragma once
 
@@ -40,20 +40,20 @@ private:
 };
 
 // An action with a known duration, which sequences and spawns can compose.
-class FiniteTimeAction : public Action {
+class TimedAction : public Action {
 public:
     float getDuration() const { return duration_; }
     void setDuration(float seconds) { duration_ = seconds; }
     // The action that undoes this one, or nullptr when there is none (absolute "to" actions).
-    virtual FiniteTimeAction* reverse() const { return nullptr; }
-    FiniteTimeAction* clone() const override = 0;
+    virtual TimedAction* reverse() const { return nullptr; }
+    TimedAction* clone() const override = 0;
 
 protected:
     float duration_ = 0;
 };
 
 // Base of everything that takes time; stepped with the elapsed fraction of its duration.
-class ActionInterval : public FiniteTimeAction {
+class ActionInterval : public TimedAction {
 public:
     // A blank interval action of a duration; game code derives from it and overrides
     // update(t), clone() and, to read the target's state at start, startWithTarget() (calling
@@ -75,7 +75,7 @@ protected:
 };
 
 // Takes no time: does its work in its first step.
-class ActionInstant : public FiniteTimeAction {
+class ActionInstant : public TimedAction {
 public:
     void step(float dt) override { update(1); }
     bool isDone() const override { return true; }

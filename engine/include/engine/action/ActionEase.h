@@ -38,7 +38,7 @@ protected:
     public:                                                      \
         static Name* create(ActionInterval* action);             \
         Name* clone() const override;                            \
-        FiniteTimeAction* reverse() const override;              \
+        TimedAction* reverse() const override;              \
                                                                  \
     protected:                                                   \
         double curve(double t) const override;                   \

@@ -6,58 +6,75 @@
 #include <functional>
 
 #include "engine/action/Action.h"
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 #include "engine/base/Types.h"
 
 namespace engine {
 
 // Calls a member function of a target (or a function) once, with no arguments.
-class CallFunc : public ActionInstant {
+class CallBackAction : public ActionInstant {
 public:
-    static CallFunc* create(Ref* target, SEL_CallFunc selector);
+    template <class Target, class Method>
+        requires CallBackParts<Target, Method>
+    static CallBackAction* create(Target target, Method method) {
+        return createWith(CallBack<>(target, method));
+    }
     // For engine and test code that has no member function to hand.
-    static CallFunc* create(std::function<void()> function);
+    static CallBackAction* create(std::function<void()> function);
+    static CallBackAction* createWith(CallBack<> callBack);
     void update(float t) override;
-    CallFunc* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    CallBackAction* clone() const override;
+    TimedAction* reverse() const override;
     Ref* getTargetCallback() const { return callTarget_; }
 
 protected:
-    ~CallFunc() override;
+    ~CallBackAction() override;
     virtual void execute();
-    Ref* callTarget_ = nullptr;  // retained
+    // Keeps the call-back's target alive while the action lives.
+    void holdTarget(Ref* target);
 
 private:
-    SEL_CallFunc selector_ = nullptr;
+    Ref* callTarget_ = nullptr;  // retained
+    CallBack<> callBack_;
     std::function<void()> function_;
 };
 
 // Calls with the node that runs the action.
-class CallFuncN : public CallFunc {
+class NodeCallBackAction : public CallBackAction {
 public:
-    static CallFuncN* create(Ref* target, SEL_CallFuncN selector);
-    CallFuncN* clone() const override;
+    template <class Target, class Method>
+        requires CallBackParts<Target, Method, Node*>
+    static NodeCallBackAction* create(Target target, Method method) {
+        return createWith(CallBack<Node*>(target, method));
+    }
+    static NodeCallBackAction* createWith(CallBack<Node*> callBack);
+    NodeCallBackAction* clone() const override;
 
 protected:
     void execute() override;
 
 private:
-    SEL_CallFuncN selectorN_ = nullptr;
+    CallBack<Node*> callBack_;
 };
 
 // Calls with the node and a data value that the action owns (retained, released with it).
-class CallFuncND : public CallFunc {
+class NodeDataCallBackAction : public CallBackAction {
 public:
-    static CallFuncND* create(Ref* target, SEL_CallFuncND selector, Ref* data);
-    CallFuncND* clone() const override;
+    template <class Target, class Method>
+        requires CallBackParts<Target, Method, Node*, Ref*>
+    static NodeDataCallBackAction* create(Target target, Method method, Ref* data) {
+        return createWith(CallBack<Node*, Ref*>(target, method), data);
+    }
+    static NodeDataCallBackAction* createWith(CallBack<Node*, Ref*> callBack, Ref* data);
+    NodeDataCallBackAction* clone() const override;
     Ref* getData() const { return data_; }
 
 protected:
-    ~CallFuncND() override;
+    ~NodeDataCallBackAction() override;
     void execute() override;
 
 private:
-    SEL_CallFuncND selectorND_ = nullptr;
+    CallBack<Node*, Ref*> callBack_;
     Ref* data_ = nullptr;  // retained
 };
 
@@ -67,7 +84,7 @@ public:
     static Show* create();
     void update(float t) override;
     Show* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 };
 
 // Hides the target.
@@ -76,15 +93,15 @@ public:
     static Hide* create();
     void update(float t) override;
     Hide* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 };
 
 // Puts the target at a position at once.
-class Place : public ActionInstant {
+class PlaceAt : public ActionInstant {
 public:
-    static Place* create(const Vec2& position);
+    static PlaceAt* create(const Vec2& position);
     void update(float t) override;
-    Place* clone() const override;
+    PlaceAt* clone() const override;
 
 private:
     Vec2 position_;

@@ -21,7 +21,7 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     MoveBy* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 protected:
     Vec2 delta_;
@@ -34,7 +34,7 @@ public:
     static MoveTo* create(float duration, const Vec2& position);
     void startWithTarget(Node* target) override;
     MoveTo* clone() const override;
-    FiniteTimeAction* reverse() const override { return nullptr; }
+    TimedAction* reverse() const override { return nullptr; }
 
 private:
     Vec2 end_;
@@ -62,7 +62,7 @@ public:
     static ScaleBy* create(float duration, float scaleX, float scaleY);
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 };
 
 // Degrees, clockwise. "To" turns the shorter way round.
@@ -84,13 +84,13 @@ public:
     void startWithTarget(Node* target) override;
     void update(float t) override;
     RotateBy* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 private:
     float delta_ = 0, start_ = 0;
 };
 
-// Opacity of targets that have one (RGBAProtocol); others are left alone.
+// Opacity of targets that have one (ColorOpacity); others are left alone.
 class FadeTo : public ActionInterval {
 public:
     static FadeTo* create(float duration, uint8_t opacity);
@@ -108,7 +108,7 @@ class FadeIn : public FadeTo {
 public:
     static FadeIn* create(float duration);
     FadeIn* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 };
 
 // Fades to transparent.
@@ -116,7 +116,7 @@ class FadeOut : public FadeTo {
 public:
     static FadeOut* create(float duration);
     FadeOut* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 };
 
 // Tints toward a colour; targets without colour are left alone.
@@ -128,19 +128,19 @@ public:
     TintTo* clone() const override;
 
 private:
-    Color3B to_, from_;
+    RgbColor to_, from_;
 };
 
 // Does nothing for its duration: the pause between steps of a sequence.
-class DelayTime : public ActionInterval {
+class Delay : public ActionInterval {
 public:
-    static DelayTime* create(float duration);
-    DelayTime* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    static Delay* create(float duration);
+    Delay* clone() const override;
+    TimedAction* reverse() const override;
 };
 
 // Two control points and an end point of a cubic Bézier move.
-struct BezierConfig {
+struct BezierPath {
     Vec2 controlPoint_1;
     Vec2 controlPoint_2;
     Vec2 endPosition;
@@ -149,25 +149,25 @@ struct BezierConfig {
 // Cubic Bézier relative to the position at start: S + B(p) with P0 = 0.
 class BezierBy : public ActionInterval {
 public:
-    static BezierBy* create(float duration, const BezierConfig& config);
+    static BezierBy* create(float duration, const BezierPath& config);
     void startWithTarget(Node* target) override;
     void update(float t) override;
     BezierBy* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 protected:
-    BezierConfig config_;  // as given
-    BezierConfig relative_;  // relative to start_ once started
+    BezierPath config_;  // as given
+    BezierPath relative_;  // relative to start_ once started
     Vec2 start_;
 };
 
 // Absolute points, made relative to the position at start.
 class BezierTo : public BezierBy {
 public:
-    static BezierTo* create(float duration, const BezierConfig& config);
+    static BezierTo* create(float duration, const BezierPath& config);
     void startWithTarget(Node* target) override;
     BezierTo* clone() const override;
-    FiniteTimeAction* reverse() const override { return nullptr; }
+    TimedAction* reverse() const override { return nullptr; }
 };
 
 // Runs its actions one after another; each finishes with update(1) before the next starts,
@@ -175,20 +175,20 @@ public:
 class Sequence : public ActionInterval {
 public:
     // Null entries are skipped; an empty list gives a zero-length sequence.
-    static Sequence* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
-    static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
+    static Sequence* create(std::initializer_list<TimedAction*> actions);
+    static Sequence* create(const std::vector<TimedAction*>& actions);
+    static Sequence* createWithTwoActions(TimedAction* one, TimedAction* two);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Sequence* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 protected:
     ~Sequence() override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<TimedAction*> actions_;  // retained
     std::vector<double> ends_;                // cumulative end time of each child
     int current_ = -1;                        // child running now; -1 before the first
     bool currentStopped_ = true;
@@ -197,37 +197,37 @@ private:
 // Runs its actions side by side; lasts as long as the longest.
 class Spawn : public ActionInterval {
 public:
-    static Spawn* create(std::initializer_list<FiniteTimeAction*> actions);
-    static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
+    static Spawn* create(std::initializer_list<TimedAction*> actions);
+    static Spawn* create(const std::vector<TimedAction*>& actions);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Spawn* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 protected:
     ~Spawn() override;
 
 private:
-    std::vector<FiniteTimeAction*> actions_;  // retained
+    std::vector<TimedAction*> actions_;  // retained
     std::vector<bool> finished_;
 };
 
 // Runs its action times times; time past the end of one run carries into the next.
 class Repeat : public ActionInterval {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    static Repeat* create(TimedAction* action, unsigned times);
     void startWithTarget(Node* target) override;
     void stop() override;
     void update(float t) override;
     Repeat* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 protected:
     ~Repeat() override;
 
 private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
+    TimedAction* inner_ = nullptr;  // retained
     unsigned times_ = 1;
     unsigned completed_ = 0;
     bool innerRunning_ = false;

@@ -24,7 +24,7 @@ public:
     static ProgressFromTo* create(float duration, float fromPercent, float toPercent);
     void startWithTarget(Node* target) override;
     ProgressFromTo* clone() const override;
-    FiniteTimeAction* reverse() const override;
+    TimedAction* reverse() const override;
 
 private:
     float start_ = 0;

@@ -1,4 +1,4 @@
-// Scheduler: per-frame updates of nodes (by priority, lower first) and timed selectors. Targets
+// Scheduler: per-frame updates of nodes (by priority, lower first) and timed call-backs. Targets
 // are not retained; a node unschedules itself in cleanup() and on destruction. Scheduling
 // and unscheduling from inside a call is safe: new entries start with the next frame.
 #pragma once
@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 
 namespace engine {
 
@@ -26,10 +26,9 @@ public:
     void unscheduleUpdateForTarget(Node* target);
     // interval 0 = every frame; repeat = calls after the first (kRepeatForever: no end); the
     // first call comes delay seconds after scheduling (or interval, when delay is 0).
-    // Scheduling a (target, selector) pair again updates its interval.
-    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat,
-                          float delay, bool paused);
-    void unscheduleSelector(SEL_SCHEDULE selector, Ref* target);
+    // Scheduling the same call-back (target and member function) again updates its interval.
+    void schedule(const CallBack<float>& callBack, float interval, unsigned repeat, float delay, bool paused);
+    void unschedule(const CallBack<float>& callBack);
     void unscheduleAllForTarget(Ref* target);
     void unscheduleAll();
     void pauseTarget(Ref* target);
@@ -37,13 +36,13 @@ public:
     bool isTargetPaused(Ref* target) const;
     bool isUpdateScheduled(const Node* target) const;
     std::size_t updateCount() const;
-    bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;
+    bool isScheduled(const CallBack<float>& callBack) const;
 
     // Multiplies every dt (slow motion in tests and tools). 1 by default.
     void setTimeScale(float scale) { timeScale_ = scale; }
     float getTimeScale() const { return timeScale_; }
 
-    // One frame: updates in priority order, then timed selectors.
+    // One frame: updates in priority order, then timed call-backs.
     void update(float dt);
 
 private:
@@ -55,7 +54,7 @@ private:
     };
     struct Timer {
         Ref* target;
-        SEL_SCHEDULE selector;
+        CallBack<float> callBack;
         float interval;
         unsigned repeat;
         float delay;

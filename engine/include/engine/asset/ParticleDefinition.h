@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Types.h"
 #include "engine/base/Value.h"
 
@@ -24,8 +24,8 @@ struct ParticleDefinition {
 
     float startSize = 0, startSizeVariance = 0;
     float finishSize = -1, finishSizeVariance = 0;  // -1 keeps the start size
-    Color4F startColor, startColorVariance{0, 0, 0, 0};
-    Color4F finishColor, finishColorVariance{0, 0, 0, 0};
+    RgbaColorF startColor, startColorVariance{0, 0, 0, 0};
+    RgbaColorF finishColor, finishColorVariance{0, 0, 0, 0};
     float rotationStart = 0, rotationStartVariance = 0;
     float rotationEnd = 0, rotationEndVariance = 0;
     bool rotationIsDir = false;
@@ -58,7 +58,7 @@ std::optional<ParticleDefinition> parseParticleDefinition(const ValueMap& dict, 
 // through FileUtils, else the embedded image (base64 of a gzip- or zlib-compressed or plain
 // image file; decoded anew on each call, autoreleased). nullptr with a reason when neither
 // gives a picture.
-Texture2D* loadParticleTexture(const ParticleDefinition& def, const std::string& baseDir,
+Texture* loadParticleTexture(const ParticleDefinition& def, const std::string& baseDir,
                                const std::string& nameForMessages, std::string* error = nullptr);
 
 }  // namespace engine

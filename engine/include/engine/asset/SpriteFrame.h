@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -15,12 +15,12 @@ namespace engine {
 class SpriteFrame : public Ref {
 public:
     // rect is in texture pixels, sized as displayed (unrotated width × height).
-    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated = false,
+    static SpriteFrame* create(Texture* texture, const Rect& rect, bool rotated = false,
                                Vec2 offset = {}, Size originalSize = {});
     // A whole-texture frame.
-    static SpriteFrame* createWithTexture(Texture2D* texture);
+    static SpriteFrame* createWithTexture(Texture* texture);
 
-    Texture2D* getTexture() const { return texture_.get(); }
+    Texture* getTexture() const { return texture_.get(); }
     const Rect& getRect() const { return rect_; }
     bool isRotated() const { return rotated_; }
     Vec2 getOffset() const { return offset_; }
@@ -33,7 +33,7 @@ public:
 
 private:
     SpriteFrame() = default;
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;

@@ -20,7 +20,7 @@ public:
     // for beside the plist first. Bad files log one line and add nothing.
     bool addSpriteFramesWithFile(const std::string& plist, const std::string& textureFile = {});
     // The same from a plist already read; messages name `nameForMessages`.
-    bool addSpriteFramesWithDictionary(const Value& sheet, Texture2D* texture,
+    bool addSpriteFramesWithDictionary(const Value& sheet, Texture* texture,
                                        const std::string& nameForMessages);
     // Registers under `name`, replacing a frame of that name. Null frames are ignored.
     void addSpriteFrame(SpriteFrame* frame, const std::string& name);

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 
 namespace engine {
 
@@ -17,21 +17,21 @@ public:
     static TextureCache& shared();
     // Relative names go through FileUtils. A file that is missing or cannot be decoded logs
     // one line naming it and the reason, and gives nullptr.
-    Texture2D* addImage(const std::string& nameOrPath);
+    Texture* addImage(const std::string& nameOrPath);
     // Relative names are made full through FileUtils first; nullptr when not loaded.
-    Texture2D* getTextureForKey(const std::string& nameOrPath) const;
+    Texture* getTextureForKey(const std::string& nameOrPath) const;
     void removeTextureForKey(const std::string& nameOrPath);
     void removeAllTextures();
     // Drops every renderer upload (the drawing context was lost); pixels stay.
     void dropRendererHandles();
 
 private:
-    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_map<std::string, RefPtr<Texture>> textures_;
 };
 
 // Decoders, usable without the cache (tools and fuzzers). Each gives nullptr and a message
 // "name: reason" in *error. The texture is autoreleased.
-Texture2D* decodeImage(const unsigned char* data, size_t size, const std::string& nameForMessages,
+Texture* decodeImage(const unsigned char* data, size_t size, const std::string& nameForMessages,
                        std::string* error = nullptr);
 
 // Writers for the asset builder: PVR v3 RGBA8888 (straight alpha, rows top first, one level),

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/base/Selectors.h"
+#include "engine/base/CallBack.h"
 
 namespace engine {
 
@@ -17,18 +17,24 @@ public:
 
     // object: when not null, only posts with that same object reach the observer.
     // Adding the same (target, name) twice is ignored.
-    void addObserver(Ref* target, SEL_CallFuncO selector, const std::string& name, Ref* object = nullptr);
+    // The member function takes the posted object.
+    template <class Target, class Method>
+        requires CallBackParts<Target, Method, Ref*>
+    void addObserver(Target target, Method method, const std::string& name, Ref* object = nullptr) {
+        addObserver(CallBack<Ref*>(target, method), name, object);
+    }
+    void addObserver(CallBack<Ref*> callBack, const std::string& name, Ref* object = nullptr);
     void removeObserver(Ref* target, const std::string& name);
     // Returns how many registrations were removed.
     int removeAllObservers(Ref* target);
-    // Calls each matching observer's selector with the posted object.
+    // Calls each matching observer's call-back with the posted object.
     void postNotification(const std::string& name, Ref* object = nullptr);
     std::size_t observerCount() const;
 
 private:
     struct Observer {
         Ref* target;
-        SEL_CallFuncO selector;
+        CallBack<Ref*> callBack;
         std::string name;
         Ref* object;
         bool removed;

@@ -52,28 +52,28 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
-struct Color3B {
+struct RgbColor {
     uint8_t r = 255, g = 255, b = 255;
-    constexpr bool operator==(const Color3B&) const = default;
-    static const Color3B WHITE, BLACK, RED, GREEN, BLUE, YELLOW, GRAY;
+    constexpr bool operator==(const RgbColor&) const = default;
+    static const RgbColor WHITE, BLACK, RED, GREEN, BLUE, YELLOW, GRAY;
 };
-inline constexpr Color3B Color3B::WHITE{255, 255, 255};
-inline constexpr Color3B Color3B::BLACK{0, 0, 0};
-inline constexpr Color3B Color3B::RED{255, 0, 0};
-inline constexpr Color3B Color3B::GREEN{0, 255, 0};
-inline constexpr Color3B Color3B::BLUE{0, 0, 255};
-inline constexpr Color3B Color3B::YELLOW{255, 255, 0};
-inline constexpr Color3B Color3B::GRAY{166, 166, 166};
+inline constexpr RgbColor RgbColor::WHITE{255, 255, 255};
+inline constexpr RgbColor RgbColor::BLACK{0, 0, 0};
+inline constexpr RgbColor RgbColor::RED{255, 0, 0};
+inline constexpr RgbColor RgbColor::GREEN{0, 255, 0};
+inline constexpr RgbColor RgbColor::BLUE{0, 0, 255};
+inline constexpr RgbColor RgbColor::YELLOW{255, 255, 0};
+inline constexpr RgbColor RgbColor::GRAY{166, 166, 166};
 
-struct Color4B {
+struct RgbaColor {
     uint8_t r = 255, g = 255, b = 255, a = 255;
-    constexpr bool operator==(const Color4B&) const = default;
+    constexpr bool operator==(const RgbaColor&) const = default;
 };
 
 // Colours with float channels 0..1, as particle definitions give them.
-struct Color4F {
+struct RgbaColorF {
     float r = 1, g = 1, b = 1, a = 1;
-    constexpr bool operator==(const Color4F&) const = default;
+    constexpr bool operator==(const RgbaColorF&) const = default;
 };
 
 // Blend factors use the numeric values of the GL constants, because particle definitions

@@ -22,10 +22,10 @@ class TouchDelegate {
 public:
     virtual ~TouchDelegate() = default;
     // Return true to claim the touch.
-    virtual bool ccTouchBegan(Touch* touch) { return false; }
-    virtual void ccTouchMoved(Touch* touch) {}
-    virtual void ccTouchEnded(Touch* touch) {}
-    virtual void ccTouchCancelled(Touch* touch) {}
+    virtual bool onTouchBegan(Touch* touch) { return false; }
+    virtual void onTouchMoved(Touch* touch) {}
+    virtual void onTouchEnded(Touch* touch) {}
+    virtual void onTouchCancelled(Touch* touch) {}
 };
 
 class TouchDispatcher {

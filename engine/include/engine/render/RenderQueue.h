@@ -9,11 +9,11 @@
 
 namespace engine {
 
-class Texture2D;
+class Texture;
 
 struct Vertex {
     Vec2 position;   // design points
-    Color4B color;   // tint and opacity, straight alpha
+    RgbaColor color;   // tint and opacity, straight alpha
     float u = 0, v = 0;  // texture coordinates 0..1, v = 0 at the top row of the texture
 };
 
@@ -26,7 +26,7 @@ class RenderQueue {
 public:
     virtual ~RenderQueue() = default;
     // texture == nullptr draws solid colour (colour layers, the fade).
-    virtual void drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) = 0;
+    virtual void drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) = 0;
 };
 
 }  // namespace engine

@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/render/RenderQueue.h"
 
 struct SDL_Window;
@@ -44,7 +44,7 @@ public:
 
     // Clears the target to black and starts counting the frame's draw calls.
     void beginFrame();
-    void drawQuads(Texture2D* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) override;
+    void drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) override;
     // Sends the pending batch. Reading pixels flushes by itself.
     void flush();
     // Flushes and shows the frame (windows only).
@@ -77,8 +77,8 @@ public:
 private:
     struct Upload;
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
-    SDL_Texture* textureFor(Texture2D* texture);
-    void appendSoftwareQuads(Texture2D* texture, const Quad* quads, std::size_t count);
+    SDL_Texture* textureFor(Texture* texture);
+    void appendSoftwareQuads(Texture* texture, const Quad* quads, std::size_t count);
     bool clipLastSoftwareQuad(float targetWidthPixels, float targetHeightPixels);
     void indexLastSoftwareQuad(float texelsWide, float texelsHigh);
     void appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth = 0);
@@ -101,7 +101,7 @@ private:
     std::vector<PixelVertex> vertices_;
     std::vector<int> indices_;
     float texelStepU_ = 0, texelStepV_ = 0;  // one texel of the padded software upload, 0 untextured
-    RefPtr<Texture2D> batchTexture_;  // kept alive until the batch is sent
+    RefPtr<Texture> batchTexture_;  // kept alive until the batch is sent
     BlendFunc batchBlend_;
 
     int drawCalls_ = 0;

@@ -7,7 +7,7 @@
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
@@ -43,14 +43,14 @@ private:
 };
 
 // A layer filled with one colour and opacity: backdrops, dimmers, colour patches.
-class LayerColor : public Layer, public RGBAHolder {
+class LayerColor : public Layer, public ColorOpacityHolder {
 public:
     static LayerColor* create();
     // Fills the design area.
-    static LayerColor* create(const Color4B& color);
-    static LayerColor* create(const Color4B& color, float width, float height);
+    static LayerColor* create(const RgbaColor& color);
+    static LayerColor* create(const RgbaColor& color, float width, float height);
     bool init() override;
-    virtual bool initWithColor(const Color4B& color, float width, float height);
+    virtual bool initWithColor(const RgbaColor& color, float width, float height);
 
     void changeWidth(float w);
     void changeHeight(float h);
@@ -62,7 +62,7 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
 protected:
-    LayerColor() : RGBAHolder(Color3B::BLACK, 0) {}
+    LayerColor() : ColorOpacityHolder(RgbColor::BLACK, 0) {}
 
 private:
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;

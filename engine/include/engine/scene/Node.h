@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
-#include "engine/base/Selectors.h"
+#include "engine/app/Scheduler.h"
+#include "engine/base/CallBack.h"
 #include "engine/base/Types.h"
 
 namespace engine {
@@ -113,7 +114,7 @@ public:
     virtual void onExitTransitionDidStart();
     virtual void onExit();
     bool isRunning() const { return running_; }
-    // Stops actions and scheduled selectors of this node and its descendants.
+    // Stops actions and scheduled call-backs of this node and its descendants.
     virtual void cleanup();
 
     // ---- actions ----
@@ -130,11 +131,24 @@ public:
     void scheduleUpdateWithPriority(int priority);
     void unscheduleUpdate();
     // interval 0: every frame. repeat: extra calls after the first (kRepeatForever = no limit).
-    void schedule(SEL_SCHEDULE selector, float interval = 0);
-    void schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay);
-    void scheduleOnce(SEL_SCHEDULE selector, float delay);
-    void unschedule(SEL_SCHEDULE selector);
-    void unscheduleAllSelectors();
+    // The member function is this node's own (of its class or a base); it gets the elapsed time.
+    template <class Owner>
+    void schedule(void (Owner::*method)(float), float interval = 0) {
+        scheduleTimer(ownCallBack(method), interval, kRepeatForever, 0);
+    }
+    template <class Owner>
+    void schedule(void (Owner::*method)(float), float interval, unsigned repeat, float delay) {
+        scheduleTimer(ownCallBack(method), interval, repeat, delay);
+    }
+    template <class Owner>
+    void scheduleOnce(void (Owner::*method)(float), float delay) {
+        scheduleTimer(ownCallBack(method), 0, 0, delay);
+    }
+    template <class Owner>
+    void unschedule(void (Owner::*method)(float)) {
+        unscheduleTimer(ownCallBack(method));
+    }
+    void unscheduleAll();
     virtual void update(float dt) {}
     // Freezes (and thaws) this node's actions and scheduled calls; children are not touched.
     void pauseSchedulerAndActions();
@@ -152,6 +166,16 @@ protected:
     virtual void transformChanged() {}
 
 private:
+    // A member function of a class this node is not an instance of is no call-back (logged).
+    template <class Owner>
+    CallBack<float> ownCallBack(void (Owner::*method)(float)) {
+        Owner* self = dynamic_cast<Owner*>(this);
+        if (!self) logForeignTimer();
+        return CallBack<float>(self, method);
+    }
+    void logForeignTimer() const;
+    void scheduleTimer(const CallBack<float>& callBack, float interval, unsigned repeat, float delay);
+    void unscheduleTimer(const CallBack<float>& callBack);
     void insertChild(Node* child, int z);
     void detachChild(Node* child, bool cleanup);
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/asset/ParticleDefinition.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Random.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
@@ -39,17 +39,17 @@ public:
     // Seconds; -1 emits for ever.
     void setDuration(float seconds) { def_.duration = seconds < 0 ? -1 : seconds; }
     float getDuration() const { return def_.duration; }
-    void setStartColor(const Color4F& c) { def_.startColor = c; }
-    const Color4F& getStartColor() const { return def_.startColor; }
-    void setStartColorVar(const Color4F& c) { def_.startColorVariance = c; }
-    void setEndColor(const Color4F& c) { def_.finishColor = c; }
-    const Color4F& getEndColor() const { return def_.finishColor; }
+    void setStartColor(const RgbaColorF& c) { def_.startColor = c; }
+    const RgbaColorF& getStartColor() const { return def_.startColor; }
+    void setStartColorVar(const RgbaColorF& c) { def_.startColorVariance = c; }
+    void setEndColor(const RgbaColorF& c) { def_.finishColor = c; }
+    const RgbaColorF& getEndColor() const { return def_.finishColor; }
     void setEmissionRate(float perSecond) { emissionRate_ = perSecond; }
     float getEmissionRate() const { return emissionRate_; }
     void setBlendFunc(const BlendFunc& b) { def_.blend = b; }
     const BlendFunc& getBlendFunc() const { return def_.blend; }
-    void setTexture(Texture2D* texture) { texture_ = texture; }
-    Texture2D* getTexture() const { return texture_.get(); }
+    void setTexture(Texture* texture) { texture_ = texture; }
+    Texture* getTexture() const { return texture_.get(); }
     const ParticleDefinition& getDefinition() const { return def_; }
     // A fixed stream for tests and replays.
     void setRandomSeed(uint32_t seed) { random_.seed(seed); }
@@ -67,7 +67,7 @@ private:
     struct Particle {
         Vec2 pos;     // relative to the emitter origin it was born at
         Vec2 origin;  // world position of the emitter at birth
-        Color4F color, deltaColor;
+        RgbaColorF color, deltaColor;
         float size = 0, deltaSize = 0;
         float rotation = 0, deltaRotation = 0;
         float life = 0;
@@ -83,7 +83,7 @@ private:
     void buildQuads(const AffineTransform& nodeToWorld, std::vector<Quad>& out) const;
 
     ParticleDefinition def_;
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture> texture_;
     Random random_;
     std::vector<Particle> particles_;
     std::vector<Quad> drawBuffer_;  // kept between frames to spare the allocation

@@ -6,28 +6,28 @@
 #include <string>
 
 #include "engine/asset/SpriteFrame.h"
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
-class Sprite : public Node, public RGBAHolder {
+class Sprite : public Node, public ColorOpacityHolder {
 public:
     // An empty sprite that draws nothing until it gets a frame or a texture.
     static Sprite* create();
     // An image file through the texture cache (whole picture). nullptr if it cannot be loaded.
     static Sprite* create(const std::string& file);
     static Sprite* create(const std::string& file, const Rect& rectPixels);
-    static Sprite* createWithTexture(Texture2D* texture);
-    static Sprite* createWithTexture(Texture2D* texture, const Rect& rectPixels);
+    static Sprite* createWithTexture(Texture* texture);
+    static Sprite* createWithTexture(Texture* texture, const Rect& rectPixels);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // From the sprite-frame cache; nullptr (the cache logs the name) when missing.
     static Sprite* createWithSpriteFrameName(const std::string& name);
 
     bool init() override;
-    virtual bool initWithTexture(Texture2D* texture, const Rect& rectPixels);
+    virtual bool initWithTexture(Texture* texture, const Rect& rectPixels);
     virtual bool initWithSpriteFrame(SpriteFrame* frame);
 
     // Shows another frame; the content size follows it. Null is ignored.
@@ -35,8 +35,8 @@ public:
     SpriteFrame* displayFrame() const { return frame_.get(); }
     bool isFrameDisplayed(SpriteFrame* frame) const;
     // Whole texture, or a rectangle of it.
-    virtual void setTexture(Texture2D* texture);
-    Texture2D* getTexture() const { return texture_.get(); }
+    virtual void setTexture(Texture* texture);
+    Texture* getTexture() const { return texture_.get(); }
     void setTextureRect(const Rect& rectPixels);
     void setTextureRect(const Rect& rectPixels, bool rotated, const Size& untrimmedSize);
     const Rect& getTextureRect() const { return rect_; }
@@ -63,7 +63,7 @@ protected:
     Sprite();
 
 private:
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture> texture_;
     RefPtr<SpriteFrame> frame_;
     Rect rect_;           // in texture pixels, unrotated size
     bool rectRotated_ = false;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
 
@@ -14,10 +14,10 @@ class SpriteBatchNode : public Node {
 public:
     // nullptr (the texture cache logs why) when the file cannot be loaded.
     static SpriteBatchNode* create(const std::string& file, unsigned capacity = 29);
-    static SpriteBatchNode* createWithTexture(Texture2D* texture, unsigned capacity = 29);
-    bool initWithTexture(Texture2D* texture, unsigned capacity);
+    static SpriteBatchNode* createWithTexture(Texture* texture, unsigned capacity = 29);
+    bool initWithTexture(Texture* texture, unsigned capacity);
 
-    Texture2D* getTexture() const { return texture_.get(); }
+    Texture* getTexture() const { return texture_.get(); }
     void setBlendFunc(const BlendFunc& blend) { blend_ = blend; }
     const BlendFunc& getBlendFunc() const { return blend_; }
     // A child showing another texture still draws, but breaks the batch; logged once.
@@ -28,7 +28,7 @@ protected:
     SpriteBatchNode() = default;
 
 private:
-    RefPtr<Texture2D> texture_;
+    RefPtr<Texture> texture_;
     BlendFunc blend_ = BlendFunc::ALPHA_NON_PREMULTIPLIED;
     bool reportedForeignTexture_ = false;
 };

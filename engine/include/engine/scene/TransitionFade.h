@@ -11,7 +11,7 @@ class TransitionFade : public Scene {
 public:
     // Fades through black. A null scene gives nullptr (logged).
     static TransitionFade* create(float durationSeconds, Scene* scene);
-    static TransitionFade* create(float durationSeconds, Scene* scene, const Color3B& color);
+    static TransitionFade* create(float durationSeconds, Scene* scene, const RgbColor& color);
 
     Scene* getInScene() const { return inScene_; }
     Scene* getOutScene() const { return outScene_; }
@@ -40,7 +40,7 @@ private:
     Scene* outScene_ = nullptr;  // retained
     float duration_ = 0;
     float elapsed_ = 0;
-    Color3B color_ = Color3B::BLACK;
+    RgbColor color_ = RgbColor::BLACK;
     bool finished_ = false;
     bool inSceneEntered_ = false;
 };

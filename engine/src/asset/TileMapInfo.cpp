@@ -1,4 +1,4 @@
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/TileMapInfo.h"
 
 #include <pugixml.hpp>
 
@@ -60,7 +60,7 @@ bool parseFloat(const char* text, double& out) {
 }
 
 // "#AARRGGBB", "#RRGGBB", or the same without '#', as the editor writes colours.
-bool parseColor(std::string text, Color4B& out) {
+bool parseColor(std::string text, RgbaColor& out) {
     if (!text.empty() && text[0] == '#') text.erase(0, 1);
     if (text.size() != 6 && text.size() != 8) return false;
     uint32_t v = 0;
@@ -72,11 +72,11 @@ bool parseColor(std::string text, Color4B& out) {
         if (d < 0) return false;
         v = v << 4 | uint32_t(d);
     }
-    out = Color4B{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), text.size() == 8 ? uint8_t(v >> 24) : uint8_t(255)};
+    out = RgbaColor{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), text.size() == 8 ? uint8_t(v >> 24) : uint8_t(255)};
     return true;
 }
 
-Color4B multiply(Color4B a, Color4B b) {
+RgbaColor multiply(RgbaColor a, RgbaColor b) {
     auto m = [](uint8_t x, uint8_t y) { return uint8_t((unsigned(x) * unsigned(y) + 127) / 255); };
     return {m(a.r, b.r), m(a.g, b.g), m(a.b, b.b), m(a.a, b.a)};
 }
@@ -112,7 +112,7 @@ struct Parser {
         return true;
     }
 
-    bool colorAttr(const pugi::xml_node& n, const char* attr, Color4B& out) {
+    bool colorAttr(const pugi::xml_node& n, const char* attr, RgbaColor& out) {
         pugi::xml_attribute a = n.attribute(attr);
         if (!a) return true;
         if (!parseColor(a.value(), out))
@@ -163,7 +163,7 @@ struct Parser {
         return true;
     }
 
-    bool tilesetBody(const pugi::xml_node& ts, TmxTilesetInfo& info, const std::string& dir) {
+    bool tilesetBody(const pugi::xml_node& ts, TilesetInfo& info, const std::string& dir) {
         info.name = ts.attribute("name").value();
         if (!intAttr(ts, "tilewidth", info.tileWidth, 0, 1, 1 << 16) ||
             !intAttr(ts, "tileheight", info.tileHeight, 0, 1, 1 << 16) ||
@@ -185,10 +185,10 @@ struct Parser {
                 !intAttr(img, "height", info.imageHeight, 0, 0, 1 << 20))
                 return false;
             if (img.attribute("trans")) {
-                Color4B key;
+                RgbaColor key;
                 if (!colorAttr(img, "trans", key)) return false;
                 info.hasTransparentColor = true;
-                info.transparentColor = Color3B{key.r, key.g, key.b};
+                info.transparentColor = RgbColor{key.r, key.g, key.b};
             }
             if (info.columns == 0 && info.imageWidth > 0)
                 info.columns = (info.imageWidth - info.margin + info.spacing) / (info.tileWidth + info.spacing);
@@ -202,7 +202,7 @@ struct Parser {
             if (!properties(tile, props)) return false;
             if (!props.empty()) info.tileProperties[uint32_t(id)] = std::move(props);
             if (pugi::xml_node img = tile.child("image")) {
-                TmxTilesetInfo::TileImage ti;
+                TilesetInfo::TileImage ti;
                 ti.path = joinPath(dir, img.attribute("source").value());
                 if (!intAttr(img, "width", ti.width, 0, 0, 1 << 20) || !intAttr(img, "height", ti.height, 0, 0, 1 << 20))
                     return false;
@@ -212,7 +212,7 @@ struct Parser {
         return true;
     }
 
-    bool tileset(const pugi::xml_node& ts, TmxTilesetInfo& info) {
+    bool tileset(const pugi::xml_node& ts, TilesetInfo& info) {
         long long firstGid = 0;
         if (!parseInt(ts.attribute("firstgid").value(), firstGid) || firstGid < 1 || firstGid > tmxGid(~0u))
             return fail(std::string("tileset has bad firstgid \"") + ts.attribute("firstgid").value() + "\"");
@@ -301,7 +301,7 @@ struct Parser {
         return true;
     }
 
-    bool layerData(const pugi::xml_node& data, TmxLayerInfo& layer) {
+    bool layerData(const pugi::xml_node& data, TileLayerInfo& layer) {
         const std::size_t cells = std::size_t(layer.width) * std::size_t(layer.height);
         const std::string encoding = data.attribute("encoding").value();
         const std::string compression = data.attribute("compression").value();
@@ -332,8 +332,8 @@ struct Parser {
         return true;
     }
 
-    bool layer(const pugi::xml_node& n, const TmxMapInfo& map, Vec2 groupOffset, float groupOpacity, bool groupVisible,
-               Color4B groupTint, TmxLayerInfo& out) {
+    bool layer(const pugi::xml_node& n, const TileMapInfo& map, Vec2 groupOffset, float groupOpacity, bool groupVisible,
+               RgbaColor groupTint, TileLayerInfo& out) {
         out.name = n.attribute("name").value();
         int visible = 1;
         if (!intAttr(n, "width", out.width, map.width, 1, kMaxCells) ||
@@ -362,7 +362,7 @@ struct Parser {
 
     // An object placed from a template (.tx): the template's object with the instance's own
     // attributes and properties laid over it, its gid moved into the map's numbering.
-    bool templatedObject(const pugi::xml_node& o, const TmxMapInfo& map, float mapHeightPixels, Value& out) {
+    bool templatedObject(const pugi::xml_node& o, const TileMapInfo& map, float mapHeightPixels, Value& out) {
         const std::string path = joinPath(baseDir, o.attribute("template").value());
         auto cached = templates.find(path);
         if (cached == templates.end()) {
@@ -388,7 +388,7 @@ struct Parser {
             if (!ts || !parseInt(g.value(), gid) || !parseInt(ts.attribute("firstgid").value(), first) || gid < first)
                 return fail("object template " + path + " has a tile without its tileset");
             const std::string tsPath = joinPath(dirName(path), ts.attribute("source").value());
-            const TmxTilesetInfo* owner = nullptr;
+            const TilesetInfo* owner = nullptr;
             for (const auto& t : map.tilesets)
                 if (!t.sourcePath.empty() && t.sourcePath == tsPath) owner = &t;
             if (!owner) return fail("object template " + path + " uses tileset " + tsPath + ", which the map lacks");
@@ -414,7 +414,7 @@ struct Parser {
         return object(merged, map, mapHeightPixels, out);
     }
 
-    bool object(const pugi::xml_node& o, const TmxMapInfo& map, float mapHeightPixels, Value& out) {
+    bool object(const pugi::xml_node& o, const TileMapInfo& map, float mapHeightPixels, Value& out) {
         if (o.attribute("template")) return templatedObject(o, map, mapHeightPixels, out);
         ValueMap m;
         for (const char* attr : {"name", "type", "class"}) {
@@ -471,8 +471,8 @@ struct Parser {
         return true;
     }
 
-    bool objectGroup(const pugi::xml_node& n, const TmxMapInfo& map, Vec2 groupOffset, float groupOpacity,
-                     bool groupVisible, TmxObjectGroupInfo& out) {
+    bool objectGroup(const pugi::xml_node& n, const TileMapInfo& map, Vec2 groupOffset, float groupOpacity,
+                     bool groupVisible, ObjectGroupInfo& out) {
         out.name = n.attribute("name").value();
         int visible = 1;
         if (!floatAttr(n, "opacity", out.opacity, 1) || !intAttr(n, "visible", visible, 1, 0, 1) ||
@@ -493,24 +493,24 @@ struct Parser {
 
     // Layers and object groups in drawing order; groups are flattened, their offset, opacity
     // and visibility passed down.
-    bool layers(const pugi::xml_node& parent, TmxMapInfo& map, Vec2 offset, float opacity, bool visible, Color4B tint,
+    bool layers(const pugi::xml_node& parent, TileMapInfo& map, Vec2 offset, float opacity, bool visible, RgbaColor tint,
                 int depth) {
         if (depth > kMaxGroupDepth) return fail("groups nested too deeply");
         for (pugi::xml_node n : parent.children()) {
             std::string tag = n.name();
             if (tag == "layer") {
-                TmxLayerInfo info;
+                TileLayerInfo info;
                 if (!layer(n, map, offset, opacity, visible, tint, info)) return false;
                 map.layers.push_back(std::move(info));
             } else if (tag == "objectgroup") {
-                TmxObjectGroupInfo info;
+                ObjectGroupInfo info;
                 if (!objectGroup(n, map, offset, opacity, visible, info)) return false;
                 map.objectGroups.push_back(std::move(info));
             } else if (tag == "group") {
                 Vec2 o;
                 float op = 1;
                 int vis = 1;
-                Color4B t;
+                RgbaColor t;
                 if (!floatAttr(n, "offsetx", o.x, 0) || !floatAttr(n, "offsety", o.y, 0) ||
                     !floatAttr(n, "opacity", op, 1) || !intAttr(n, "visible", vis, 1, 0, 1) ||
                     !colorAttr(n, "tintcolor", t))
@@ -524,7 +524,7 @@ struct Parser {
 
     // An infinite map becomes a fixed one over the bounds of all its chunks (the map's own
     // width and height when it has none yet).
-    bool chunkBounds(const pugi::xml_node& root, TmxMapInfo& out) {
+    bool chunkBounds(const pugi::xml_node& root, TileMapInfo& out) {
         long long minX = 0, minY = 0, maxX = 0, maxY = 0;
         bool any = false;
         std::vector<std::pair<pugi::xml_node, int>> todo{{root, 0}};
@@ -558,7 +558,7 @@ struct Parser {
         return true;
     }
 
-    bool map(const pugi::xml_node& root, TmxMapInfo& out) {
+    bool map(const pugi::xml_node& root, TileMapInfo& out) {
         if (const char* o = root.attribute("orientation").value(); *o) out.orientation = o;
         if (out.orientation != "orthogonal") return fail("orientation \"" + out.orientation + "\" is not supported");
         if (const char* r = root.attribute("renderorder").value(); *r) out.renderOrder = r;
@@ -575,7 +575,7 @@ struct Parser {
         if (static_cast<long long>(out.width) * out.height > kMaxCells) return fail("map is too large");
         if (!properties(root, out.properties)) return false;
         for (pugi::xml_node ts : root.children("tileset")) {
-            TmxTilesetInfo info;
+            TilesetInfo info;
             if (!tileset(ts, info)) return false;
             out.tilesets.push_back(std::move(info));
         }
@@ -583,13 +583,13 @@ struct Parser {
             if (out.tilesets[i].firstGid <= out.tilesets[i - 1].firstGid)
                 return fail("tilesets are not in ascending firstgid order");
         }
-        return layers(root, out, Vec2(), 1, true, Color4B{}, 0);
+        return layers(root, out, Vec2(), 1, true, RgbaColor{}, 0);
     }
 };
 
 }  // namespace
 
-bool TmxTilesetInfo::containsGid(uint32_t gid) const {
+bool TilesetInfo::containsGid(uint32_t gid) const {
     gid = tmxGid(gid);
     if (gid < firstGid) return false;
     uint32_t local = gid - firstGid;
@@ -597,7 +597,7 @@ bool TmxTilesetInfo::containsGid(uint32_t gid) const {
     return tileCount <= 0 || local < uint32_t(tileCount);
 }
 
-Rect TmxTilesetInfo::rectForLocalId(uint32_t localId, int columnsInImage) const {
+Rect TilesetInfo::rectForLocalId(uint32_t localId, int columnsInImage) const {
     if (columnsInImage <= 0) columnsInImage = 1;
     int col = int(localId % uint32_t(columnsInImage));
     int row = int(localId / uint32_t(columnsInImage));
@@ -605,19 +605,19 @@ Rect TmxTilesetInfo::rectForLocalId(uint32_t localId, int columnsInImage) const 
                 float(tileWidth), float(tileHeight));
 }
 
-const TmxLayerInfo* TmxMapInfo::layerNamed(std::string_view name) const {
+const TileLayerInfo* TileMapInfo::layerNamed(std::string_view name) const {
     for (const auto& l : layers)
         if (l.name == name) return &l;
     return nullptr;
 }
 
-const TmxObjectGroupInfo* TmxMapInfo::objectGroupNamed(std::string_view name) const {
+const ObjectGroupInfo* TileMapInfo::objectGroupNamed(std::string_view name) const {
     for (const auto& g : objectGroups)
         if (g.name == name) return &g;
     return nullptr;
 }
 
-const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
+const TilesetInfo* TileMapInfo::tilesetForGid(uint32_t gid) const {
     gid = tmxGid(gid);
     if (gid == 0) return nullptr;
     // The last tileset starting at or below gid owns it.
@@ -627,12 +627,12 @@ const TmxTilesetInfo* TmxMapInfo::tilesetForGid(uint32_t gid) const {
     return nullptr;
 }
 
-std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
+std::optional<TileMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
                                    const TmxFileReader& readFile, std::string* error) {
     Parser parser{nameForMessages, baseDir, readFile, {}, {}, false, 0, 0, 0};
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
-    TmxMapInfo info;
+    TileMapInfo info;
     info.path = nameForMessages;
     bool ok = false;
     if (!r) {

@@ -1,4 +1,4 @@
-#include "engine/asset/Texture2D.h"
+#include "engine/asset/Texture.h"
 
 namespace engine {
 
@@ -6,9 +6,9 @@ namespace {
 uint64_t g_nextTextureId = 1;
 }
 
-Texture2D* Texture2D::createWithPixels(int w, int h, std::vector<uint8_t> rgba) {
+Texture* Texture::createWithPixels(int w, int h, std::vector<uint8_t> rgba) {
     if (w <= 0 || h <= 0 || rgba.size() != size_t(w) * size_t(h) * 4) return nullptr;
-    auto* t = new Texture2D();
+    auto* t = new Texture();
     t->width_ = w;
     t->height_ = h;
     t->pixels_ = std::move(rgba);
@@ -17,25 +17,25 @@ Texture2D* Texture2D::createWithPixels(int w, int h, std::vector<uint8_t> rgba) 
     return t;
 }
 
-void Texture2D::updatePixels(std::vector<uint8_t> rgba) {
+void Texture::updatePixels(std::vector<uint8_t> rgba) {
     if (rgba.size() != pixels_.size()) return;
     pixels_ = std::move(rgba);
     ++generation_;
     dropRendererHandle();
 }
 
-void Texture2D::setRendererHandle(void* handle, void (*releaseHandle)(void*)) {
+void Texture::setRendererHandle(void* handle, void (*releaseHandle)(void*)) {
     dropRendererHandle();
     rendererHandle_ = handle;
     releaseHandle_ = releaseHandle;
 }
 
-void Texture2D::dropRendererHandle() {
+void Texture::dropRendererHandle() {
     if (rendererHandle_ && releaseHandle_) releaseHandle_(rendererHandle_);
     rendererHandle_ = nullptr;
     releaseHandle_ = nullptr;
 }
 
-Texture2D::~Texture2D() { dropRendererHandle(); }
+Texture::~Texture() { dropRendererHandle(); }
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/scene/LabelTTF.h"
+#include "engine/scene/TextLabel.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -101,7 +101,7 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
 
 }  // namespace
 
-std::string LabelTTF::fontPathFor(const std::string& fontName) {
+std::string TextLabel::fontPathFor(const std::string& fontName) {
     FileUtils& files = FileUtils::shared();
     std::vector<std::string> candidates;
     if (endsWith(fontName, ".ttf") || endsWith(fontName, ".otf")) {
@@ -121,13 +121,13 @@ std::string LabelTTF::fontPathFor(const std::string& fontName) {
     return {};
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize) {
+TextLabel* TextLabel::create(const std::string& text, const std::string& fontName, float fontSize) {
     return create(text, fontName, fontSize, Size(), TextHAlignment::Center, TextVAlignment::Top);
 }
 
-LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+TextLabel* TextLabel::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
-    auto* label = new LabelTTF();
+    auto* label = new TextLabel();
     if (!label->initWithString(text, fontName, fontSize, dimensions, hAlign, vAlign)) {
         label->release();
         return nullptr;
@@ -136,7 +136,7 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return label;
 }
 
-bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+bool TextLabel::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextHAlignment hAlign, TextVAlignment vAlign) {
     if (!Node::init()) return false;
     fontName_ = fontName;
@@ -156,34 +156,34 @@ bool LabelTTF::initWithString(const std::string& text, const std::string& fontNa
     return true;
 }
 
-void LabelTTF::setString(const std::string& text) {
+void TextLabel::setString(const std::string& text) {
     if (text == text_) return;
     text_ = text;
     render();
 }
 
-void LabelTTF::setFontSize(float size) {
+void TextLabel::setFontSize(float size) {
     if (size <= 0 || size == fontSize_) return;
     fontSize_ = size;
     render();
 }
 
-void LabelTTF::setDimensions(const Size& d) {
+void TextLabel::setDimensions(const Size& d) {
     dimensions_ = d;
     render();
 }
 
-void LabelTTF::setHorizontalAlignment(TextHAlignment a) {
+void TextLabel::setHorizontalAlignment(TextHAlignment a) {
     hAlign_ = a;
     render();
 }
 
-void LabelTTF::setVerticalAlignment(TextVAlignment a) {
+void TextLabel::setVerticalAlignment(TextVAlignment a) {
     vAlign_ = a;
     render();
 }
 
-void LabelTTF::render() {
+void TextLabel::render() {
     texture_ = nullptr;
     TTF_Font* font = openFont(fontPath_, std::max(1, int(std::lround(fontSize_))));
     const int lineSkip = font ? TTF_FontLineSkip(font) : 0;
@@ -230,14 +230,14 @@ void LabelTTF::render() {
         SDL_UnlockSurface(rgba);
         SDL_FreeSurface(rgba);
     }
-    texture_ = Texture2D::createWithPixels(w, h, std::move(pixels));
+    texture_ = Texture::createWithPixels(w, h, std::move(pixels));
     setContentSize(Size(float(w), float(h)));
 }
 
-void LabelTTF::draw(RenderQueue& queue, const AffineTransform& m) {
+void TextLabel::draw(RenderQueue& queue, const AffineTransform& m) {
     if (!texture_) return;
     const Size s = getContentSize();
-    const Color4B c = displayedColor(color_, opacity_, opacityModifyRGB_);
+    const RgbaColor c = displayedColor(color_, opacity_, opacityModifyRGB_);
     Quad q;
     q.tl.position = m.apply({0, s.height});
     q.bl.position = m.apply({0, 0});

@@ -1,11 +1,11 @@
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 
 #include "engine/base/Log.h"
 
 namespace engine {
 
-TMXObjectGroup* TMXObjectGroup::create(const TmxObjectGroupInfo& info) {
-    auto* group = new TMXObjectGroup();
+ObjectGroup* ObjectGroup::create(const ObjectGroupInfo& info) {
+    auto* group = new ObjectGroup();
     group->name_ = info.name;
     group->properties_ = info.properties;
     group->offset_ = info.offset;
@@ -15,7 +15,7 @@ TMXObjectGroup* TMXObjectGroup::create(const TmxObjectGroupInfo& info) {
     return group;
 }
 
-Dictionary* TMXObjectGroup::objectNamed(const std::string& name) const {
+Dictionary* ObjectGroup::objectNamed(const std::string& name) const {
     for (const auto& o : *objects_) {
         auto* d = static_cast<Dictionary*>(o.get());
         if (d->valueForKey("name").asString() == name) return d;
@@ -23,14 +23,14 @@ Dictionary* TMXObjectGroup::objectNamed(const std::string& name) const {
     return nullptr;
 }
 
-Value TMXObjectGroup::propertyNamed(const std::string& name) const {
+Value ObjectGroup::propertyNamed(const std::string& name) const {
     auto it = properties_.find(name);
     return it == properties_.end() ? Value() : it->second;
 }
 
-TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
+TileMap* TileMap::create(const std::string& tmxFile) {
     std::string error;
-    std::optional<TmxMapInfo> info = loadTmxFile(tmxFile, &error);
+    std::optional<TileMapInfo> info = loadTmxFile(tmxFile, &error);
     if (!info) {
         log("tile map not loaded: %s", error.c_str());
         return nullptr;
@@ -38,8 +38,8 @@ TMXTiledMap* TMXTiledMap::create(const std::string& tmxFile) {
     return createWithInfo(std::move(*info));
 }
 
-TMXTiledMap* TMXTiledMap::createWithInfo(TmxMapInfo info) {
-    auto* map = new TMXTiledMap();
+TileMap* TileMap::createWithInfo(TileMapInfo info) {
+    auto* map = new TileMap();
     if (!map->initWithInfo(std::move(info))) {
         map->release();
         return nullptr;
@@ -48,35 +48,35 @@ TMXTiledMap* TMXTiledMap::createWithInfo(TmxMapInfo info) {
     return map;
 }
 
-bool TMXTiledMap::initWithInfo(TmxMapInfo info) {
+bool TileMap::initWithInfo(TileMapInfo info) {
     if (!Node::init()) return false;
     info_ = std::move(info);
     setContentSize(Size(float(info_.width * info_.tileWidth), float(info_.height * info_.tileHeight)));
     int z = 0;
-    for (const TmxLayerInfo& l : info_.layers) {
-        TMXLayer* layer = TMXLayer::create(info_, l);
+    for (const TileLayerInfo& l : info_.layers) {
+        TileLayer* layer = TileLayer::create(info_, l);
         if (!layer) return false;
         addChild(layer, z++);
     }
-    for (const TmxObjectGroupInfo& g : info_.objectGroups) objectGroups_.emplace_back(TMXObjectGroup::create(g));
+    for (const ObjectGroupInfo& g : info_.objectGroups) objectGroups_.emplace_back(ObjectGroup::create(g));
     return true;
 }
 
-TMXLayer* TMXTiledMap::layerNamed(const std::string& name) const {
+TileLayer* TileMap::layerNamed(const std::string& name) const {
     for (Node* child : getChildren()) {
-        auto* layer = dynamic_cast<TMXLayer*>(child);
+        auto* layer = dynamic_cast<TileLayer*>(child);
         if (layer && layer->getLayerName() == name) return layer;
     }
     return nullptr;
 }
 
-TMXObjectGroup* TMXTiledMap::objectGroupNamed(const std::string& name) const {
+ObjectGroup* TileMap::objectGroupNamed(const std::string& name) const {
     for (const auto& g : objectGroups_)
         if (g->getGroupName() == name) return g.get();
     return nullptr;
 }
 
-Value TMXTiledMap::propertyNamed(const std::string& name) const {
+Value TileMap::propertyNamed(const std::string& name) const {
     auto it = info_.properties.find(name);
     return it == info_.properties.end() ? Value() : it->second;
 }

@@ -4,13 +4,13 @@
 
 #include "NodeScreenshot.h"
 #include "engine/asset/TextureCache.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;
 
 namespace {
-class TmxRenderTest : public testsupport::HeadlessFixture {
+class TileMapRenderTest : public testsupport::HeadlessFixture {
 protected:
     void TearDown() override {
         TextureCache::shared().removeAllTextures();
@@ -19,9 +19,9 @@ protected:
 };
 }  // namespace
 
-TEST_F(TmxRenderTest, MapDrawsItsTilesInPlace) {
+TEST_F(TileMapRenderTest, MapDrawsItsTilesInPlace) {
     Node* root = Node::create();
-    TMXTiledMap* map = TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/level.tmx");
+    TileMap* map = TileMap::create(CAIRNFOLDS_TEST_DATA "/tmx/level.tmx");
     ASSERT_NE(map, nullptr);
     // 240 x 180 scaled 2: 480 x 360 from y 200; each cell 120 points.
     map->setScale(2);
@@ -39,7 +39,7 @@ TEST_F(TmxRenderTest, MapDrawsItsTilesInPlace) {
         Vec2 p = cell(col, row);
         return shot.at(p.x, p.y);
     };
-    const Color4B brown{150, 100, 50, 255}, green{60, 160, 60, 255}, grey{130, 130, 130, 255},
+    const RgbaColor brown{150, 100, 50, 255}, green{60, 160, 60, 255}, grey{130, 130, 130, 255},
         blue{60, 90, 220, 255}, red{220, 60, 60, 255};
     EXPECT_EQ(at(0, 0), brown);
     EXPECT_EQ(at(1, 0), green);
@@ -56,13 +56,13 @@ TEST_F(TmxRenderTest, MapDrawsItsTilesInPlace) {
         Vec2 c = cell(col, row);
         return shot.at(c.x + (right ? 45.0f : -45.0f), c.y + 45 - 8);
     };
-    EXPECT_EQ(notchAt(0, 0, false), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(notchAt(0, 0, false), (RgbaColor{255, 255, 255, 255}));
     EXPECT_EQ(notchAt(0, 0, true), brown);
-    EXPECT_EQ(notchAt(0, 1, true), (Color4B{255, 255, 255, 255}));
+    EXPECT_EQ(notchAt(0, 1, true), (RgbaColor{255, 255, 255, 255}));
     EXPECT_EQ(notchAt(0, 1, false), brown);
 }
 
-TEST_F(TmxRenderTest, GameTilesetFromTheBuiltAssets) {
+TEST_F(TileMapRenderTest, GameTilesetFromTheBuiltAssets) {
     const std::string dir = CAIRNFOLDS_ASSETS_DIR "/layer";
     if (!std::filesystem::exists(dir + "/tiles1.tsx")) GTEST_SKIP() << "assets not built in " << dir;
     // A board-wide strip of 8 x 4 cells in every tile of the first place, with a hole dug in it.
@@ -77,7 +77,7 @@ TEST_F(TmxRenderTest, GameTilesetFromTheBuiltAssets) {
     std::string error;
     auto info = parseTmx(tmx, "strip.tmx", dir, defaultTmxFileReader(), &error);
     ASSERT_TRUE(info) << error;
-    TMXTiledMap* map = TMXTiledMap::createWithInfo(std::move(*info));
+    TileMap* map = TileMap::createWithInfo(std::move(*info));
     ASSERT_NE(map, nullptr);
     map->setPosition(0, 300);
     map->layerNamed("background")->removeTileAt(Vec2(3, 1));

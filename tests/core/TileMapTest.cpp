@@ -4,7 +4,7 @@
 
 #include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
-#include "engine/scene/TMXTiledMap.h"
+#include "engine/scene/TileMap.h"
 #include "support/HeadlessFixture.h"
 
 using namespace engine;
@@ -15,7 +15,7 @@ namespace {
 // external ground set (margin 1, spacing 2), 5-6 in the embedded extra set.
 const std::string kMap = CAIRNFOLDS_TEST_DATA "/tmx/level.tmx";
 
-class TmxTest : public ::testing::Test {
+class TileMapTest : public ::testing::Test {
 protected:
     void SetUp() override {
         setLogToStderr(false);
@@ -36,25 +36,25 @@ protected:
 
 }  // namespace
 
-TEST_F(TmxTest, MapExposesLayersAndSizes) {
-    TMXTiledMap* map = TMXTiledMap::create(kMap);
+TEST_F(TileMapTest, MapExposesLayersAndSizes) {
+    TileMap* map = TileMap::create(kMap);
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getMapSize(), Size(4, 3));
     EXPECT_EQ(map->getTileSize(), Size(60, 60));
     EXPECT_EQ(map->getContentSize(), Size(240, 180));
     EXPECT_EQ(map->propertyNamed("place").asInt(), 1);
-    TMXLayer* bg = map->layerNamed("background");
+    TileLayer* bg = map->layerNamed("background");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getLayerSize(), Size(4, 3));
     EXPECT_EQ(map->layerNamed("nothing"), nullptr);
-    TMXLayer* overlay = map->layerNamed("overlay");
+    TileLayer* overlay = map->layerNamed("overlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->isVisible());
     EXPECT_EQ(overlay->getPosition(), Vec2(4, -2)) << "the editor's y-down offset, turned up";
 }
 
-TEST_F(TmxTest, TilesReadChangeAndClear) {
-    TMXLayer* bg = TMXTiledMap::create(kMap)->layerNamed("background");
+TEST_F(TileMapTest, TilesReadChangeAndClear) {
+    TileLayer* bg = TileMap::create(kMap)->layerNamed("background");
     ASSERT_NE(bg, nullptr);
     // y counts rows from the top.
     EXPECT_EQ(bg->tileGIDAt(Vec2(1, 0)), 2u);
@@ -79,10 +79,10 @@ TEST_F(TmxTest, TilesReadChangeAndClear) {
               1);
 }
 
-TEST_F(TmxTest, ObjectGroupsHoldDictionaries) {
-    TMXTiledMap* map = TMXTiledMap::create(kMap);
+TEST_F(TileMapTest, ObjectGroupsHoldDictionaries) {
+    TileMap* map = TileMap::create(kMap);
     ASSERT_NE(map, nullptr);
-    TMXObjectGroup* group = map->objectGroupNamed("object1");
+    ObjectGroup* group = map->objectGroupNamed("object1");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(map->objectGroupNamed("object2"), nullptr);
     ASSERT_EQ(group->getObjects()->count(), 4u);
@@ -95,15 +95,15 @@ TEST_F(TmxTest, ObjectGroupsHoldDictionaries) {
     EXPECT_EQ(group->objectNamed("gem"), group->getObjects()->at<Dictionary>(1));
 }
 
-TEST_F(TmxTest, LayersDrawOneQuadPerTileFromTheirTileset) {
-    TMXTiledMap* map = TMXTiledMap::create(kMap);
+TEST_F(TileMapTest, LayersDrawOneQuadPerTileFromTheirTileset) {
+    TileMap* map = TileMap::create(kMap);
     ASSERT_NE(map, nullptr);
-    TMXLayer* bg = map->layerNamed("background");
+    TileLayer* bg = map->layerNamed("background");
     bg->removeTileAt(Vec2(3, 0));
     testsupport::RecordingQueue queue;
     bg->draw(queue, AffineTransform::identity());
     struct Drawn {
-        Texture2D* texture;
+        Texture* texture;
         Quad quad;
     };
     std::vector<Drawn> drawn;
@@ -111,7 +111,7 @@ TEST_F(TmxTest, LayersDrawOneQuadPerTileFromTheirTileset) {
         for (const Quad& q : b.quads) drawn.push_back({b.texture, q});
     // 12 cells, 2 empty in the file, one cleared.
     ASSERT_EQ(drawn.size(), 9u);
-    Texture2D* ground = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/images/ground.png");
+    Texture* ground = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/images/ground.png");
     ASSERT_NE(ground, nullptr);
 
     // First quad: gid 1 at the top-left cell, the ground set's tile offset of 4 px down applied.
@@ -140,42 +140,42 @@ TEST_F(TmxTest, LayersDrawOneQuadPerTileFromTheirTileset) {
     EXPECT_FLOAT_EQ(five.quad.tr.u, 0.5f);
 }
 
-TEST_F(TmxTest, BrokenMapsGiveNothingAndSayWhy) {
-    EXPECT_EQ(TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/missing.tmx"), nullptr);
+TEST_F(TileMapTest, BrokenMapsGiveNothingAndSayWhy) {
+    EXPECT_EQ(TileMap::create(CAIRNFOLDS_TEST_DATA "/tmx/missing.tmx"), nullptr);
     EXPECT_TRUE(logged("missing.tmx"));
-    EXPECT_EQ(TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/ground.tsx"), nullptr);
+    EXPECT_EQ(TileMap::create(CAIRNFOLDS_TEST_DATA "/tmx/tilesets/ground.tsx"), nullptr);
     EXPECT_TRUE(logged("ground.tsx: no <map> root element"));
 
     // Data built by hand must still hold a cell for every tile.
-    TmxMapInfo info;
+    TileMapInfo info;
     info.path = "hand-made";
     info.width = info.height = 2;
     info.tileWidth = info.tileHeight = 8;
-    TmxLayerInfo layer;
+    TileLayerInfo layer;
     layer.name = "short";
     layer.width = layer.height = 2;
     layer.tiles = {1, 2, 3};
     info.layers.push_back(layer);
-    EXPECT_EQ(TMXTiledMap::createWithInfo(info), nullptr);
+    EXPECT_EQ(TileMap::createWithInfo(info), nullptr);
     EXPECT_TRUE(logged("hand-made: tile layer \"short\" holds 3 cells for 2x2 tiles"));
 }
 
-TEST_F(TmxTest, TintsMultiplyAndTheKeyColourTurnsClear) {
-    TMXTiledMap* map = TMXTiledMap::create(CAIRNFOLDS_TEST_DATA "/tmx/keyed.tmx");
+TEST_F(TileMapTest, TintsMultiplyAndTheKeyColourTurnsClear) {
+    TileMap* map = TileMap::create(CAIRNFOLDS_TEST_DATA "/tmx/keyed.tmx");
     ASSERT_NE(map, nullptr);
-    TMXLayer* ground = map->layerNamed("ground");
+    TileLayer* ground = map->layerNamed("ground");
     ASSERT_NE(ground, nullptr);
     // Group (128, 128, 255, 255) times layer (255, 255, 0, 128), then half opacity.
-    EXPECT_EQ(ground->getColor(), (Color3B{128, 128, 0}));
+    EXPECT_EQ(ground->getColor(), (RgbColor{128, 128, 0}));
     EXPECT_EQ(ground->getOpacity(), 64);
 
     testsupport::RecordingQueue queue;
     ground->draw(queue, AffineTransform::identity());
     ASSERT_EQ(queue.batches.size(), 1u);
-    EXPECT_EQ(queue.batches[0].quads[0].tl.color, (Color4B{128, 128, 0, 64}));
+    EXPECT_EQ(queue.batches[0].quads[0].tl.color, (RgbaColor{128, 128, 0, 64}));
     // The red tile (220, 60, 60) is the key: transparent in the layer's picture only.
-    Texture2D* keyed = queue.batches[0].texture;
-    Texture2D* cached = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/extra.png");
+    Texture* keyed = queue.batches[0].texture;
+    Texture* cached = TextureCache::shared().getTextureForKey(CAIRNFOLDS_TEST_DATA "/tmx/extra.png");
     ASSERT_TRUE(keyed && cached);
     EXPECT_NE(keyed, cached);
     const auto& px = keyed->getPixels();

@@ -1,4 +1,4 @@
-#include "engine/scene/ProgressTimer.h"
+#include "engine/scene/ProgressView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +18,8 @@ Vertex lerpVertex(const Quad& q, float s, float t) {
 }
 }  // namespace
 
-ProgressTimer* ProgressTimer::create(Sprite* sprite) {
-    auto* timer = new ProgressTimer();
+ProgressView* ProgressView::create(Sprite* sprite) {
+    auto* timer = new ProgressView();
     if (!timer->initWithSprite(sprite)) {
         timer->release();
         return nullptr;
@@ -28,36 +28,36 @@ ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     return timer;
 }
 
-bool ProgressTimer::initWithSprite(Sprite* sprite) {
+bool ProgressView::initWithSprite(Sprite* sprite) {
     if (!sprite || !Node::init()) return false;
     setAnchorPoint(Vec2(0.5f, 0.5f));
     setSprite(sprite);
     return true;
 }
 
-void ProgressTimer::setSprite(Sprite* sprite) {
+void ProgressView::setSprite(Sprite* sprite) {
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setMidpoint(const Vec2& m) { midpoint_ = Vec2(clamp01(m.x), clamp01(m.y)); }
-void ProgressTimer::setBarChangeRate(const Vec2& r) { barChangeRate_ = Vec2(clamp01(r.x), clamp01(r.y)); }
-void ProgressTimer::setPercentage(float p) { percentage_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f); }
+void ProgressView::setMidpoint(const Vec2& m) { midpoint_ = Vec2(clamp01(m.x), clamp01(m.y)); }
+void ProgressView::setBarChangeRate(const Vec2& r) { barChangeRate_ = Vec2(clamp01(r.x), clamp01(r.y)); }
+void ProgressView::setPercentage(float p) { percentage_ = std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 100.0f); }
 
-void ProgressTimer::setColor(const Color3B& c) {
+void ProgressView::setColor(const RgbColor& c) {
     if (sprite_) sprite_->setColor(c);
 }
-const Color3B& ProgressTimer::getColor() const { return sprite_ ? sprite_->getColor() : Color3B::WHITE; }
-void ProgressTimer::setOpacity(uint8_t o) {
+const RgbColor& ProgressView::getColor() const { return sprite_ ? sprite_->getColor() : RgbColor::WHITE; }
+void ProgressView::setOpacity(uint8_t o) {
     if (sprite_) sprite_->setOpacity(o);
 }
-uint8_t ProgressTimer::getOpacity() const { return sprite_ ? sprite_->getOpacity() : 255; }
-void ProgressTimer::setOpacityModifyRGB(bool on) {
+uint8_t ProgressView::getOpacity() const { return sprite_ ? sprite_->getOpacity() : 255; }
+void ProgressView::setOpacityModifyRGB(bool on) {
     if (sprite_) sprite_->setOpacityModifyRGB(on);
 }
-bool ProgressTimer::isOpacityModifyRGB() const { return sprite_ && sprite_->isOpacityModifyRGB(); }
+bool ProgressView::isOpacityModifyRGB() const { return sprite_ && sprite_->isOpacityModifyRGB(); }
 
-std::optional<Rect> ProgressTimer::visibleRect() const {
+std::optional<Rect> ProgressView::visibleRect() const {
     if (percentage_ <= 0) return std::nullopt;
     const float alpha = percentage_ / 100;
     const Size size = getContentSize();
@@ -69,7 +69,7 @@ std::optional<Rect> ProgressTimer::visibleRect() const {
     return Rect(x0 * size.width, y0 * size.height, ex * size.width, ey * size.height);
 }
 
-std::optional<Quad> ProgressTimer::makeQuad(const AffineTransform& m) const {
+std::optional<Quad> ProgressView::makeQuad(const AffineTransform& m) const {
     if (!sprite_ || !sprite_->getTexture()) return std::nullopt;
     std::optional<Rect> shown = visibleRect();
     if (!shown) return std::nullopt;
@@ -90,7 +90,7 @@ std::optional<Quad> ProgressTimer::makeQuad(const AffineTransform& m) const {
     return q;
 }
 
-std::vector<Quad> ProgressTimer::makeQuads(const AffineTransform& m) const {
+std::vector<Quad> ProgressView::makeQuads(const AffineTransform& m) const {
     std::vector<Quad> quads;
     if (type_ == Type::Bar) {
         if (std::optional<Quad> q = makeQuad(m)) quads.push_back(*q);
@@ -143,7 +143,7 @@ std::vector<Quad> ProgressTimer::makeQuads(const AffineTransform& m) const {
     return quads;
 }
 
-void ProgressTimer::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
+void ProgressView::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     std::vector<Quad> quads = makeQuads(nodeToWorld);
     if (!quads.empty()) queue.drawQuads(sprite_->getTexture(), sprite_->getBlendFunc(), quads.data(), quads.size());
 }

@@ -1,4 +1,4 @@
-// ProgressTimer: shows the part of a sprite that a percentage gives. Of bar type, the shown
+// ProgressView: shows the part of a sprite that a percentage gives. Of bar type, the shown
 // part grows from the midpoint along the axes the change rate selects; of radial type, it is
 // the sector swept clockwise from twelve o'clock around the midpoint. Quads and texture
 // coordinates are clipped, so nothing outside the part is drawn.
@@ -9,17 +9,17 @@
 
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
 
-class ProgressTimer : public Node, public RGBAProtocol {
+class ProgressView : public Node, public ColorOpacity {
 public:
     enum class Type { Radial, Bar };
 
     // nullptr for a null sprite. The sprite is drawn by the timer, not added as a child.
-    static ProgressTimer* create(Sprite* sprite);
+    static ProgressView* create(Sprite* sprite);
     bool initWithSprite(Sprite* sprite);
 
     void setSprite(Sprite* sprite);
@@ -37,8 +37,8 @@ public:
     float getPercentage() const { return percentage_; }
 
     // Colour and opacity pass to the sprite.
-    void setColor(const Color3B& color) override;
-    const Color3B& getColor() const override;
+    void setColor(const RgbColor& color) override;
+    const RgbColor& getColor() const override;
     void setOpacity(uint8_t opacity) override;
     uint8_t getOpacity() const override;
     void setOpacityModifyRGB(bool on) override;
@@ -54,7 +54,7 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
 protected:
-    ProgressTimer() = default;
+    ProgressView() = default;
 
 private:
     RefPtr<Sprite> sprite_;

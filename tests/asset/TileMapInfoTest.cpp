@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/TileMapInfo.h"
 
 using namespace engine;
 
@@ -69,7 +69,7 @@ std::string mapWithData(const std::string& dataElement, int width = 3, int heigh
            "\n </layer>\n</map>\n";
 }
 
-std::optional<TmxMapInfo> parse(const std::string& xml, std::string* error = nullptr) {
+std::optional<TileMapInfo> parse(const std::string& xml, std::string* error = nullptr) {
     TmxFileReader none = [](const std::string& path, std::string* e) -> std::optional<std::string> {
         *e = "no files in this test";
         return std::nullopt;
@@ -88,7 +88,7 @@ std::string base64Data(const char* compression, const std::vector<uint8_t>& payl
 
 }  // namespace
 
-TEST(TmxMapInfo, EveryEncodingGivesTheSameTiles) {
+TEST(TileMapInfo, EveryEncodingGivesTheSameTiles) {
     const std::vector<uint8_t> raw = littleEndian(kStored);
     struct Case {
         const char* name;
@@ -107,7 +107,7 @@ TEST(TmxMapInfo, EveryEncodingGivesTheSameTiles) {
         std::string error;
         auto map = parse(mapWithData(c.data), &error);
         ASSERT_TRUE(map) << error;
-        const TmxLayerInfo* layer = map->layerNamed("background");
+        const TileLayerInfo* layer = map->layerNamed("background");
         ASSERT_NE(layer, nullptr);
         EXPECT_EQ(layer->width, 3);
         EXPECT_EQ(layer->height, 2);
@@ -117,7 +117,7 @@ TEST(TmxMapInfo, EveryEncodingGivesTheSameTiles) {
     }
 }
 
-TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
+TEST(TileMapInfo, EditorSavedMapWithExternalTileset) {
     std::string error;
     auto map = loadTmxFile(kData + "/level.tmx", &error);
     ASSERT_TRUE(map) << error;
@@ -126,7 +126,7 @@ TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
     EXPECT_EQ(map->properties.at("place").asInt(), 1);
 
     ASSERT_EQ(map->tilesets.size(), 2u);
-    const TmxTilesetInfo& ground = map->tilesets[0];
+    const TilesetInfo& ground = map->tilesets[0];
     EXPECT_EQ(ground.name, "ground");
     EXPECT_EQ(ground.firstGid, 1u);
     // The image inside a .tsx resolves against the .tsx, not the map.
@@ -144,12 +144,12 @@ TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
     EXPECT_EQ(map->tilesetForGid(7), nullptr);
     EXPECT_EQ(map->tilesetForGid(0), nullptr);
 
-    const TmxLayerInfo* bg = map->layerNamed("background");
+    const TileLayerInfo* bg = map->layerNamed("background");
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->tiles, (std::vector<uint32_t>{1, 2, 0, 3, 0x80000001u, 0, 4, 5, 1, 1, 1, 6}));
 
     // A layer inside a group takes the group's offset and opacity.
-    const TmxLayerInfo* overlay = map->layerNamed("overlay");
+    const TileLayerInfo* overlay = map->layerNamed("overlay");
     ASSERT_NE(overlay, nullptr);
     EXPECT_FALSE(overlay->visible);
     EXPECT_FLOAT_EQ(overlay->opacity, 0.5f);
@@ -160,10 +160,10 @@ TEST(TmxMapInfo, EditorSavedMapWithExternalTileset) {
     EXPECT_EQ(map->layerNamed("missing"), nullptr);
 }
 
-TEST(TmxMapInfo, ObjectsAreMeasuredFromTheBottomLeft) {
+TEST(TileMapInfo, ObjectsAreMeasuredFromTheBottomLeft) {
     auto map = loadTmxFile(kData + "/level.tmx");
     ASSERT_TRUE(map);
-    const TmxObjectGroupInfo* group = map->objectGroupNamed("object1");
+    const ObjectGroupInfo* group = map->objectGroupNamed("object1");
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->objects.size(), 4u);
     EXPECT_EQ(map->objectGroupNamed("object2"), nullptr);
@@ -197,7 +197,7 @@ TEST(TmxMapInfo, ObjectsAreMeasuredFromTheBottomLeft) {
     EXPECT_FLOAT_EQ(line["points"].asValueVector()[1]["y"].asFloat(), 30);
 }
 
-TEST(TmxMapInfo, BadInputIsRefusedWithAReason) {
+TEST(TileMapInfo, BadInputIsRefusedWithAReason) {
     const std::vector<uint8_t> raw = littleEndian(kStored);
     std::vector<uint8_t> zlib = deflateBytes(raw, 15);
     std::vector<uint8_t> cut(zlib.begin(), zlib.begin() + zlib.size() / 2);
@@ -245,13 +245,13 @@ TEST(TmxMapInfo, BadInputIsRefusedWithAReason) {
     }
 }
 
-TEST(TmxMapInfo, MissingFileNamesThePath) {
+TEST(TileMapInfo, MissingFileNamesThePath) {
     std::string error;
     EXPECT_FALSE(loadTmxFile(kData + "/nope.tmx", &error));
     EXPECT_NE(error.find("nope.tmx"), std::string::npos) << error;
 }
 
-TEST(TmxMapInfo, BrokenExternalTilesetNamesBothFiles) {
+TEST(TileMapInfo, BrokenExternalTilesetNamesBothFiles) {
     const std::string map =
         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" source=\"sets/g.tsx\"/>"
         "<layer name=\"l\"><data encoding=\"csv\">1</data></layer></map>";
@@ -276,7 +276,7 @@ TEST(TmxMapInfo, BrokenExternalTilesetNamesBothFiles) {
     }
 }
 
-TEST(TmxMapInfo, ColoursAreCheckedWhereTheyAppear) {
+TEST(TileMapInfo, ColoursAreCheckedWhereTheyAppear) {
     auto withLayerTint = [](const std::string& tint) {
         return "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><layer name=\"l\" tintcolor=\"" + tint +
                "\"><data encoding=\"csv\">0</data></layer></map>";
@@ -284,10 +284,10 @@ TEST(TmxMapInfo, ColoursAreCheckedWhereTheyAppear) {
     std::string error;
     auto ok = parse(withLayerTint("#11223344"), &error);
     ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(ok->layers[0].tint, (Color4B{0x22, 0x33, 0x44, 0x11}));
+    EXPECT_EQ(ok->layers[0].tint, (RgbaColor{0x22, 0x33, 0x44, 0x11}));
     ok = parse(withLayerTint("aabbcc"), &error);
     ASSERT_TRUE(ok) << error;
-    EXPECT_EQ(ok->layers[0].tint, (Color4B{0xaa, 0xbb, 0xcc, 0xff}));
+    EXPECT_EQ(ok->layers[0].tint, (RgbaColor{0xaa, 0xbb, 0xcc, 0xff}));
     for (const char* bad : {"#12345", "#gg0000", "", "#1234567890"}) {
         SCOPED_TRACE(bad);
         EXPECT_FALSE(parse(withLayerTint(bad), &error));
@@ -295,11 +295,11 @@ TEST(TmxMapInfo, ColoursAreCheckedWhereTheyAppear) {
     }
 }
 
-TEST(TmxMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
+TEST(TileMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
     std::string error;
     auto map = loadTmxFile(kData + "/templated.tmx", &error);
     ASSERT_TRUE(map) << error;
-    const TmxObjectGroupInfo* group = map->objectGroupNamed("object1");
+    const ObjectGroupInfo* group = map->objectGroupNamed("object1");
     ASSERT_NE(group, nullptr);
     ASSERT_EQ(group->objects.size(), 3u);
     const Value& first = group->objects[0];
@@ -339,7 +339,7 @@ TEST(TmxMapInfo, TemplatedObjectsTakeTheTemplateUnderTheirOwnValues) {
     EXPECT_FLOAT_EQ(looped->objectGroups[0].objects[0]["height"].asFloat(), 8);
 }
 
-TEST(TmxMapInfo, InfiniteMapsBecomeTheBoundsOfTheirChunks) {
+TEST(TileMapInfo, InfiniteMapsBecomeTheBoundsOfTheirChunks) {
     // Two 2 x 2 chunks, one left of and above the origin; an object placed in the second.
     const std::string xml =
         "<map version=\"1.8\" orientation=\"orthogonal\" width=\"30\" height=\"20\" tilewidth=\"60\" "
@@ -355,7 +355,7 @@ TEST(TmxMapInfo, InfiniteMapsBecomeTheBoundsOfTheirChunks) {
     ASSERT_TRUE(map) << error;
     EXPECT_EQ(map->width, 6);
     EXPECT_EQ(map->height, 4);
-    const TmxLayerInfo& l = map->layers[0];
+    const TileLayerInfo& l = map->layers[0];
     ASSERT_EQ(l.width, 6);
     ASSERT_EQ(l.tiles.size(), 24u);
     auto at = [&](int x, int y) { return l.tiles[std::size_t(y * 6 + x)]; };

@@ -1,4 +1,4 @@
-#include "engine/scene/TMXLayer.h"
+#include "engine/scene/TileLayer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,13 @@
 
 namespace engine {
 
-TMXLayer* TMXLayer::create(const TmxMapInfo& map, const TmxLayerInfo& layer) {
+TileLayer* TileLayer::create(const TileMapInfo& map, const TileLayerInfo& layer) {
     if (layer.width <= 0 || layer.height <= 0 || layer.tiles.size() != std::size_t(layer.width) * std::size_t(layer.height)) {
         log("%s: tile layer \"%s\" holds %zu cells for %dx%d tiles", map.path.c_str(), layer.name.c_str(),
             layer.tiles.size(), layer.width, layer.height);
         return nullptr;
     }
-    auto* node = new TMXLayer();
+    auto* node = new TileLayer();
     if (!node->init()) {
         node->release();
         return nullptr;
@@ -30,7 +30,7 @@ TMXLayer* TMXLayer::create(const TmxMapInfo& map, const TmxLayerInfo& layer) {
     node->tilesets_ = map.tilesets;
     node->draws_.resize(node->tilesets_.size());
     for (std::size_t i = 0; i < node->tilesets_.size(); ++i) node->draws_[i].info = &node->tilesets_[i];
-    node->color_ = Color3B{layer.tint.r, layer.tint.g, layer.tint.b};
+    node->color_ = RgbColor{layer.tint.r, layer.tint.g, layer.tint.b};
     node->opacity_ = uint8_t(std::lround(std::clamp(layer.opacity, 0.0f, 1.0f) * float(layer.tint.a)));
     node->setVisible(layer.visible);
     // The editor's offsets run y down.
@@ -40,12 +40,12 @@ TMXLayer* TMXLayer::create(const TmxMapInfo& map, const TmxLayerInfo& layer) {
     return node;
 }
 
-Value TMXLayer::getProperty(const std::string& name) const {
+Value TileLayer::getProperty(const std::string& name) const {
     auto it = properties_.find(name);
     return it == properties_.end() ? Value() : it->second;
 }
 
-bool TMXLayer::cellIndex(const Vec2& c, std::size_t& index, const char* what) const {
+bool TileLayer::cellIndex(const Vec2& c, std::size_t& index, const char* what) const {
     // Fractions truncate toward zero, as the callers' integer cells would.
     const long x = std::isfinite(c.x) ? long(c.x) : -1, y = std::isfinite(c.y) ? long(c.y) : -1;
     if (x < 0 || y < 0 || x >= width_ || y >= height_) {
@@ -60,9 +60,9 @@ bool TMXLayer::cellIndex(const Vec2& c, std::size_t& index, const char* what) co
     return true;
 }
 
-uint32_t TMXLayer::tileGIDAt(const Vec2& c) const { return tileGIDAt(c, nullptr); }
+uint32_t TileLayer::tileGIDAt(const Vec2& c) const { return tileGIDAt(c, nullptr); }
 
-uint32_t TMXLayer::tileGIDAt(const Vec2& c, uint32_t* flags) const {
+uint32_t TileLayer::tileGIDAt(const Vec2& c, uint32_t* flags) const {
     std::size_t i = 0;
     if (flags) *flags = 0;
     if (!cellIndex(c, i, "tileGIDAt")) return 0;
@@ -70,28 +70,28 @@ uint32_t TMXLayer::tileGIDAt(const Vec2& c, uint32_t* flags) const {
     return tmxGid(tiles_[i]);
 }
 
-void TMXLayer::setTileGID(uint32_t gid, const Vec2& c, uint32_t flags) {
+void TileLayer::setTileGID(uint32_t gid, const Vec2& c, uint32_t flags) {
     std::size_t i = 0;
     if (!cellIndex(c, i, "setTileGID")) return;
     tiles_[i] = tmxGid(gid) == 0 ? 0 : (tmxGid(gid) | (flags & kTmxFlagMask));
 }
 
-Vec2 TMXLayer::positionAt(const Vec2& c) const {
+Vec2 TileLayer::positionAt(const Vec2& c) const {
     return Vec2(std::floor(c.x) * float(tileWidth_), float(height_ - 1 - int(std::floor(c.y))) * float(tileHeight_));
 }
 
-void TMXLayer::loadTileset(TilesetDraw& ts) {
+void TileLayer::loadTileset(TilesetDraw& ts) {
     ts.loaded = true;
-    const TmxTilesetInfo& info = *ts.info;
+    const TilesetInfo& info = *ts.info;
     if (!info.imagePath.empty()) {
         ts.texture = TextureCache::shared().addImage(info.imagePath);
         if (ts.texture && info.hasTransparentColor) {
             // A keyed copy: the cached picture may be shown elsewhere without the key.
             std::vector<uint8_t> px = ts.texture->getPixels();
-            const Color3B key = info.transparentColor;
+            const RgbColor key = info.transparentColor;
             for (std::size_t i = 0; i + 3 < px.size(); i += 4)
                 if (px[i] == key.r && px[i + 1] == key.g && px[i + 2] == key.b) px[i + 3] = 0;
-            ts.texture = Texture2D::createWithPixels(ts.texture->getPixelsWide(), ts.texture->getPixelsHigh(), std::move(px));
+            ts.texture = Texture::createWithPixels(ts.texture->getPixelsWide(), ts.texture->getPixelsHigh(), std::move(px));
         }
         if (ts.texture) {
             ts.columns = info.columns > 0 ? info.columns
@@ -100,11 +100,11 @@ void TMXLayer::loadTileset(TilesetDraw& ts) {
         }
     }
     for (const auto& [id, image] : info.tileImages) {
-        if (Texture2D* t = TextureCache::shared().addImage(image.path)) ts.tileTextures.emplace_back(id, t);
+        if (Texture* t = TextureCache::shared().addImage(image.path)) ts.tileTextures.emplace_back(id, t);
     }
 }
 
-TMXLayer::TilesetDraw* TMXLayer::tilesetFor(uint32_t gid) {
+TileLayer::TilesetDraw* TileLayer::tilesetFor(uint32_t gid) {
     for (auto it = draws_.rbegin(); it != draws_.rend(); ++it) {
         if (it->info->firstGid <= gid) {
             if (!it->info->containsGid(gid)) return nullptr;
@@ -115,9 +115,9 @@ TMXLayer::TilesetDraw* TMXLayer::tilesetFor(uint32_t gid) {
     return nullptr;
 }
 
-void TMXLayer::draw(RenderQueue& queue, const AffineTransform& m) {
-    const Color4B color = displayedColor(color_, opacity_, opacityModifyRGB_);
-    Texture2D* batchTexture = nullptr;
+void TileLayer::draw(RenderQueue& queue, const AffineTransform& m) {
+    const RgbaColor color = displayedColor(color_, opacity_, opacityModifyRGB_);
+    Texture* batchTexture = nullptr;
     std::vector<Quad>& batch = drawBuffer_;
     batch.clear();
     auto flush = [&] {
@@ -132,9 +132,9 @@ void TMXLayer::draw(RenderQueue& queue, const AffineTransform& m) {
             if (gid == 0) continue;
             TilesetDraw* ts = tilesetFor(gid);
             if (!ts) continue;
-            const TmxTilesetInfo& info = *ts->info;
+            const TilesetInfo& info = *ts->info;
             const uint32_t local = gid - info.firstGid;
-            Texture2D* texture = ts->texture.get();
+            Texture* texture = ts->texture.get();
             Rect src;
             if (!ts->tileTextures.empty() || !texture) {
                 texture = nullptr;

@@ -1,4 +1,4 @@
-// TMXLayer: one tile layer of a tile map as a node. Holds the layer's gids (changeable while
+// TileLayer: one tile layer of a tile map as a node. Holds the layer's gids (changeable while
 // the game runs) and draws each non-empty cell as a quad from its tileset's picture. Tile
 // coordinates are (column, row) with row 0 the top row, as the map editor counts them.
 #pragma once
@@ -6,19 +6,19 @@
 #include <string>
 #include <vector>
 
-#include "engine/asset/Texture2D.h"
-#include "engine/asset/TmxMapInfo.h"
+#include "engine/asset/Texture.h"
+#include "engine/asset/TileMapInfo.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/scene/Node.h"
-#include "engine/scene/RGBAProtocol.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
-class TMXLayer : public Node, public RGBAHolder {
+class TileLayer : public Node, public ColorOpacityHolder {
 public:
     // The tilesets are shared with the map; pictures load through the texture cache (a
     // missing picture is logged once and its tiles are not drawn).
-    static TMXLayer* create(const TmxMapInfo& map, const TmxLayerInfo& layer);
+    static TileLayer* create(const TileMapInfo& map, const TileLayerInfo& layer);
 
     const std::string& getLayerName() const { return name_; }
     // In tiles.
@@ -43,14 +43,14 @@ public:
     void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) override;
 
 protected:
-    TMXLayer() = default;
+    TileLayer() = default;
 
 private:
     struct TilesetDraw {
-        const TmxTilesetInfo* info = nullptr;
-        RefPtr<Texture2D> texture;  // single-picture tilesets
+        const TilesetInfo* info = nullptr;
+        RefPtr<Texture> texture;  // single-picture tilesets
         int columns = 0;
-        std::vector<std::pair<uint32_t, RefPtr<Texture2D>>> tileTextures;  // image collections
+        std::vector<std::pair<uint32_t, RefPtr<Texture>>> tileTextures;  // image collections
         bool loaded = false;
     };
     bool cellIndex(const Vec2& tileCoordinate, std::size_t& index, const char* what) const;
@@ -62,7 +62,7 @@ private:
     int tileWidth_ = 0, tileHeight_ = 0;
     std::vector<uint32_t> tiles_;
     ValueMap properties_;
-    std::vector<TmxTilesetInfo> tilesets_;
+    std::vector<TilesetInfo> tilesets_;
     std::vector<TilesetDraw> draws_;
     Vec2 offset_;
     std::vector<Quad> drawBuffer_;  // kept between frames to spare the allocation

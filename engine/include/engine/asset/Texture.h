@@ -1,4 +1,4 @@
-// Texture2D: a decoded picture in memory (RGBA8888, straight alpha, rows top to bottom).
+// Texture: a decoded picture in memory (RGBA8888, straight alpha, rows top to bottom).
 // Decoding knows nothing about the renderer; the renderer uploads a texture on first use
 // and keeps its own handle in the texture, so that dropping every handle reloads them all.
 #pragma once
@@ -12,10 +12,10 @@
 
 namespace engine {
 
-class Texture2D : public Ref {
+class Texture : public Ref {
 public:
     // Takes width * height * 4 bytes. Returns an autoreleased texture, or nullptr for bad sizes.
-    static Texture2D* createWithPixels(int widthPixels, int heightPixels, std::vector<uint8_t> rgba);
+    static Texture* createWithPixels(int widthPixels, int heightPixels, std::vector<uint8_t> rgba);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -40,8 +40,8 @@ public:
     uint32_t getGeneration() const { return generation_; }
 
 protected:
-    Texture2D() = default;
-    ~Texture2D() override;
+    Texture() = default;
+    ~Texture() override;
 
 private:
     int width_ = 0, height_ = 0;

@@ -1,13 +1,13 @@
-#include "engine/scene/LabelAtlas.h"
+#include "engine/scene/DigitLabel.h"
 
 #include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
-LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charMapFile, int itemWidth,
+DigitLabel* DigitLabel::create(const std::string& text, const std::string& charMapFile, int itemWidth,
                                int itemHeight, unsigned char startChar) {
-    auto* label = new LabelAtlas();
+    auto* label = new DigitLabel();
     if (!label->initWithString(text, charMapFile, itemWidth, itemHeight, startChar)) {
         label->release();
         return nullptr;
@@ -16,14 +16,14 @@ LabelAtlas* LabelAtlas::create(const std::string& text, const std::string& charM
     return label;
 }
 
-bool LabelAtlas::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
+bool DigitLabel::initWithString(const std::string& text, const std::string& charMapFile, int itemWidth,
                                 int itemHeight, unsigned char startChar) {
     if (!Node::init()) return false;
     if (itemWidth <= 0 || itemHeight <= 0) {
         log("%s: glyph size %dx%d is not usable for a digit label", charMapFile.c_str(), itemWidth, itemHeight);
         return false;
     }
-    Texture2D* texture = TextureCache::shared().addImage(charMapFile);
+    Texture* texture = TextureCache::shared().addImage(charMapFile);
     if (!texture) return false;  // the cache has logged why
     if (texture->getPixelsWide() < itemWidth || texture->getPixelsHigh() < itemHeight) {
         log("%s: picture %dx%d is smaller than one %dx%d glyph", charMapFile.c_str(), texture->getPixelsWide(),
@@ -41,7 +41,7 @@ bool LabelAtlas::initWithString(const std::string& text, const std::string& char
     return true;
 }
 
-void LabelAtlas::setString(const std::string& text) {
+void DigitLabel::setString(const std::string& text) {
     text_ = text;
     setContentSize(Size(float(text_.size()) * float(itemWidth_), float(itemHeight_)));
     for (unsigned char c : text_) {
@@ -54,13 +54,13 @@ void LabelAtlas::setString(const std::string& text) {
     }
 }
 
-std::vector<Quad> LabelAtlas::makeQuads(const AffineTransform& m) const {
+std::vector<Quad> DigitLabel::makeQuads(const AffineTransform& m) const {
     std::vector<Quad> quads;
     if (!texture_) return quads;
     quads.reserve(text_.size());
     const float tw = float(texture_->getPixelsWide()), th = float(texture_->getPixelsHigh());
     const float w = float(itemWidth_), h = float(itemHeight_);
-    const Color4B c = displayedColor(color_, opacity_, opacityModifyRGB_);
+    const RgbaColor c = displayedColor(color_, opacity_, opacityModifyRGB_);
     for (std::size_t i = 0; i < text_.size(); ++i) {
         int index = int(static_cast<unsigned char>(text_[i])) - int(startChar_);
         if (index < 0 || index >= glyphCount_) continue;
@@ -81,7 +81,7 @@ std::vector<Quad> LabelAtlas::makeQuads(const AffineTransform& m) const {
     return quads;
 }
 
-void LabelAtlas::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
+void DigitLabel::draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {
     std::vector<Quad> quads = makeQuads(nodeToWorld);
     if (!quads.empty()) queue.drawQuads(texture_.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, quads.data(), quads.size());
 }

@@ -1,4 +1,4 @@
-// TmxMapInfo: an orthogonal tile map as the map editor saves it (.tmx, with embedded or
+// TileMapInfo: an orthogonal tile map as the map editor saves it (.tmx, with embedded or
 // external .tsx tilesets), read into plain data with no scene-graph dependency. Tile layers
 // keep their gids as stored, flip bits included; objects are already converted to our y-up
 // space (bottom-left corner measured from the map's bottom-left corner). An infinite map is
@@ -26,7 +26,7 @@ inline constexpr uint32_t kTmxRotatedHex120 = 0x10000000u;
 inline constexpr uint32_t kTmxFlagMask = 0xF0000000u;
 constexpr uint32_t tmxGid(uint32_t stored) { return stored & ~kTmxFlagMask; }
 
-struct TmxTilesetInfo {
+struct TilesetInfo {
     std::string name;
     uint32_t firstGid = 1;
     int tileWidth = 0, tileHeight = 0;  // pixels
@@ -37,7 +37,7 @@ struct TmxTilesetInfo {
     int imageWidth = 0, imageHeight = 0;
     // Pixels of this colour in the picture are drawn transparent.
     bool hasTransparentColor = false;
-    Color3B transparentColor;
+    RgbColor transparentColor;
     Vec2 tileOffset;  // pixels, y down as stored
     std::string sourcePath;  // the .tsx it came from; empty when embedded
     ValueMap properties;
@@ -53,18 +53,18 @@ struct TmxTilesetInfo {
     Rect rectForLocalId(uint32_t localId, int columnsInImage) const;
 };
 
-struct TmxLayerInfo {
+struct TileLayerInfo {
     std::string name;
     int width = 0, height = 0;  // tiles
     std::vector<uint32_t> tiles;  // row-major from the top-left cell, flags included
     float opacity = 1;
     bool visible = true;
     Vec2 offset;  // pixels, y down as stored
-    Color4B tint;  // multiplies the tiles' colour and alpha; groups pass theirs down
+    RgbaColor tint;  // multiplies the tiles' colour and alpha; groups pass theirs down
     ValueMap properties;
 };
 
-struct TmxObjectGroupInfo {
+struct ObjectGroupInfo {
     std::string name;
     Vec2 offset;
     float opacity = 1;
@@ -76,22 +76,22 @@ struct TmxObjectGroupInfo {
     ValueVector objects;
 };
 
-struct TmxMapInfo {
+struct TileMapInfo {
     std::string path;  // the file it came from, for messages
     std::string orientation = "orthogonal";
     std::string renderOrder = "right-down";
     int width = 0, height = 0;  // tiles
     int tileWidth = 0, tileHeight = 0;  // pixels
     ValueMap properties;
-    std::vector<TmxTilesetInfo> tilesets;  // ascending firstGid
+    std::vector<TilesetInfo> tilesets;  // ascending firstGid
     // In drawing order, bottom first; layers inside groups are flattened into it.
-    std::vector<TmxLayerInfo> layers;
-    std::vector<TmxObjectGroupInfo> objectGroups;
+    std::vector<TileLayerInfo> layers;
+    std::vector<ObjectGroupInfo> objectGroups;
 
-    const TmxLayerInfo* layerNamed(std::string_view name) const;
-    const TmxObjectGroupInfo* objectGroupNamed(std::string_view name) const;
+    const TileLayerInfo* layerNamed(std::string_view name) const;
+    const ObjectGroupInfo* objectGroupNamed(std::string_view name) const;
     // The tileset that holds gid (flags ignored), or nullptr.
-    const TmxTilesetInfo* tilesetForGid(uint32_t gid) const;
+    const TilesetInfo* tilesetForGid(uint32_t gid) const;
 };
 
 // Reads an external tileset's text; nothing with *error set when it cannot.
@@ -102,10 +102,10 @@ TmxFileReader defaultTmxFileReader();
 
 // Parses a .tmx document. Relative tileset and image sources resolve against baseDir.
 // On failure returns nothing and puts "name: what was wrong" into *error.
-std::optional<TmxMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages,
+std::optional<TileMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages,
                                    const std::string& baseDir, const TmxFileReader& readFile,
                                    std::string* error = nullptr);
 // Reads and parses a .tmx file (name resolved through FileUtils).
-std::optional<TmxMapInfo> loadTmxFile(const std::string& nameOrPath, std::string* error = nullptr);
+std::optional<TileMapInfo> loadTmxFile(const std::string& nameOrPath, std::string* error = nullptr);
 
 }  // namespace engine
