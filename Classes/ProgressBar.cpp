@@ -23,21 +23,21 @@ bool ProgressBar::init(float maxValue, engine::SpriteFrame* background, engine::
     if (!Node::init() || !background || !bar) return false;
     m_maxValue = maxValue;
     engine::Sprite* frame = engine::Sprite::createWithSpriteFrame(background);
-    engine::ProgressView* timer = engine::ProgressView::create(engine::Sprite::createWithSpriteFrame(bar));
-    if (!frame || !timer) return false;
+    engine::ProgressView* fill = engine::ProgressView::create(engine::Sprite::createWithSpriteFrame(bar));
+    if (!frame || !fill) return false;
     setBackgound(frame);
-    setProgressBg(timer);
-    timer->setType(engine::ProgressView::Type::Bar);
-    timer->setMidpoint(engine::Vec2(0, 0.5f));
-    timer->setBarChangeRate(engine::Vec2(1, 0));
+    setProgressBg(fill);
+    fill->setType(engine::ProgressView::Type::Bar);
+    fill->setMidpoint(engine::Vec2(0, 0.5f));
+    fill->setBarChangeRate(engine::Vec2(1, 0));
 
     engine::Size size = frame->getContentSize();
     setContentSize(size);
     setAnchorPoint(engine::Vec2(0.5f, 0.5f));
     frame->setPosition(size.width / 2, size.height / 2);
-    timer->setPosition(size.width / 2, size.height / 2);
+    fill->setPosition(size.width / 2, size.height / 2);
     addChild(frame);
-    addChild(timer);
+    addChild(fill);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/scene/Node.h"
 #include "engine/scene/Scene.h"
 #include "support/HeadlessFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -268,6 +269,18 @@ TEST_F(NodeTest, ScheduleOnceFiresOnceAfterItsDelay) {
     EXPECT_EQ(c->ticks, 1);
     advanceFrames(60);
     EXPECT_EQ(c->ticks, 1);
+}
+
+TEST_F(NodeTest, AMemberFunctionOfAnotherClassIsNotScheduled) {
+    auto* c = Counter::create();
+    auto* plain = Node::create();
+    c->addChild(plain);
+    runNode(c);
+    testsupport::LogCapture log;
+    plain->schedule(&Counter::tick, 0.1f);
+    advanceFrames(30);
+    EXPECT_EQ(c->ticks, 0);
+    EXPECT_TRUE(log.contains("not of this node's class")) << "a mistake is reported, not called on the wrong object";
 }
 
 TEST_F(NodeTest, CleanupStopsUpdatesOfWholeSubtree) {

@@ -9,11 +9,11 @@
 #include <typeinfo>
 
 #include "engine/base/Log.h"
-#include "engine/scene/DigitLabel.h"
-#include "engine/scene/TextLabel.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/ColorOpacity.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
 
 namespace engine {
 
@@ -96,8 +96,8 @@ void dumpNode(Node* node, std::string& out, int depth) {
         const std::string frame = sprite->getFrameName();
         if (!frame.empty()) field("frame", jsonQuote(frame));
         if (!sprite->getFileName().empty()) field("file", jsonQuote(sprite->getFileName()));
-    } else if (auto* ttf = dynamic_cast<TextLabel*>(node)) {
-        field("text", jsonQuote(ttf->getString()));
+    } else if (auto* label = dynamic_cast<TextLabel*>(node)) {
+        field("text", jsonQuote(label->getString()));
     } else if (auto* atlas = dynamic_cast<DigitLabel*>(node)) {
         field("text", jsonQuote(atlas->getString()));
         field("file", jsonQuote(atlas->getCharMapFile()));

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/Ref.h"
 #include "engine/app/Scheduler.h"
 #include "engine/base/CallBack.h"
+#include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
 namespace engine {
