@@ -228,7 +228,8 @@ public:
         time += dt;
     }
     void tick(float) { ++ticks; }
-    int updates = 0, ticks = 0;
+    void tock(float) { ++tocks; }
+    int updates = 0, ticks = 0, tocks = 0;
     float time = 0;
 };
 
@@ -269,6 +270,21 @@ TEST_F(NodeTest, ScheduleOnceFiresOnceAfterItsDelay) {
     EXPECT_EQ(c->ticks, 1);
     advanceFrames(60);
     EXPECT_EQ(c->ticks, 1);
+}
+
+TEST_F(NodeTest, TimersAreKeptApartByTheirMemberFunction) {
+    auto* c = Counter::create();
+    runNode(c);
+    c->schedule(&Counter::tick, 0.1f);
+    c->schedule(&Counter::tick, 0.5f);  // the same call-back again: a new interval, not a second timer
+    c->schedule(&Counter::tock, 0.1f);
+    advanceFrames(60);
+    EXPECT_EQ(c->ticks, 2);
+    EXPECT_EQ(c->tocks, 10);
+    c->unschedule(&Counter::tock);
+    advanceFrames(60);
+    EXPECT_EQ(c->ticks, 4) << "unscheduling one member function leaves the other";
+    EXPECT_EQ(c->tocks, 10);
 }
 
 TEST_F(NodeTest, AMemberFunctionOfAnotherClassIsNotScheduled) {
