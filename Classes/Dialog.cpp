@@ -5,8 +5,8 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
+#include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
 using namespace engine;

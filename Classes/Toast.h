@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 class TimedAction;

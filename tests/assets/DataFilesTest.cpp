@@ -12,9 +12,9 @@
 #include <iterator>
 #include <string>
 
-#include "engine/asset/Texture.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/asset/TileMapInfo.h"
+#include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
+#include "engine/render/Renderer.h"
 #include "support/HeadlessFixture.h"
 
 #include <filesystem>

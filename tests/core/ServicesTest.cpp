@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/action/ActionInterval.h"
 #include "engine/base/Clock.h"
 #include "engine/base/FailedCheck.h"
 #include "engine/base/NotificationCenter.h"
 #include "engine/base/Random.h"
+#include "engine/action/ActionInterval.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 #include "support/HeadlessFixture.h"

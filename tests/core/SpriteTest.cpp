@@ -5,10 +5,10 @@
 #include "engine/asset/SpriteFrame.h"
 #include "engine/asset/Texture.h"
 #include "engine/asset/TextureCache.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
+#include "engine/render/Renderer.h"
 #include "render/NodeScreenshot.h"
 #include "support/HeadlessFixture.h"
 

@@ -10,10 +10,10 @@
 #include "engine/asset/Texture.h"
 #include "engine/base/Ref.h"
 #include "engine/render/SceneDump.h"
+#include "engine/scene/TextLabel.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
-#include "engine/scene/TextLabel.h"
 #include "render/MiniJson.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 
 #include "engine/asset/SpriteFrame.h"
 #include "engine/base/CallBack.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Layer.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 class Sprite;

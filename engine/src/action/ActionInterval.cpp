@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/base/Log.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 

@@ -9,11 +9,11 @@
 #include <typeinfo>
 
 #include "engine/base/Log.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/DigitLabel.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
+#include "engine/scene/Node.h"
+#include "engine/scene/ColorOpacity.h"
+#include "engine/scene/Sprite.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/CallBack.h"
 #include "engine/base/Ref.h"
+#include "engine/base/CallBack.h"
 
 namespace engine {
 

@@ -6,8 +6,8 @@
 
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 

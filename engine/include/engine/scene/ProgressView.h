@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {

@@ -7,8 +7,8 @@
 
 #include "engine/asset/Texture.h"
 #include "engine/render/RenderQueue.h"
-#include "engine/scene/ColorOpacity.h"
 #include "engine/scene/Node.h"
+#include "engine/scene/ColorOpacity.h"
 
 namespace engine {
 
