@@ -1,6 +1,7 @@
 #include "GameWorld.h"
 
 #include "Audio.h"
+#include "DiamondManager.h"
 #include "GameData.h"
 #include "Tool.h"
 #include "UIFirstLoading.h"
@@ -97,7 +98,8 @@ void GameWorld::destroyGame() {
     GameData::shared()->saveData();
     UserRecord::purge();
     GameData::purgeShared();
-    // The playfield's piece manager and the tutorial state join this sequence with the round.
+    DiamondManager::purgeShared();
+    // The tutorial state joins this sequence with the tutorial.
     Audio::purgeShared();
     GameWorld::purgeShared();
     Director::shared()->end();

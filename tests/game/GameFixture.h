@@ -7,6 +7,7 @@
 #include <string>
 
 #include "Audio.h"
+#include "DiamondManager.h"
 #include "GameData.h"
 #include "GameWorld.h"
 #include "JniMethods.h"
@@ -51,6 +52,7 @@ protected:
     static void purgeGame() {
         UserRecord::purge();
         GameData::purgeShared();
+        DiamondManager::purgeShared();
         Audio::purgeShared();
         GameWorld::purgeShared();
     }

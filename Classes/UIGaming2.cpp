@@ -1,0 +1,1224 @@
+// The playfield. Sections, in the order of a round:
+//   1. set-up          create/init, level map, special tiles, ground edges, top bar, opening, first gems
+//   2. touch           touch -> cell, gem lookups, group search
+//   3. removal         the selection rules, the removal chain
+//   4. falling         gravity, compaction and refill of the band
+//   5. digging         damage around removed gems, dug-out test, scroll, win
+//   6. special tiles   stone, gold, skill lock, star, iron, fragment; flights to the top bar; particles
+//   7. seams           the skills, the clock and combo, and the tutorial (their own issues fill them)
+//   8. board view      the read-only view the rules, tests and autoplay use; the invariant check
+#include "UIGaming2.h"
+
+#include <cstdio>
+#include <set>
+
+#include "Audio.h"
+#include "Diamond.h"
+#include "DiamondManager.h"
+#include "GameData.h"
+#include "ParticleQuad.h"
+#include "ProgressBar.h"
+#include "Skill.h"
+#include "SpecialTile.h"
+#include "Tool.h"
+#include "TreasureGoods.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+#include "engine/app/Director.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Integer.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+#include "engine/scene/TileLayer.h"
+#include "engine/scene/TileMap.h"
+#include "extension/advance/SpriteButton.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kCell = 60;
+constexpr int kColumns = 8;  // the design width holds 480 / 60 columns
+constexpr int kMinRows = board::kBandRows;  // the opening band (rows 0..9) and the floor (10..12)
+
+bool isCompleteGoods(int index) {
+    TreasureGoods* goods = GameData::shared()->getTreasureGoods(index);
+    return goods && goods->isCompleteItem();
+}
+
+DigitLabel* digits(const std::string& text, const char* file, int w, int h) {
+    return DigitLabel::create(text, Tool::getFullPath(file), w, h, '0');
+}
+
+Sprite* frameSprite(const char* name) {
+    SpriteFrame* frame = Tool::getFrameByName(name);
+    return frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
+}
+
+// The number a digit label shows (its text is always one of ours).
+int labelNumber(const DigitLabel* label) { return label ? std::atoi(label->getString().c_str()) : 0; }
+
+}  // namespace
+
+// ============================================================================================
+// 1. set-up
+// ============================================================================================
+
+UIGaming2* UIGaming2::create() {
+    auto* layer = new UIGaming2();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+UIGaming2::~UIGaming2() {
+    // The gem list is the manager's: the next round's set-up empties it.
+    engine::log("uigaming2 destroy");
+}
+
+void UIGaming2::setTileMap(TileMap* map) { m_tileMap = map; }
+void UIGaming2::setMapBgLayer(TileLayer* layer) { m_mapBgLayer = layer; }
+void UIGaming2::setRemindTimeLabel(DigitLabel* label) { m_remindTimeLabel = label; }
+
+std::string UIGaming2::levelMapFile(int place, int layer) {
+    char name[64];
+    std::snprintf(name, sizeof name, layer <= 8 ? "layer/tile%d0%d.tmx" : "layer/tile%d%d.tmx", place + 1, layer + 1);
+    return name;
+}
+
+bool UIGaming2::init() {
+    if (!Layer::init()) return false;
+    m_winSize = Director::shared()->getWinSize();
+    m_diamondManager = DiamondManager::shared();
+    m_diamondManager->emptyArrDiamonds();
+    m_gameData = GameData::shared();
+    for (RefPtr<Array>* list : {&m_selSkill, &m_selSkillType, &m_selection, &m_removingGroup, &m_borderSprites,
+                                &m_specialTiles, &m_starTiles, &m_activatedSkills, &m_pendingSkills, &m_topBarStars})
+        *list = Array::create();
+    // A map that cannot be played refuses the round before it touches the round's data.
+    if (!loadLevelMap()) return false;
+    return initRound();
+}
+
+bool UIGaming2::loadLevelMap() {
+    m_mapFile = levelMapFile(m_gameData->getCurPlace(), m_gameData->getCurLayer());
+    TileMap* map = TileMap::create(m_mapFile);
+    if (!map) {
+        engine::log("UIGaming2: level map %s cannot be read; the round is refused", m_mapFile.c_str());
+        return false;
+    }
+    TileLayer* ground = map->layerNamed("background");
+    if (!ground) {
+        engine::log("UIGaming2: level map %s has no layer \"background\"; the round is refused", m_mapFile.c_str());
+        return false;
+    }
+    const Size tiles = ground->getLayerSize();
+    const Size tile = ground->getMapTileSize();
+    if (tile.width != kCell || tile.height != kCell) {
+        engine::log("UIGaming2: level map %s has %gx%g tiles, not 60x60; the round is refused", m_mapFile.c_str(),
+                    double(tile.width), double(tile.height));
+        return false;
+    }
+    if (int(tiles.width) < kColumns || int(tiles.height) < kMinRows) {
+        engine::log("UIGaming2: level map %s is %dx%d tiles, needs at least %dx%d; the round is refused",
+                    m_mapFile.c_str(), int(tiles.width), int(tiles.height), kColumns, kMinRows);
+        return false;
+    }
+    setTileMap(map);
+    setMapBgLayer(ground);
+    m_cols = int(tiles.width);
+    m_rows = int(tiles.height);
+    m_mapSize = Size(tiles.width * kCell, tiles.height * kCell);
+    ObjectGroup* group = map->objectGroupNamed("object1");
+    setTileObject(group ? group->getObjects() : nullptr);
+    return true;
+}
+
+bool UIGaming2::initRound() {
+    const int place = m_gameData->getCurPlace(), layer = m_gameData->getCurLayer();
+    m_gameData->setMaxTime(240);
+    int time = m_gameData->getLevelTime(place, layer);
+    if (isCompleteGoods(2)) time += 10;
+    if (isCompleteGoods(10)) time += 10;
+    m_gameData->setRemaindTime(time);
+
+    m_gameData->setIsDigUnknowGoods(false);
+    m_gameData->setPassStatus(0);
+    m_gameData->setLastDigDepth(0);
+    m_gameData->setCurDigDepth(0);
+    if (m_gameData->getUnknownGoodsData()) m_gameData->getUnknownGoodsData()->removeAllObjects();
+    m_gameData->setTotalScore(0);
+    m_gameData->setUnlockPlace(false);
+    if (tutorialOn()) m_gameData->setPassStatus(4);
+
+    setTouchPriority(3);
+    setSwallowsTouches(true);
+    setTouchEnabled(true);
+
+    initTopBar();
+
+    m_tileMap->setAnchorPoint(Vec2(0, 1));
+    m_tileMap->setPosition(0, m_winSize.height - 420);
+    addChild(m_tileMap.get(), 1);
+    initSpecialTile();
+
+    m_diamondBatch = SpriteBatchNode::create(Tool::getFullPath("datapic1.pvr.ccz"));
+    if (!m_diamondBatch) {
+        engine::log("UIGaming2: the gem sheet datapic1.pvr.ccz is missing; the round is refused");
+        return false;
+    }
+    m_tileMap->addChild(m_diamondBatch.get(), 2);
+
+    m_mapMoving = true;
+    initMapBorder();
+
+    const float W = m_winSize.width, H = m_winSize.height;
+    if (Sprite* divider = frameSprite("fengexian.png")) {
+        divider->setPosition(W / 2, H - 660);
+        addChild(divider, 2);
+    }
+    LayerColor* dim = LayerColor::create(RgbaColor{0, 0, 0, 120}, W, 180);
+    dim->ignoreAnchorPointForPosition(false);
+    dim->setAnchorPoint(Vec2(0.5f, 1));
+    dim->setPosition(W / 2, H - 660);
+    addChild(dim, 2);
+
+    m_depthLabel = digits("0", "shuzi_20x30.png", 20, 30);
+    if (m_depthLabel) {
+        m_depthLabel->setScale(0.6f);
+        m_depthLabel->setAnchorPoint(Vec2(1, 0.5f));
+        m_depthLabel->setPosition(W - 30, H - 660 - 17);
+        addChild(m_depthLabel.get(), 2);
+        if (Sprite* metre = frameSprite("zi_mi.png")) {
+            metre->setScale(0.8f);
+            metre->setPosition(m_depthLabel->getPositionX() + 10, m_depthLabel->getPositionY());
+            addChild(metre, 2);
+        }
+    }
+
+    initDoubleHitData();
+    if (!m_gameData->getDiamondSpecies() || m_gameData->getDiamondSpecies()->empty()) initDiamondSpecies();
+    return true;
+}
+
+void UIGaming2::initTopBar() {
+    const float W = m_winSize.width, H = m_winSize.height;
+    if (SpriteFrame* pause = Tool::getFrameByName("zanting.png")) {
+        m_pauseButton = SpriteButton::createWithFrame(pause);
+        m_pauseButton->setPosition(W - 30, H - 30);
+        m_pauseButton->setZoomInOnHighlight(true);
+        m_pauseButton->setPressedUpHandler(this, &UIGaming2::onPausePressed);
+        addChild(m_pauseButton.get(), 2);
+    }
+    m_timeBar = ProgressBar::create(float(m_gameData->getMaxTime()), Tool::getFrameByName("timecao01.png"),
+                                    Tool::getFrameByName("timecao2.png"), Vec2(0, 2));
+    if (m_timeBar) {
+        m_timeBar->setPosition(211, H - 30);
+        m_timeBar->setValue(float(m_gameData->getRemaindTime()));
+        addChild(m_timeBar.get(), 2);
+    }
+    m_remindTimeLabel = digits("0:", "shuzi_20x30_2.png", 20, 30);
+    if (m_remindTimeLabel) {
+        m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
+        m_remindTimeLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        const float barWidth = m_timeBar ? m_timeBar->getContentSize().width : 0;
+        const float percent = m_timeBar ? m_timeBar->getPercentage() : 0;
+        m_remindTimeLabel->setPosition(float(int(barWidth * percent / 100 + 42)), H - 30);
+        if (Sprite* back = frameSprite("an_hong.png")) {
+            const Size s = m_remindTimeLabel->getContentSize();
+            back->setPosition(s.width / 2, s.height / 2);
+            m_remindTimeLabel->addChild(back, -1);
+        }
+        addChild(m_remindTimeLabel.get(), 2);
+    }
+    const float rowY = H - 80;
+    m_gemIcon = frameSprite("icon02_zhuanshi.png");
+    if (m_gemIcon) {
+        m_gemIcon->setPosition(30, rowY);
+        addChild(m_gemIcon.get(), 2);
+    }
+    m_scoreLabel = digits(Tool::createString(m_gameData->getTotalScore()), "shuzi_25x35.png", 25, 35);
+    if (m_scoreLabel) {
+        m_scoreLabel->setAnchorPoint(Vec2(0, 0.5f));
+        m_scoreLabel->setPosition(50, rowY);
+        addChild(m_scoreLabel.get(), 2);
+    }
+    m_goldIcon = frameSprite("icon03_jinbi.png");
+    if (m_goldIcon) {
+        m_goldIcon->setPosition(250, rowY);
+        addChild(m_goldIcon.get(), 2);
+    }
+    m_goldLabel = digits(Tool::createString(m_gameData->getTotalDigGold()), "shuzi_20x30.png", 20, 30);
+    if (m_goldLabel) {
+        m_goldLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        m_goldLabel->setPosition(320, rowY);
+        addChild(m_goldLabel.get(), 2);
+    }
+    m_findIcon = frameSprite("dikuai_suipian03.png");
+    if (m_findIcon) {
+        m_findIcon->setPosition(390, rowY);
+        addChild(m_findIcon.get(), 2);
+    }
+    m_findsLabel = digits("0", "shuzi_20x30.png", 20, 30);
+    if (m_findsLabel) {
+        m_findsLabel->setAnchorPoint(Vec2(0.5f, 0.5f));
+        m_findsLabel->setPosition(440, rowY);
+        addChild(m_findsLabel.get(), 2);
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (Sprite* outline = frameSprite("xingxing_s02.png")) {
+            outline->setPosition(25 + 45 * i, H - 125);
+            addChild(outline, 2);
+            m_topBarStars->addObject(outline);
+        }
+    }
+}
+
+void UIGaming2::onEnter() {
+    Layer::onEnter();
+    m_tickTime = 0;
+}
+
+void UIGaming2::initDiamondSpecies() {
+    m_gameData->prepareDiamondSpecies(m_gameData->getCurPlace(), m_gameData->getCurLayer());
+}
+
+void UIGaming2::initSpecialTile() {
+    if (!m_tileObject || m_tileObject->empty()) return;
+    int index = 0;
+    for (const RefPtr<Ref>& entry : *m_tileObject) {
+        auto* object = dynamic_cast<Dictionary*>(entry.get());
+        if (object) {
+            if (SpecialTile* piece = makePiece(object->getValueMap(), index)) {
+                m_tileMap->addChild(piece, 3);
+                m_specialTiles->addObject(piece);
+            }
+        }
+        ++index;
+    }
+}
+
+SpecialTile* UIGaming2::makePiece(const ValueMap& object, int index) {
+    auto num = [&](const char* key) -> const Value& {
+        static const Value none;
+        auto it = object.find(key);
+        return it == object.end() ? none : it->second;
+    };
+    const int type = num("type").asInt(0);
+    const float x = num("x").asFloat(0), y = num("y").asFloat(0);
+    const int width = int(num("width").asFloat(0)), height = int(num("height").asFloat(0));
+    const int row = int((m_mapSize.height - y) / kCell) - 1;
+    const int col = int(x / kCell);
+    const int id = num("id").asInt(index);
+    if (type == board::kNoPiece) return nullptr;
+    if (type < board::kStone || type > board::kFragment) {
+        engine::log("UIGaming2: %s object %d has unknown type \"%s\"; skipped", m_mapFile.c_str(), id,
+                    num("type").asString().c_str());
+        return nullptr;
+    }
+    if (x < 0 || y < 0 || row < 0 || row >= m_rows || col >= m_cols) {
+        engine::log("UIGaming2: %s object %d at (%g, %g) lies outside the map; skipped", m_mapFile.c_str(), id,
+                    double(x), double(y));
+        return nullptr;
+    }
+    SpecialTile* tile = nullptr;
+    Vec2 position(x + 30, y + 30);
+    switch (type) {
+    case board::kStone:
+    case board::kGold: {
+        tile = SpecialTile::createWithType(row, col, type);
+        const int hp = num("hp").asInt(0);
+        tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(type, 0));
+        tile->setHP(hp);
+        tile->setCurFrameIndex(board::frameForHp(hp));
+        tile->setWidthHeight(width, height);
+        if (hp == board::kUnbreakableHp)
+            if (SpriteFrame* bedrock = Tool::getFrameByName("dikuai_shitou04.png"))
+                tile->getShowSprite()->setDisplayFrame(bedrock);
+        break;
+    }
+    case board::kSkillLock: {
+        const int skillType = num("skill_type").asInt(0);
+        const std::vector<SpriteFrame*> frames = Tool::getFrameForTypeOfSpecialTile(3, skillType);
+        if (frames.empty()) {
+            engine::log("UIGaming2: %s object %d is a skill lock of skill_type %d, which has no pictures; skipped",
+                        m_mapFile.c_str(), id, skillType);
+            return nullptr;
+        }
+        Skill* skill = Skill::createWithType(row, col, 3, skillType);
+        skill->setWidthHeight(width, height);
+        skill->addSpriteFrameFromArray(frames);
+        tile = skill;
+        break;
+    }
+    case board::kStar:
+        tile = SpecialTile::createWithType(row, col, type);
+        position = Vec2(x + float(width) / 2, y + float(width) / 2);
+        tile->setWidthHeight(width, height);
+        tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(4, 0));
+        tile->setCurFrameIndex(tile->getSpriteFramesCount() - 1);
+        m_starTiles->addObject(tile);
+        break;
+    case board::kIron:
+        tile = SpecialTile::createWithType(row, col, type);
+        tile->setWidthHeight(width, height);
+        tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(6, 0));
+        break;
+    case board::kFragment: {
+        tile = SpecialTile::createWithType(row, col, type);
+        position = Vec2(x + float(width) / 2, y + float(height) / 2);
+        tile->setWidthHeight(width, height);
+        tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(7, 0));
+        Array* find = Array::create();
+        find->addObject(Integer::create(num("probability").asInt(0)));
+        tile->setUserObject(find);
+        break;
+    }
+    default: return nullptr;
+    }
+    if (tile) tile->setPosition(position);
+    return tile;
+}
+
+void UIGaming2::initMapBorder() {
+    const int H = int(m_winSize.height);
+    int lastRow = m_mapLayerUpRow + H / int(kCell);
+    if (lastRow >= m_rows) lastRow = m_rows - 1;
+    const float mh = m_mapSize.height;
+    struct Edge {
+        int dr, dc;
+        const char* frame;
+    };
+    for (int c = 0; c < int(m_winSize.width) / int(kCell) && c < m_cols; ++c) {
+        for (int r = lastRow; r >= 0; --r) {
+            if (tileGid(r, c) != 0) continue;
+            auto place = [&](const char* frame, float x, float y) {
+                Sprite* edge = frameSprite(frame);
+                if (!edge) return;
+                edge->setPosition(x, y);
+                m_tileMap->addChild(edge, 1);
+                m_borderSprites->addObject(edge);
+            };
+            if (r < lastRow && tileGid(r + 1, c) != 0) place("bu_shang.png", 60 * c + 30, mh - 60 * (r + 1));
+            if (c >= 1 && tileGid(r, c - 1) != 0) place("bu_zuo.png", 60 * c, mh - (60 * r + 30));
+            if (c < m_cols - 1 && tileGid(r, c + 1) != 0) place("bu_you.png", 60 * (c + 1), mh - (60 * r + 30));
+            if (r >= 1 && tileGid(r - 1, c) != 0) place("bu_xia.png", 60 * c + 30, mh - 60 * r);
+        }
+    }
+}
+
+void UIGaming2::removeMapBorder() {
+    for (const RefPtr<Ref>& edge : *m_borderSprites)
+        if (auto* node = dynamic_cast<Node*>(edge.get())) node->removeFromParent();
+    m_borderSprites->removeAllObjects();
+}
+
+void UIGaming2::initSelSkill() {
+    const float y = m_winSize.height - 125;
+    int i = 0;
+    for (const RefPtr<Ref>& entry : *m_selSkillType) {
+        auto* type = dynamic_cast<Integer*>(entry.get());
+        if (!type) continue;
+        Sprite* gauge = frameSprite("xinxicao02_jinducao.png");
+        Sprite* bar = frameSprite("skillcao2.png");
+        SpriteFrame* iconFrame = Tool::getSkillFrameForType(type->getValue(), true);
+        Sprite* icon = iconFrame ? Sprite::createWithSpriteFrame(iconFrame) : Sprite::create();
+        if (!gauge) gauge = Sprite::create();
+        if (!bar) bar = Sprite::create();
+        gauge->setPosition(207 + 110 * i, y);
+        bar->setAnchorPoint(Vec2(0, 0.5f));
+        bar->setScaleX(0);
+        bar->setPosition(170 + 110 * i, y + 2);
+        icon->setScale(0.7f);
+        if (type->getValue() == 2) icon->setRotation(90);
+        icon->setPosition(160 + 110 * i, y);
+        for (Sprite* s : {gauge, bar, icon}) {
+            addChild(s, 2);
+            m_selSkill->addObject(s);
+        }
+        ++i;
+    }
+}
+
+void UIGaming2::initDiamond() {
+    int lastRow = m_mapLayerUpRow + int(m_winSize.height) / int(kCell);
+    if (lastRow >= m_rows) lastRow = m_rows - 1;
+    for (int c = 0; c < m_cols; ++c)
+        for (int r = lastRow; r >= 0; --r)
+            if (tileGid(r, c) == 0) {
+                initDiamond(r, c);
+                break;
+            }
+    m_initDiamond = true;
+}
+
+void UIGaming2::initDiamond(int bottomRow, int col) {
+    reseedFromClock();
+    const float mh = m_mapSize.height;
+    for (int r = bottomRow; r >= 0; --r) {
+        // Ground over a pocket gets no gem: a gem must never rest on ground.
+        if (tileGid(r, col) != 0) continue;
+        const Vec2 start(60 * col + 30, mh + 480 - 60 * r + 30);
+        const Vec2 end = mapPointOfCell(r, col);
+        Diamond* gem = m_diamondManager->addDiamond(r, col, randomColour(), start, end);
+        if (!gem) continue;
+        m_diamondBatch->addChild(gem);
+        runFall(gem, end, (540.0f / 60) * 0.04f + float(bottomRow - r) * 0.04f, false);
+    }
+}
+
+void UIGaming2::onPreparefinished(Node* node) {
+    if (node) node->removeFromParent();
+    m_isUpdateTime = false;
+    scheduleUpdate();
+    // The tutorial's fixed board replaces the random one when the tutorial lands.
+    initDiamond();
+}
+
+// ============================================================================================
+// 2. touch
+// ============================================================================================
+
+bool UIGaming2::onTouchBegan(Touch*) { return true; }
+
+void UIGaming2::onTouchEnded(Touch* touch) {
+    if (m_gameData->getPassStatus() != 0 && !tutorialOn()) return;
+    if (m_removingCount != 0 || m_mapMoving || m_isUpdateTime) return;
+    m_gameData->setCurScore(0);
+    m_lastTouch = touch->getLocation();
+    const Vec2 p = m_tileMap->convertToNodeSpace(touch->getLocation());
+    board::Cell cell;
+    if (!board::cellAtMapPoint(p.x, p.y, m_mapSize.height, &cell)) return;
+    m_skillTouched = false;
+    Array* group = nullptr;
+    if (Skill* skill = getActivateSkillByRowCol(cell.row, cell.col, false)) {
+        m_skillTouched = true;
+        if (m_triBombCount != 0) return;
+        group = handleSkillRelease(skill);
+    } else {
+        group = seachNearBrother(cell.row, cell.col);
+    }
+    handleRemoveDiamond(group, m_skillTouched);
+}
+
+Diamond* UIGaming2::getDiamondByRowCol(int row, int col, bool byVirtual) const {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
+    for (const RefPtr<Ref>& entry : *m_diamondManager->getArrDiamonds()) {
+        auto* gem = static_cast<Diamond*>(entry.get());
+        if (byVirtual ? (gem->getVirtualRow() == row && gem->getVirtualCol() == col)
+                      : (gem->getRow() == row && gem->getCol() == col))
+            return gem;
+    }
+    return nullptr;
+}
+
+Diamond* UIGaming2::gemByVirtualCell(int row, int col) const { return getDiamondByRowCol(row, col, true); }
+
+Array* UIGaming2::seachNearBrother(int row, int col) {
+    if (!getDiamondByRowCol(row, col, false)) return nullptr;
+    Array* group = Array::create();
+    for (const board::Cell& c : board::findGroup(boardView(), row, col)) group->addObject(getDiamondByRowCol(c.row, c.col, false));
+    return group;
+}
+
+// ============================================================================================
+// 3. removal
+// ============================================================================================
+
+void UIGaming2::handleRemoveDiamond(Array* group, bool fromSkill) {
+    if (!group) return;
+    auto unhighlight = [&] {
+        for (const RefPtr<Ref>& g : *m_selection) static_cast<Diamond*>(g.get())->setSelected(false);
+    };
+    if (m_skillTouched) {
+        unhighlight();
+        m_selection->removeAllObjects();
+        if (group->empty()) {
+            m_removingGroup->removeAllObjects();
+            m_removingCount += 1;
+            onRemoveDiamondFinished(nullptr);
+            return;
+        }
+    }
+    m_removingGroup = Array::createWithArray(group);
+    unhighlight();
+    auto gemsOf = [](Array* list) {
+        std::vector<board::GemAt> out;
+        for (const RefPtr<Ref>& g : *list) {
+            auto* gem = static_cast<Diamond*>(g.get());
+            out.push_back({{gem->getRow(), gem->getCol()}, gem->getType()});
+        }
+        return out;
+    };
+    const board::SelectionOutcome outcome = board::applySelection(gemsOf(group), gemsOf(m_selection.get()), fromSkill);
+    if (outcome.kind == board::SelectionOutcome::Nothing) return;
+    if (outcome.kind == board::SelectionOutcome::Highlight) {
+        auto* tapped = static_cast<Diamond*>(group->lastObject());
+        m_selection->removeAllObjects();
+        m_selection->addObject(tapped);
+        m_removingGroup->removeAllObjects();
+        tapped->setSelected(true);
+        return;
+    }
+    if (outcome.withSelection) m_removingGroup->addObjectsFromArray(m_selection.get());
+    // A stable copy: a removal may end within this loop only through actions, never directly.
+    Array* removing = Array::createWithArray(m_removingGroup.get());
+    for (const RefPtr<Ref>& g : *removing) removeDiamond(static_cast<Diamond*>(g.get()));
+    if (!fromSkill) checkDoubleHitTime(m_lastTouch);
+    m_selection->removeAllObjects();
+}
+
+void UIGaming2::removeDiamond(Diamond* gem) {
+    gem->setSelected(true);
+    gem->setRowCol(-1, -1);
+    gem->runAction(Sequence::create({ScaleTo::create(0.04f, 1.2f), ScaleTo::create(0.09f, 0),
+                                     NodeCallBackAction::create(this, &UIGaming2::onRemoveDiamondFinished)}));
+    m_removingCount += 1;
+}
+
+void UIGaming2::onRemoveDiamondFinished(Node* node) {
+    m_removingCount -= 1;
+    auto* gem = dynamic_cast<Diamond*>(node);
+    // Keeps the gem alive until it leaves the batch node below.
+    RefPtr<Diamond> keep(gem);
+    if (gem) {
+        const int score = gem->getScore();
+        m_gameData->setCurScore(m_gameData->getCurScore() + (m_comboMultiplier == 0 ? score : score * m_comboMultiplier));
+        m_diamondManager->getArrDiamonds()->removeObject(gem);
+    }
+    if (m_removingCount == 0) {
+        if (m_gameData->getCurScore() != 0) {
+            m_gameData->setTotalScore(m_gameData->getTotalScore() + m_gameData->getCurScore());
+            if (m_scoreLabel) {
+                m_scoreLabel->setString(Tool::createString(m_gameData->getTotalScore()));
+                popNode(m_scoreLabel.get(), 1.3f, 0.2f);
+            }
+        }
+        if (!m_skillTouched) {
+            Audio::shared()->play(7);
+            Array* removed = Array::createWithArray(m_removingGroup.get());
+            for (const RefPtr<Ref>& g : *removed) {
+                auto* d = static_cast<Diamond*>(g.get());
+                damageNearTileLand(d->getVirtualRow(), d->getVirtualCol(), d->getDamage());
+            }
+            handleAirStorage();
+        }
+        updateDiamond();
+        checkBottomTileLand();
+        // Tutorial progress joins here with the tutorial.
+    }
+    if (gem) gem->removeFromParent();
+}
+
+// ============================================================================================
+// 4. falling
+// ============================================================================================
+
+void UIGaming2::runFall(Node* piece, const Vec2& target, float seconds, bool isSkill) {
+    piece->runAction(Sequence::create(
+        {MoveTo::create(seconds, target),
+         NodeCallBackAction::create(this, isSkill ? &UIGaming2::onSkillDropFinished
+                                         : &UIGaming2::onDiamondMoveFinished)}));
+    m_movingCount += 1;
+}
+
+void UIGaming2::updateDiamond() {
+    const board::BoardView view = boardView();
+    for (int c = 0; c < m_cols; ++c) {
+        const board::ColumnPlan plan = board::planColumn(view, c);
+        for (const board::ColumnMove& m : plan.moves) {
+            const Vec2 target = mapPointOfCell(m.toRow, c);
+            switch (m.kind) {
+            case board::ColumnMove::Gem:
+                if (Diamond* gem = gemByVirtualCell(m.fromRow, c)) {
+                    gem->setVirtualRowCol(m.toRow, c);
+                    gem->setRowCol(-1, -1);
+                    runFall(gem, Vec2(gem->getPositionX(), target.y), m.duration, false);
+                }
+                break;
+            case board::ColumnMove::Skill:
+                if (Skill* skill = getActivateSkillByRowCol(m.fromRow, c, true)) {
+                    skill->setVirtualRowCol(m.toRow, c);
+                    skill->setRowCol(-1, -1);
+                    runFall(skill, Vec2(skill->getPositionX(), target.y), m.duration, true);
+                }
+                break;
+            case board::ColumnMove::Ground:
+            case board::ColumnMove::GroundWithTile: {
+                const uint32_t gid = uint32_t(tileGid(m.fromRow, c));
+                if (m.kind == board::ColumnMove::GroundWithTile) {
+                    if (SpecialTile* tile = getSpecialTileByRowCol(m.fromRow, c)) {
+                        tile->setRowCol(m.toRow, c);
+                        tile->setVirtualRowCol(m.toRow, c);
+                        // Moved by whole rows, so a piece larger than its cell keeps its place on it.
+                        tile->setPositionY(tile->getPositionY() - kCell * float(m.toRow - m.fromRow));
+                    }
+                    dust(m.toRow, c);
+                }
+                setTileGid(m.fromRow, c, 0);
+                setTileGid(m.toRow, c, gid);
+                break;
+            }
+            }
+        }
+        if (plan.refill.empty()) continue;
+        reseedFromClock();
+        for (const board::NewGem& n : plan.refill) {
+            const Vec2 start = mapPointOfCell(n.startRow, c);
+            const Vec2 end = mapPointOfCell(n.row, c);
+            Diamond* gem = m_diamondManager->addDiamond(n.row, c, randomColour(), start, end);
+            if (!gem) continue;
+            runFall(gem, end, n.duration, false);
+            m_diamondBatch->addChild(gem);
+        }
+    }
+}
+
+void UIGaming2::onDiamondMoveFinished(Node* node) {
+    auto* gem = static_cast<Diamond*>(node);
+    const float target = float(int(m_mapSize.height - kCell * float(gem->getVirtualRow()) - 30));
+    if (gem->getPositionY() != target) {
+        // Its cell changed during the fall: the rest of the way, then land.
+        gem->runAction(Sequence::create({MoveTo::create(0.04f, Vec2(gem->getPositionX(), target)),
+                                         NodeCallBackAction::create(this, &UIGaming2::onDiamondMoveFinished)}));
+        return;
+    }
+    gem->setRowCol(gem->getVirtualRow(), gem->getVirtualCol());
+    m_movingCount -= 1;
+}
+
+void UIGaming2::onSkillDropFinished(Node* node) {
+    auto* skill = static_cast<Skill*>(node);
+    m_movingCount -= 1;
+    skill->setRowCol(skill->getVirtualRow(), skill->getVirtualCol());
+}
+
+// ============================================================================================
+// 5. digging
+// ============================================================================================
+
+void UIGaming2::damageNearTileLand(int row, int col, int damage) {
+    for (const board::Cell& c : board::damageTargets(boardView(), row, col)) handleTileLand(c.row, c.col, damage);
+}
+
+bool UIGaming2::isDiamondArriveBottom(int row, int col) const { return board::damageStopsAbove(boardView(), row, col); }
+
+bool UIGaming2::handleTileLand(int row, int col, int damage) {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols || tileGid(row, col) <= 0) return false;
+    SpecialTile* piece = nullptr;
+    for (const RefPtr<Ref>& s : *m_starTiles) {
+        auto* star = static_cast<SpecialTile*>(s.get());
+        if (isBigSpecialTile(row, col, star)) {
+            piece = star;
+            break;
+        }
+    }
+    if (!piece) piece = getSpecialTileByRowCol(row, col);
+    if (piece) return handleSpecialTile(piece, damage);
+    setTileGid(row, col, 0);
+    dust(row, col);
+    return false;
+}
+
+bool UIGaming2::isLastLineDigOut(int row) const { return board::isRowDugOut(boardView(), row); }
+
+void UIGaming2::checkBottomTileLand() {
+    const int a = m_mapLayerUpRow + board::kBottomPlayable;
+    if (a < 0 || a >= m_rows) return;
+    removeMapBorder();
+    initMapBorder();
+    switch (board::digProgress(boardView())) {
+    case board::DigProgress::None: break;
+    case board::DigProgress::Scroll: mapMoveUp(); break;
+    case board::DigProgress::Won:
+        if (m_pauseButton) m_pauseButton->setEnable(false);
+        m_gameData->setPassStatus(1);
+        break;
+    }
+}
+
+void UIGaming2::mapMoveUp() {
+    Audio::shared()->play(13);
+    m_tileMap->runAction(Sequence::create(
+        {MoveTo::create(1.0f, Vec2(0, m_winSize.height + kCell * float(m_mapLayerUpRow) + 120)),
+         CallBackAction::create(this, &UIGaming2::onMapMoveFinished)}));
+    m_mapLayerUpRow += 2;
+    m_mapMoving = true;
+    // The combo label pauses here once the combo lands.
+}
+
+void UIGaming2::onMapMoveFinished() {
+    if (!m_initDiamond) {
+        // The opening: the prompt pops, then the first gems fall.
+        if (Sprite* ready = frameSprite("zi_zhunbei.png")) {
+            ready->setPosition(m_winSize.width / 2, m_winSize.height / 2);
+            ready->setScale(0.5f);
+            addChild(ready, 3);
+            ready->runAction(Sequence::create({ScaleTo::create(0.4f, 1.2f), ScaleTo::create(0.4f, 0.5f),
+                                               FadeOut::create(0.2f),
+                                               NodeCallBackAction::create(this, &UIGaming2::onPreparefinished)}));
+        } else {
+            onPreparefinished(nullptr);
+        }
+        m_mapMoving = false;
+        return;
+    }
+    const int u = m_mapLayerUpRow;
+    for (int i = u + 1; i <= u + 2; ++i) {
+        if (i < 0 || i >= m_rows) continue;
+        for (int j = 0; j < m_cols; ++j) {
+            if (tileGid(i, j) != 0) {
+                if (SpecialTile* tile = getSpecialTileByRowCol(i, j)) removeSpecialTile(tile);
+                setTileGid(i, j, 0);
+            } else if (Skill* skill = getActivateSkillByRowCol(i, j, true)) {
+                removeSpecialTile(skill);
+            } else if (Diamond* gem = getDiamondByRowCol(i, j, false)) {
+                m_diamondManager->getArrDiamonds()->removeObject(gem);
+                if (m_selection->containsObject(gem)) m_selection->removeObject(gem);
+                gem->runAction(Sequence::create(
+                    {ScaleTo::create(0.1f, 0),
+                     NodeCallBackAction::create(this, &UIGaming2::onFirstTwoRowScaleFinished)}));
+            }
+        }
+    }
+    if (m_depthLabel) m_depthLabel->setString(Tool::createString(labelNumber(m_depthLabel.get()) + 80));
+    updateDiamond();
+    removeMapBorder();
+    initMapBorder();
+    m_mapMoving = false;
+    // The combo's last-hit time moves on by the scroll's second once the combo lands.
+}
+
+void UIGaming2::onFirstTwoRowScaleFinished(Node* gem) { gem->removeFromParent(); }
+
+// ============================================================================================
+// 6. special tiles
+// ============================================================================================
+
+SpecialTile* UIGaming2::getSpecialTileByRowCol(int row, int col) const {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
+    for (const RefPtr<Ref>& s : *m_specialTiles) {
+        auto* tile = static_cast<SpecialTile*>(s.get());
+        if (tile->getRow() == row && tile->getCol() == col) return tile;
+    }
+    return nullptr;
+}
+
+bool UIGaming2::isBigSpecialTile(int row, int col, SpecialTile* tile) const {
+    if (!tile) return false;
+    return tile->getRow() - tile->getHeight() / 60 < row && row <= tile->getRow() && tile->getCol() <= col &&
+           col < tile->getCol() + tile->getWidth() / 60;
+}
+
+void UIGaming2::removeSpecialTile(SpecialTile* tile) {
+    RefPtr<SpecialTile> keep(tile);
+    m_specialTiles->removeObject(tile);
+    m_starTiles->removeObject(tile);
+    m_activatedSkills->removeObject(tile);
+    tile->removeFromParent();
+}
+
+void UIGaming2::showDimmer() {
+    LayerColor* dim = LayerColor::create(RgbaColor{0, 0, 0, 160});
+    addChild(dim, 3, kTagDimmer);
+}
+
+bool UIGaming2::handleSpecialTile(SpecialTile* tile, int damage) {
+    RefPtr<SpecialTile> keep(tile);
+    const int type = tile->getType();
+    auto* skill = dynamic_cast<Skill*>(tile);
+    const board::TileHit hit = board::hitSpecialTile(type, tile->getHP(), skill && skill->getActivate(), damage,
+                                                     m_skillTouched, tile->getTileValue());
+    const int row = tile->getRow(), col = tile->getCol();
+    const Vec2 at = screenPointOfCell(row, col);
+    const Vec2 centre(m_winSize.width / 2, m_winSize.height / 2);
+    switch (type) {
+    case board::kStone:
+        if (tile->getHP() == board::kUnbreakableHp) break;
+        tile->setHP(hit.hpAfter);
+        if (hit.groundGoes) {
+            setTileGid(row, col, 0);
+            dust(row, col);
+        }
+        if (hit.tileGoes) removeSpecialTile(tile);
+        else tile->setCurFrameIndex(board::frameForHp(hit.hpAfter));
+        stoneChips(row, col);
+        break;
+    case board::kGold: {
+        Audio::shared()->play(1);
+        tile->setHP(hit.hpAfter);
+        m_gameData->setTotalDigGold(m_gameData->getTotalDigGold() + hit.goldPaid);
+        if (hit.groundGoes) {
+            setTileGid(row, col, 0);
+            dust(row, col);
+        }
+        if (hit.tileGoes) removeSpecialTile(tile);
+        else tile->setCurFrameIndex(board::frameForHp(hit.hpAfter));
+        if (Sprite* coin = frameSprite("icon03_jinbis.png")) {
+            coin->setPosition(at);
+            addChild(coin, 3);
+            const Vec2 to = m_goldIcon ? m_goldIcon->getPosition() : Vec2(250, m_winSize.height - 80);
+            coin->runAction(Sequence::create({Spawn::create({MoveTo::create(0.5f, to), RotateBy::create(0.5f, 180)}),
+                                              NodeCallBackAction::create(this, &UIGaming2::onGoldMoveFinished)}));
+        }
+        break;
+    }
+    case board::kSkillLock:
+        if (!hit.activates || !skill) break;
+        skill->setActivate(true);
+        m_activatedSkills->addObject(skill);
+        setTileGid(row, col, 0);
+        dust(row, col);
+        break;
+    case board::kStar: {
+        Audio::shared()->play(12);
+        if (hit.groundGoes) {
+            for (int r = row - tile->getHeight() / 60 + 1; r <= row; ++r)
+                for (int c = col; c <= col + tile->getWidth() / 60 - 1; ++c)
+                    if (r >= 0 && r < m_rows && c >= 0 && c < m_cols && r - m_mapLayerUpRow < board::kBandRows) {
+                        setTileGid(r, c, 0);
+                        dust(r, c);
+                    }
+        }
+        m_isUpdateTime = true;
+        m_starIndex += 1;
+        if (m_gameData->getRemaindTime() > 0) m_gameData->setPassStatus(5);
+        showDimmer();
+        if (Sprite* star = frameSprite("xingxing_02.png")) {
+            star->setPosition(centre);
+            addChild(star, 3);
+            if (Sprite* light = frameSprite("guang_s.png")) {
+                light->setPosition(star->getContentSize().width / 2, star->getContentSize().height / 2);
+                star->addChild(light, -1);
+                light->runAction(RepeatForever::create(RotateBy::create(3, 360)));
+            }
+            auto* outline = m_topBarStars->at<Node>(std::size_t(std::min(m_starIndex, 2)));
+            const Vec2 to = outline ? outline->getPosition() : centre;
+            star->setOpacity(0);
+            star->runAction(Sequence::create({FadeIn::create(0.1f), Delay::create(1),
+                                              Spawn::create({MoveTo::create(0.3f, to), ScaleTo::create(0.3f, 0.5f)}),
+                                              NodeCallBackAction::create(this, &UIGaming2::onTimeMoveFinished)}));
+        } else {
+            onTimeMoveFinished(nullptr);
+        }
+        removeSpecialTile(tile);
+        if (m_pauseButton) m_pauseButton->setEnable(false);
+        break;
+    }
+    case board::kIron:
+        if (!hit.groundGoes) break;
+        setTileGid(row, col, 0);
+        dust(row, col);
+        removeSpecialTile(tile);
+        stoneChips(row, col);
+        break;
+    case board::kFragment: {
+        Audio::shared()->play(12);
+        if (hit.groundGoes) {
+            setTileGid(row, col, 0);
+            dust(row, col);
+        }
+        m_gameData->setIsDigUnknowGoods(true);
+        if (auto* find = dynamic_cast<Array*>(tile->getUserObject())) m_gameData->addUnknownGoodsData(find);
+        removeSpecialTile(tile);
+        showDimmer();
+        if (Sprite* piece = frameSprite("dikuai_suipian02.png")) {
+            piece->setPosition(centre);
+            addChild(piece, 3);
+            if (Sprite* light = frameSprite("guang02.png")) {
+                light->setPosition(piece->getContentSize().width / 2, piece->getContentSize().height / 2);
+                piece->addChild(light, -1);
+                light->runAction(RepeatForever::create(RotateBy::create(3, 360)));
+            }
+            const Vec2 to = m_findIcon ? m_findIcon->getPosition() : centre;
+            piece->runAction(Sequence::create({MoveBy::create(0.5f, Vec2(0, 50)),
+                                               Spawn::create({MoveTo::create(0.3f, to), ScaleTo::create(0.3f, 0.4f)}),
+                                               NodeCallBackAction::create(this, &UIGaming2::onDigGoodsMoveFinished)}));
+        } else {
+            onDigGoodsMoveFinished(nullptr);
+        }
+        break;
+    }
+    default: break;
+    }
+    return hit.stops;
+}
+
+void UIGaming2::onGoldMoveFinished(Node* coin) {
+    createParticleWithType(4, coin->getPositionX(), coin->getPositionY());
+    if (m_goldIcon) {
+        m_goldIcon->stopAllActions();
+        m_goldIcon->setScale(1);
+        popNode(m_goldIcon.get(), 1.2f, 0.2f);
+    }
+    if (m_goldLabel) m_goldLabel->setString(Tool::createString(m_gameData->getTotalDigGold()));
+    coin->removeFromParent();
+}
+
+void UIGaming2::onTimeMoveFinished(Node* star) {
+    if (auto* outline = m_topBarStars->at<Sprite>(std::size_t(m_starIndex))) {
+        if (SpriteFrame* lit = Tool::getFrameByName("xingxing_s.png")) outline->setDisplayFrame(lit);
+        popNode(outline, 1.2f, 0.1f);
+    }
+    if (star) star->removeFromParent();
+    removeChildByTag(kTagDimmer);
+    const int status = m_gameData->getPassStatus();
+    if (status == 0 || status == 5) createClock(isCompleteGoods(0) ? 20 : 15);
+    else m_isUpdateTime = false;
+}
+
+void UIGaming2::onDigGoodsMoveFinished(Node* node) {
+    removeChildByTag(kTagDimmer);
+    if (node) node->removeFromParent();
+    if (m_findsLabel) m_findsLabel->setString(Tool::createString(labelNumber(m_findsLabel.get()) + 1));
+    if (m_findIcon) {
+        m_findIcon->stopAllActions();
+        m_findIcon->setScale(1);
+        m_findIcon->runAction(Sequence::create(
+            {ScaleTo::create(0.1f, 1.2f), ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f)}));
+    }
+}
+
+void UIGaming2::popNode(Node* node, float scale, float seconds) {
+    node->runAction(Sequence::create({ScaleTo::create(seconds, scale), ScaleTo::create(seconds, 1.0f)}));
+}
+
+Array* UIGaming2::createParticleWithType(int type, float x, float y) {
+    struct Kind {
+        std::vector<const char*> names;
+        const char* cacheKey;  // nullptr: made fresh and gone when finished
+    };
+    static const std::map<int, Kind> kKinds = {
+        {0, {{"bomb1", "bomb2", "bomb3"}, "eff_bombExplode"}},
+        {1, {{"stone2"}, nullptr}},
+        {2, {{"stone6"}, nullptr}},
+        {3, {{"dustParticle"}, nullptr}},
+        {4, {{"randomParticle"}, nullptr}},
+        {6, {{"shizi_h_2", "shizi_h_1", "bomb3"}, "eff_horizon"}},
+        {7, {{"shizi_v_2", "shizi_v_1", "bomb3"}, "eff_vertical"}},
+        {8, {{"liuxing"}, nullptr}},
+    };
+    auto kind = kKinds.find(type);
+    if (kind == kKinds.end()) return nullptr;
+    const Kind& k = kind->second;
+    if (k.cacheKey) {
+        auto cached = m_particleCache.find(k.cacheKey);
+        if (cached != m_particleCache.end()) {
+            showParticleSystem(cached->second.get(), x, y);
+            return cached->second.get();
+        }
+    }
+    Array* systems = Array::create();
+    Dictionary* definitions = m_gameData->getParticleDictionary();
+    for (const char* name : k.names) {
+        const Value* def = definitions && definitions->has(name) ? &definitions->valueForKey(name) : nullptr;
+        ParticleQuad* system = ParticleQuad::create(def ? &def->asValueMap() : nullptr, name);
+        if (!system) continue;
+        system->setPosition(x, y);
+        if (!k.cacheKey) system->setAutoRemoveOnFinish(true);
+        addChild(system, 2);
+        systems->addObject(system);
+    }
+    if (k.cacheKey) m_particleCache[k.cacheKey] = systems;
+    return systems;
+}
+
+void UIGaming2::showParticleSystem(Array* systems, float x, float y) {
+    if (!systems) return;
+    for (const RefPtr<Ref>& s : *systems) {
+        auto* system = static_cast<ParticleSystem*>(s.get());
+        system->setPosition(x, y);
+        system->resetSystem();
+    }
+}
+
+void UIGaming2::dust(int row, int col) {
+    const Vec2 at = screenPointOfCell(row, col);
+    createParticleWithType(3, at.x, at.y);
+}
+
+void UIGaming2::stoneChips(int row, int col) {
+    const Vec2 at = screenPointOfCell(row, col);
+    createParticleWithType(randomIndex(2) == 0 ? 1 : 2, at.x, at.y);
+}
+
+// ============================================================================================
+// 7. seams: the skills, the clock and combo, and the tutorial fill these in their own issues
+// ============================================================================================
+
+// Charging the chosen skills' gauges from a removal: the skills' issue.
+void UIGaming2::handleAirStorage() {}
+
+// The combo multiplier of this removal is fixed here: the combo's issue. Until then it stays 0,
+// so every gem scores its own points.
+void UIGaming2::checkDoubleHitTime(const Vec2&) {}
+
+void UIGaming2::initDoubleHitData() { m_comboMultiplier = 0; }
+
+// Releasing an activated skill: the skills' issue. Until then a tap on one removes nothing.
+Array* UIGaming2::handleSkillRelease(Skill*) { return Array::create(); }
+
+Skill* UIGaming2::getActivateSkillByRowCol(int row, int col, bool byVirtual) const {
+    if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
+    for (const RefPtr<Ref>& s : *m_activatedSkills) {
+        auto* skill = static_cast<Skill*>(s.get());
+        if (byVirtual ? (skill->getVirtualRow() == row && skill->getVirtualCol() == col)
+                      : (skill->getRow() == row && skill->getCol() == col))
+            return skill;
+    }
+    return nullptr;
+}
+
+// The bonus clock's seconds and the end of its pause. Its face and hand come with the clock's
+// issue; until then it ends at once.
+void UIGaming2::createClock(int seconds) {
+    m_gameData->setRemaindTime(m_gameData->getRemaindTime() + seconds);
+    onClockMoveFinished(nullptr);
+}
+
+void UIGaming2::onClockMoveFinished(Node* hand) {
+    if (hand) hand->removeFromParent();
+    if (m_gameData->getPassStatus() == 5) m_gameData->setPassStatus(0);
+    if (m_timeBar) m_timeBar->setValue(float(m_gameData->getRemaindTime()));
+    if (m_remindTimeLabel) m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
+    m_isUpdateTime = false;
+    if (m_pauseButton) m_pauseButton->setEnable(true);
+}
+
+// The pause screen: the clock's issue.
+void UIGaming2::onPausePressed(Ref*) {}
+
+// The per-frame rules (skill drops, the clock, the round's end): the clock's issue.
+void UIGaming2::update(float) {}
+
+// The tutorial's state: its own issue. Until it lands no round runs as the tutorial.
+bool UIGaming2::tutorialOn() const { return false; }
+
+// ============================================================================================
+// 8. board view and checks
+// ============================================================================================
+
+int UIGaming2::tileGid(int row, int col) const {
+    if (!m_mapBgLayer || row < 0 || row >= m_rows || col < 0 || col >= m_cols) return 0;
+    return int(m_mapBgLayer->tileGIDAt(Vec2(float(col), float(row))));
+}
+
+void UIGaming2::setTileGid(int row, int col, uint32_t gid) {
+    if (!m_mapBgLayer || row < 0 || row >= m_rows || col < 0 || col >= m_cols) return;
+    m_mapBgLayer->setTileGID(gid, Vec2(float(col), float(row)));
+}
+
+Vec2 UIGaming2::mapPointOfCell(int row, int col) const {
+    return Vec2(kCell * float(col) + 30, m_mapSize.height - kCell * float(row) - 30);
+}
+
+Vec2 UIGaming2::screenPointOfCell(int row, int col) const {
+    return Vec2(kCell * float(col) + 30, m_winSize.height - (kCell * float(row - m_mapLayerUpRow) + 30));
+}
+
+void UIGaming2::reseedFromClock() {
+    // Seconds + microseconds of "now", plus a draw from the running stream: without it two
+    // reseeds at one instant (a virtual clock's frame, or columns refilled within a microsecond)
+    // would repeat the same colours, and a headless run's seed would not decide its boards.
+    const int64_t micros = Clock::nowMicroseconds();
+    seedRandom(uint32_t(micros / 1000000 + micros % 1000000) + randomValue());
+}
+
+int UIGaming2::randomColour() {
+    Array* species = m_gameData->getDiamondSpecies();
+    const int n = species ? int(species->count()) : 0;
+    if (n == 0) return 0;
+    int i = int(randomFraction() * float(n));
+    if (i >= n) i = 0;
+    auto* colour = species->at<Integer>(std::size_t(i));
+    return colour ? colour->getValue() : 0;
+}
+
+board::BoardView UIGaming2::boardView() const {
+    board::BoardView view(m_rows, m_cols, m_mapLayerUpRow);
+    for (int r = 0; r < m_rows; ++r)
+        for (int c = 0; c < m_cols; ++c) view.cell(r, c).ground = tileGid(r, c) != 0;
+    for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
+        auto* gem = static_cast<Diamond*>(g.get());
+        if (view.inside(gem->getRow(), gem->getCol())) {
+            board::BoardCell& cell = view.cell(gem->getRow(), gem->getCol());
+            if (cell.gem < 0) cell.gem = gem->getType();
+        }
+        if (view.inside(gem->getVirtualRow(), gem->getVirtualCol()))
+            view.cell(gem->getVirtualRow(), gem->getVirtualCol()).gemBound = true;
+    }
+    // Tiles by resting cell, the first of each cell as the lookups find it.
+    for (int i = int(m_specialTiles->count()) - 1; i >= 0; --i) {
+        auto* tile = m_specialTiles->at<SpecialTile>(std::size_t(i));
+        if (!view.inside(tile->getRow(), tile->getCol())) continue;
+        board::BoardCell& cell = view.cell(tile->getRow(), tile->getCol());
+        cell.tile = tile->getType();
+        cell.hp = tile->getHP();
+    }
+    for (const RefPtr<Ref>& s : *m_activatedSkills) {
+        auto* skill = static_cast<Skill*>(s.get());
+        if (view.inside(skill->getVirtualRow(), skill->getVirtualCol()))
+            view.cell(skill->getVirtualRow(), skill->getVirtualCol()).skillBound = true;
+    }
+    return view;
+}
+
+std::string UIGaming2::checkInvariants() const {
+    std::string faults;
+    auto fault = [&](const std::string& what) { faults += what + "\n"; };
+    const int u = m_mapLayerUpRow;
+    auto cellText = [](int r, int c) { return "(" + std::to_string(r) + "," + std::to_string(c) + ")"; };
+    std::set<std::pair<int, int>> resting, bound;
+    for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
+        auto* gem = static_cast<Diamond*>(g.get());
+        const int vr = gem->getVirtualRow(), vc = gem->getVirtualCol();
+        if (gem->getParent() != m_diamondBatch.get()) fault("gem for " + cellText(vr, vc) + " is not on the board");
+        if (vr < u || vr >= u + board::kBandRows || vr < 0 || vr >= m_rows || vc < 0 || vc >= m_cols)
+            fault("gem bound for " + cellText(vr, vc) + " outside the band");
+        else if (tileGid(vr, vc) != 0)
+            fault("gem bound for ground at " + cellText(vr, vc));
+        if (!bound.insert({vr, vc}).second) fault("two gems bound for " + cellText(vr, vc));
+        if (gem->getRow() != -1 || gem->getCol() != -1) {
+            if (gem->getRow() != vr || gem->getCol() != vc)
+                fault("gem resting at " + cellText(gem->getRow(), gem->getCol()) + " bound elsewhere");
+            if (!resting.insert({gem->getRow(), gem->getCol()}).second)
+                fault("two gems resting at " + cellText(gem->getRow(), gem->getCol()));
+        }
+        if (m_removingGroup->containsObject(gem) && m_removingCount == 0)
+            fault("gem of a finished removal still on the board");
+    }
+    if (m_movingCount < 0) fault("moving gems below zero");
+    if (m_removingCount < 0) fault("removing gems below zero");
+    if (m_starIndex < -1) fault("star index " + std::to_string(m_starIndex));
+    if (m_gameData->getTotalScore() < 0) fault("score below zero");
+    if (m_gameData->getTotalDigGold() < 0) fault("dug gold below zero");
+    if (m_selection->count() > 1) fault("more than one gem highlighted");
+    for (const RefPtr<Ref>& g : *m_selection)
+        if (!m_diamondManager->getArrDiamonds()->containsObject(g.get())) fault("highlighted gem not on the board");
+    for (const RefPtr<Ref>& s : *m_specialTiles) {
+        auto* tile = static_cast<SpecialTile*>(s.get());
+        if (tile->getParent() != m_tileMap.get()) fault("special tile not on the map");
+        auto* skill = dynamic_cast<Skill*>(tile);
+        const bool active = skill && skill->getActivate();
+        if (m_starTiles->containsObject(tile) != (tile->getType() == board::kStar))
+            fault("star list disagrees at " + cellText(tile->getRow(), tile->getCol()));
+        if (m_activatedSkills->containsObject(tile) != active)
+            fault("activated-skill list disagrees at " + cellText(tile->getRow(), tile->getCol()));
+    }
+    for (Array* list : {m_starTiles.get(), m_activatedSkills.get()})
+        for (const RefPtr<Ref>& s : *list)
+            if (!m_specialTiles->containsObject(s.get())) fault("a listed piece is not among the special tiles");
+    for (const RefPtr<Ref>& s : *m_activatedSkills) {
+        auto* skill = static_cast<Skill*>(s.get());
+        if (tileGid(skill->getVirtualRow(), skill->getVirtualCol()) != 0)
+            fault("activated skill on ground at " + cellText(skill->getVirtualRow(), skill->getVirtualCol()));
+    }
+    return faults;
+}

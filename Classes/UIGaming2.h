@@ -1,0 +1,217 @@
+// UIGaming2: the playfield of one round. Owns the level map, every piece on it, the top bar and
+// the rules of play. The rules that need no scene graph live in BoardRules; this class turns
+// their answers into pieces, moves and effects. Sections of the source, in the order of a round:
+// set-up, touch, removal, falling, digging, special tiles, then the seams the skills, clock and
+// tutorial fill, and the board view with its invariant check.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "BoardRules.h"
+#include "engine/base/Array.h"
+#include "engine/base/Value.h"
+#include "engine/scene/Layer.h"
+
+namespace engine {
+class DigitLabel;
+class SpriteBatchNode;
+class TileLayer;
+class TileMap;
+class Sprite;
+}  // namespace engine
+
+class Diamond;
+class DiamondManager;
+class GameData;
+class ProgressBar;
+class Skill;
+class SpecialTile;
+class SpriteButton;
+
+class UIGaming2 : public engine::Layer {
+public:
+    static constexpr int kTagDimmer = 99;  // the full-screen dimmer behind a flying star or find
+
+    // Nothing (and a log line naming the map and the fault) when the level map cannot be used.
+    static UIGaming2* create();
+    ~UIGaming2() override;
+
+    virtual engine::TileMap* getTileMap() const { return m_tileMap.get(); }
+    virtual void setTileMap(engine::TileMap* map);
+    virtual engine::TileLayer* getMapBgLayer() const { return m_mapBgLayer.get(); }
+    virtual void setMapBgLayer(engine::TileLayer* layer);
+    virtual engine::Array* getTileObject() const { return m_tileObject.get(); }
+    virtual void setTileObject(engine::Array* objects) { m_tileObject = objects; }
+    virtual engine::Array* getSelSkill() const { return m_selSkill.get(); }
+    virtual void setSelSkill(engine::Array* nodes) { m_selSkill = nodes; }
+    // engine::Integer skill types chosen for the round, one per slot.
+    virtual engine::Array* getSelSkillType() const { return m_selSkillType.get(); }
+    virtual void setSelSkillType(engine::Array* types) { m_selSkillType = types; }
+    virtual engine::DigitLabel* getRemindTimeLabel() const { return m_remindTimeLabel.get(); }
+    virtual void setRemindTimeLabel(engine::DigitLabel* label);
+    virtual int getMapLayerUpRow() const { return m_mapLayerUpRow; }
+    virtual void setMapLayerUpRow(int row) { m_mapLayerUpRow = row; }
+    virtual bool getInitDiamond() const { return m_initDiamond; }
+    virtual void setInitDiamond(bool flag) { m_initDiamond = flag; }
+    virtual bool getIsUpdateTime() const { return m_isUpdateTime; }
+    virtual void setIsUpdateTime(bool flag) { m_isUpdateTime = flag; }
+    bool init() override;
+
+    void onEnter() override;
+
+    // ---- set-up ----
+    void initSpecialTile();
+    void initMapBorder();
+    void removeMapBorder();
+    void initDiamondSpecies();
+    void initDiamond();
+    void initDiamond(int bottomRow, int col);
+    void initSelSkill();
+    void onPreparefinished(engine::Node* node);
+
+    // ---- touch ----
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    Diamond* getDiamondByRowCol(int row, int col, bool byVirtual) const;
+    engine::Array* seachNearBrother(int row, int col);
+
+    // ---- removal ----
+    void handleRemoveDiamond(engine::Array* group, bool fromSkill);
+    void removeDiamond(Diamond* gem);
+    void onRemoveDiamondFinished(engine::Node* gem);
+
+    // ---- falling ----
+    void updateDiamond();
+    void onDiamondMoveFinished(engine::Node* gem);
+    void onSkillDropFinished(engine::Node* skill);
+
+    // ---- digging ----
+    void damageNearTileLand(int row, int col, int damage);
+    bool handleTileLand(int row, int col, int damage);
+    bool isDiamondArriveBottom(int row, int col) const;
+    void checkBottomTileLand();
+    bool isLastLineDigOut(int row) const;
+    void mapMoveUp();
+    void onMapMoveFinished();
+    void onFirstTwoRowScaleFinished(engine::Node* gem);
+
+    // ---- special tiles ----
+    bool handleSpecialTile(SpecialTile* tile, int damage);
+    SpecialTile* getSpecialTileByRowCol(int row, int col) const;
+    bool isBigSpecialTile(int row, int col, SpecialTile* tile) const;
+    void onGoldMoveFinished(engine::Node* coin);
+    void onTimeMoveFinished(engine::Node* star);
+    void onDigGoodsMoveFinished(engine::Node* node);
+    engine::Array* createParticleWithType(int type, float x, float y);
+    void showParticleSystem(engine::Array* systems, float x, float y);
+
+    // ---- seams the skills, clock and tutorial fill ----
+    void handleAirStorage();
+    void checkDoubleHitTime(const engine::Vec2& point);
+    void initDoubleHitData();
+    engine::Array* handleSkillRelease(Skill* skill);
+    Skill* getActivateSkillByRowCol(int row, int col, bool byVirtual) const;
+    void createClock(int seconds);
+    void onClockMoveFinished(engine::Node* hand);
+    void onPausePressed(engine::Ref* sender);
+    void update(float dt) override;
+
+    // ---- board view and checks ----
+    // The board as the rules see it: ground, resting gems, pieces, scroll position.
+    board::BoardView boardView() const;
+    // Empty when the playfield is consistent; otherwise what is wrong, one fault a line.
+    std::string checkInvariants() const;
+
+    // State the rules read, for tests, the autoplay and later issues.
+    int getRows() const { return m_rows; }
+    int getCols() const { return m_cols; }
+    float getMapHeight() const { return m_mapSize.height; }
+    int getMovingCount() const { return m_movingCount; }
+    int getRemovingCount() const { return m_removingCount; }
+    bool isMapMoving() const { return m_mapMoving; }
+    bool isSkillTouched() const { return m_skillTouched; }
+    int getStarIndex() const { return m_starIndex; }
+    engine::Array* getSelection() const { return m_selection.get(); }
+    engine::Array* getRemovingGroup() const { return m_removingGroup.get(); }
+    engine::Array* getSpecialTiles() const { return m_specialTiles.get(); }
+    engine::Array* getStarTiles() const { return m_starTiles.get(); }
+    engine::Array* getActivatedSkills() const { return m_activatedSkills.get(); }
+    engine::Array* getPendingSkills() const { return m_pendingSkills.get(); }
+    engine::Array* getBorderSprites() const { return m_borderSprites.get(); }
+    engine::SpriteBatchNode* getDiamondBatch() const { return m_diamondBatch.get(); }
+    engine::DigitLabel* getScoreLabel() const { return m_scoreLabel.get(); }
+    engine::DigitLabel* getGoldLabel() const { return m_goldLabel.get(); }
+    engine::DigitLabel* getFindsLabel() const { return m_findsLabel.get(); }
+    engine::DigitLabel* getDepthLabel() const { return m_depthLabel.get(); }
+    SpriteButton* getPauseButton() const { return m_pauseButton.get(); }
+    ProgressBar* getTimeBar() const { return m_timeBar.get(); }
+    engine::Array* getTopBarStars() const { return m_topBarStars.get(); }
+    // The level map's file for the current place and layer.
+    static std::string levelMapFile(int place, int layer);
+    // The screen (playfield) point of a cell's centre at the current scroll.
+    engine::Vec2 screenPointOfCell(int row, int col) const;
+    // The map point of a cell's centre.
+    engine::Vec2 mapPointOfCell(int row, int col) const;
+
+protected:
+    UIGaming2() = default;
+
+private:
+    bool initRound();
+    bool loadLevelMap();
+    void initTopBar();
+    SpecialTile* makePiece(const engine::ValueMap& object, int index);
+    int tileGid(int row, int col) const;
+    void setTileGid(int row, int col, uint32_t gid);
+    void reseedFromClock();
+    int randomColour();
+    void dust(int row, int col);
+    void stoneChips(int row, int col);
+    void removeSpecialTile(SpecialTile* tile);
+    Diamond* gemByVirtualCell(int row, int col) const;
+    void runFall(engine::Node* piece, const engine::Vec2& target, float seconds, bool isSkill);
+    void popNode(engine::Node* node, float scale, float seconds);
+    void showDimmer();
+    bool tutorialOn() const;
+
+    engine::RefPtr<engine::TileMap> m_tileMap;
+    engine::RefPtr<engine::TileLayer> m_mapBgLayer;
+    engine::RefPtr<engine::Array> m_tileObject;
+    engine::RefPtr<engine::Array> m_selSkill;
+    engine::RefPtr<engine::Array> m_selSkillType;
+    engine::RefPtr<engine::DigitLabel> m_remindTimeLabel;
+    int m_mapLayerUpRow = -3;
+    bool m_initDiamond = false;
+    bool m_isUpdateTime = true;
+    engine::RefPtr<SpriteButton> m_pauseButton;
+    engine::Size m_winSize;
+    engine::Size m_mapSize;
+    int m_rows = 0, m_cols = 0;
+    std::string m_mapFile;
+    DiamondManager* m_diamondManager = nullptr;
+    GameData* m_gameData = nullptr;
+    engine::RefPtr<engine::SpriteBatchNode> m_diamondBatch;
+    engine::RefPtr<ProgressBar> m_timeBar;
+    engine::RefPtr<engine::Array> m_selection;
+    engine::RefPtr<engine::Array> m_removingGroup;
+    engine::RefPtr<engine::Array> m_borderSprites;
+    engine::RefPtr<engine::Array> m_specialTiles;
+    engine::RefPtr<engine::Array> m_starTiles;
+    engine::RefPtr<engine::Array> m_activatedSkills;
+    engine::RefPtr<engine::Array> m_pendingSkills;
+    int m_movingCount = 0;
+    int m_removingCount = 0;
+    bool m_mapMoving = false;
+    bool m_skillTouched = false;
+    int m_triBombCount = 0;
+    float m_tickTime = 0;
+    engine::RefPtr<engine::DigitLabel> m_depthLabel;
+    int m_starIndex = -1;
+    engine::RefPtr<engine::Array> m_topBarStars;
+    std::map<std::string, engine::RefPtr<engine::Array>> m_particleCache;
+    engine::RefPtr<engine::Sprite> m_gemIcon, m_goldIcon, m_findIcon;
+    engine::RefPtr<engine::DigitLabel> m_scoreLabel, m_goldLabel, m_findsLabel;
+    int m_comboMultiplier = 0;
+    engine::Vec2 m_lastTouch;
+};

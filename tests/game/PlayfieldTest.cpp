@@ -1,0 +1,374 @@
+// The playfield on small fixture maps, made as the game scene makes it: the opening, taps and
+// the selection rules, removal, falling, digging, the scroll, the win test, special tiles, bad
+// maps and replays. The invariant check runs after every step.
+#include <gtest/gtest.h>
+
+#include "Audio.h"
+#include "PlayfieldFixture.h"
+#include "engine/base/Clock.h"
+#include "ProgressBar.h"
+#include "Skill.h"
+#include "SpecialTile.h"
+#include "engine/render/SceneDump.h"
+#include "engine/scene/DigitLabel.h"
+#include "extension/advance/SpriteButton.h"
+
+namespace {
+
+using engine::Vec2;
+
+// Layers of place 0 whose fixture maps show one rule each.
+enum FixtureLayer {
+    kOpenOverGround = 0,  // tile101: rows 0-6 open over plain ground
+    kPocket = 1,          // tile102: a pocket at row 8 under plain ground, an unbreakable stone and gold
+    kSpecials = 2,        // tile103: every special tile in row 7
+    kEvenRows = 3,        // tile104: 14 rows
+    kOddRows = 4,         // tile105: 15 rows
+    kFloor = 5,           // tile106: 13 rows, the floor right under the band
+    kBadObjects = 6,      // tile107
+};
+
+class PlayfieldTest : public PlayfieldFixture {
+protected:
+    int gemCount() const { return int(DiamondManager::shared()->getArrDiamonds()->count()); }
+    static SpecialTile* tileAt(UIGaming2* f, int row, int col) { return f->getSpecialTileByRowCol(row, col); }
+};
+
+TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
+    GameData::shared()->setCurPlace(0);
+    GameData::shared()->setCurLayer(kOpenOverGround);
+    UIGaming2* field = UIGaming2::create();
+    ASSERT_NE(field, nullptr);
+    runNode(field);
+    EXPECT_FLOAT_EQ(field->getTileMap()->getPositionY(), 800 - 420) << "the map waits low";
+    EXPECT_TRUE(field->isMapMoving());
+    EXPECT_EQ(GameData::shared()->getRemaindTime(), GameData::shared()->getLevelTime(0, kOpenOverGround));
+    EXPECT_EQ(field->getScoreLabel()->getString(), "0");
+    EXPECT_EQ(field->getTopBarStars()->count(), 3u);
+    field->getSelSkillType()->addObject(engine::Integer::create(1));
+    field->getSelSkillType()->addObject(engine::Integer::create(2));
+    field->getSelSkillType()->addObject(engine::Integer::create(4));
+    field->initSelSkill();
+    ASSERT_EQ(field->getSelSkill()->count(), 9u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(field->getSelSkill()->at<engine::Node>(std::size_t(3 * i + 2))->getPositionX(), 160 + 110 * i);
+    EXPECT_FLOAT_EQ(field->getSelSkill()->at<engine::Node>(5)->getRotation(), 90) << "the horizontal laser lies down";
+
+    field->getTileMap()->runAction(engine::Sequence::create(
+        {engine::MoveTo::create(1, Vec2(0, 800 - 180)),
+         engine::CallBackAction::create(field, &UIGaming2::onMapMoveFinished)}));
+    advanceSeconds(1.05f);
+    EXPECT_FALSE(field->isMapMoving());
+    EXPECT_TRUE(field->getIsUpdateTime()) << "frozen while the prompt pops";
+    EXPECT_EQ(gemCount(), 0);
+    tapCell(field, 3, 3);
+    EXPECT_EQ(field->getSelection()->count(), 0u);
+    advanceSeconds(1.0f);  // the prompt ends, the first gems start
+    EXPECT_FALSE(field->getIsUpdateTime());
+    EXPECT_EQ(gemCount(), 7 * 8);
+    // The lowest gem falls 0.36 s, each one above 0.04 s longer.
+    advanceSeconds(0.38f);
+    EXPECT_NE(field->getDiamondByRowCol(6, 0, false), nullptr);
+    EXPECT_EQ(field->getDiamondByRowCol(0, 0, false), nullptr);
+    settle(field);
+    for (int r = 0; r <= 6; ++r)
+        for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(r, c, false), nullptr) << r << "," << c;
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, SelectionRulesOnTheBoard) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(7));
+    // A red pair at the bottom left, lone reds elsewhere.
+    paint(field, {"", "", "", ".....3", "", "", "33"});
+    const int before = gemCount();
+
+    tapCell(field, 6, 0);
+    EXPECT_EQ(gemCount(), before) << "a pair only highlights";
+    ASSERT_EQ(field->getSelection()->count(), 1u);
+    EXPECT_EQ(field->getSelection()->lastObject(), field->getDiamondByRowCol(6, 0, false));
+    EXPECT_TRUE(field->getDiamondByRowCol(6, 0, false)->getSelected());
+
+    tapCell(field, 6, 0);
+    EXPECT_EQ(field->getSelection()->count(), 1u) << "tapping the highlight again keeps it";
+
+    tapCell(field, 3, 5);
+    EXPECT_FALSE(field->getDiamondByRowCol(6, 0, false)->getSelected()) << "the highlight moved";
+    EXPECT_TRUE(field->getDiamondByRowCol(3, 5, false)->getSelected());
+
+    tapCell(field, 6, 1);  // the pair plus the highlighted gem: 1 + 2 = 3
+    EXPECT_EQ(field->getRemovingCount(), 3);
+    EXPECT_EQ(GameData::shared()->getTotalScore(), 0) << "scored only when the last gem finishes";
+    settle(field);
+    EXPECT_EQ(GameData::shared()->getTotalScore(), 3);
+    EXPECT_EQ(field->getScoreLabel()->getString(), "3");
+    EXPECT_FALSE(ground(field, 7, 0)) << "the pair broke the ground under it";
+    EXPECT_EQ(gemCount(), before + 2) << "five new gems dropped into the three gaps and two holes";
+    EXPECT_EQ(field->getSelection()->count(), 0u);
+    expectConsistent(field);
+
+    // Tap on open space, on ground, above the map: nothing happens.
+    for (Vec2 p : {Vec2(30, 800 - 60 * 10 - 30), Vec2(240, 799)}) tap(p.x, p.y);
+    EXPECT_EQ(field->getRemovingCount(), 0);
+    EXPECT_EQ(GameData::shared()->getCurScore(), 0);
+}
+
+TEST_F(PlayfieldTest, LargeGroupTakesAHighlightOfItsColourOnly) {
+    struct Case {
+        char lone;
+        int removed;
+    };
+    for (const Case& c : {Case{'3', 6}, Case{'4', 5}}) {
+        UIGaming2* field = start(kOpenOverGround);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        paint(field, checker(7));
+        paint(field, {std::string(".......") + c.lone, "", "", "", "", "333", "33"});
+        tapCell(field, 0, 7);
+        ASSERT_EQ(field->getSelection()->count(), 1u);
+        tapCell(field, 6, 0);
+        EXPECT_EQ(field->getRemovingCount(), c.removed) << c.lone;
+        settle(field);
+        EXPECT_EQ(GameData::shared()->getTotalScore(), c.removed);
+        EXPECT_EQ(field->getSelection()->count(), 0u);
+        EXPECT_FALSE(field->getDiamondByRowCol(0, 7, false)->getSelected()) << "the highlight is cleared";
+        expectConsistent(field);
+        field->removeFromParent();
+        advanceFrames(1);
+    }
+}
+
+TEST_F(PlayfieldTest, DamageBreaksSidesAndBelowAndLooseGroundFallsIntoTheHole) {
+    UIGaming2* field = start(kPocket);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_NE(field->getDiamondByRowCol(8, 0, false), nullptr) << "the pocket got its gems";
+    EXPECT_EQ(field->getDiamondByRowCol(7, 0, false), nullptr) << "no gem on ground";
+    paint(field, checker(7));
+    paint(field, {"", "", "", "", "", "", "", "", "333"});
+    SpecialTile* gold = tileAt(field, 7, 2);
+    ASSERT_NE(gold, nullptr);
+
+    tapCell(field, 8, 1);
+    settle(field);
+    expectConsistent(field);
+    // Column 0: the plain ground over the hole dropped two rows (row 9 under it was broken).
+    EXPECT_FALSE(ground(field, 7, 0));
+    EXPECT_TRUE(ground(field, 9, 0));
+    EXPECT_FALSE(ground(field, 8, 0)) << "a gem fell in over it";
+    EXPECT_NE(field->getDiamondByRowCol(8, 0, false), nullptr);
+    // Column 1: the unbreakable stone holds everything above it; its hole stays empty.
+    EXPECT_TRUE(ground(field, 7, 1));
+    EXPECT_EQ(field->getDiamondByRowCol(8, 1, true), nullptr);
+    EXPECT_EQ(field->getDiamondByRowCol(9, 1, true), nullptr);
+    EXPECT_NE(field->getDiamondByRowCol(6, 1, false), nullptr);
+    // Column 2: the gold fell with its ground, untouched: damage never goes up.
+    EXPECT_EQ(tileAt(field, 9, 2), gold);
+    EXPECT_EQ(gold->getHP(), 2);
+    EXPECT_FLOAT_EQ(gold->getPositionY(), field->getMapHeight() - 60 * 9 - 30);
+    // Column 3: the ground right of the pocket broke, and the ground over it fell in.
+    EXPECT_TRUE(ground(field, 8, 3));
+    EXPECT_FALSE(ground(field, 7, 3));
+}
+
+TEST_F(PlayfieldTest, EverySpecialTileReactsToAGemHit) {
+    UIGaming2* field = start(kSpecials);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_EQ(field->getSpecialTiles()->count(), 6u);
+    ASSERT_EQ(field->getStarTiles()->count(), 1u);
+    SpecialTile* stone = tileAt(field, 7, 0);
+    SpecialTile* gold = tileAt(field, 7, 1);
+    auto* lock = dynamic_cast<Skill*>(tileAt(field, 7, 2));
+    SpecialTile* iron = tileAt(field, 7, 5);
+    ASSERT_TRUE(stone && gold && lock && iron);
+    EXPECT_EQ(stone->getCurFrameIndex(), 1);
+    const int timeBefore = GameData::shared()->getRemaindTime();
+    paint(field, checker(6));
+    paint(field, {"", "", "", "", "", "", "33333333"});
+
+    tapCell(field, 6, 0);
+    advanceSeconds(0.2f);
+    EXPECT_EQ(stone->getHP(), 1);
+    EXPECT_EQ(stone->getCurFrameIndex(), 0);
+    EXPECT_EQ(gold->getHP(), 1);
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), 60);
+    EXPECT_TRUE(lock->getActivate());
+    EXPECT_TRUE(field->getActivatedSkills()->containsObject(lock));
+    EXPECT_FALSE(ground(field, 7, 2));
+    EXPECT_TRUE(field->getSpecialTiles()->containsObject(iron)) << "iron yields only to skills";
+    EXPECT_TRUE(ground(field, 7, 5));
+    // The star is hit once through its area and collected; its ground stays under a gem's hit.
+    EXPECT_EQ(field->getStarIndex(), 0);
+    EXPECT_EQ(field->getStarTiles()->count(), 0u);
+    EXPECT_TRUE(field->getIsUpdateTime());
+    EXPECT_EQ(GameData::shared()->getPassStatus(), 5);
+    EXPECT_FALSE(field->getPauseButton()->getEnable());
+    // The fragment is taken as an unknown find carrying its probability.
+    EXPECT_TRUE(GameData::shared()->getIsDigUnknowGoods());
+    ASSERT_EQ(GameData::shared()->getUnknownGoodsData()->count(), 1u);
+    auto* find = GameData::shared()->getUnknownGoodsData()->at<engine::Array>(0);
+    EXPECT_EQ(find->at<engine::Integer>(0)->getValue(), 35);
+    EXPECT_FALSE(ground(field, 7, 7)) << "plain ground breaks at any hit";
+    EXPECT_NE(findByTag(UIGaming2::kTagDimmer, field), nullptr);
+    expectConsistent(field);
+
+    advanceSeconds(1.5f);  // the star flies to the top bar, the bonus clock ends the pause
+    EXPECT_EQ(findByTag(UIGaming2::kTagDimmer, field), nullptr);
+    EXPECT_EQ(GameData::shared()->getRemaindTime(), timeBefore + 15);
+    EXPECT_EQ(GameData::shared()->getPassStatus(), 0);
+    EXPECT_FALSE(field->getIsUpdateTime());
+    EXPECT_EQ(field->getTopBarStars()->at<engine::Sprite>(0)->getFrameName(), "xingxing_s.png");
+    EXPECT_EQ(field->getGoldLabel()->getString(), "60");
+    EXPECT_EQ(field->getFindsLabel()->getString(), "1");
+    settle(field);
+
+    // Second hits: the stone and the gold are worn down to 0 and go; their ground stays.
+    paint(field, checker(7));
+    paint(field, {"", "", "", "", "", "4", "44"});
+    tapCell(field, 6, 0);
+    settle(field);
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(stone));
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(gold));
+    EXPECT_TRUE(ground(field, 7, 0));
+    EXPECT_TRUE(ground(field, 7, 1));
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), 120);
+    // A second hit on the awake skill does nothing.
+    EXPECT_TRUE(field->getActivatedSkills()->containsObject(lock));
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(6));
+    paint(field, {"", "", "", "", "", "", "33333333"});
+    sound().clear();
+    tapCell(field, 6, 0);
+    advanceSeconds(0.2f);
+    EXPECT_TRUE(field->isMapMoving()) << "row 7, the bottom playable row, is dug out";
+    EXPECT_EQ(field->getMapLayerUpRow(), -1);
+    const int removing = field->getRemovingCount();
+    tapCell(field, 3, 3);
+    EXPECT_EQ(field->getRemovingCount(), removing) << "taps wait while the map moves";
+    advanceSeconds(1.0f);
+    settle(field);
+    EXPECT_FLOAT_EQ(field->getTileMap()->getPositionY(), 800 - 60);
+    EXPECT_EQ(field->getDepthLabel()->getString(), "80");
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(field->getDiamondByRowCol(0, c, true), nullptr) << "row 0 cleared, col " << c;
+        EXPECT_EQ(field->getDiamondByRowCol(1, c, true), nullptr) << "row 1 cleared, col " << c;
+        EXPECT_NE(field->getDiamondByRowCol(2, c, false), nullptr) << "row 2 kept, col " << c;
+    }
+    bool scrollSound = false;
+    for (const auto& e : sound().events()) scrollSound |= e.path.find(Audio::fileForId(13)) != std::string::npos;
+    EXPECT_TRUE(scrollSound);
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
+    struct Case {
+        int layer;
+        std::vector<int> rowsToOpen;        // opened in turn, each followed by the digging check
+        std::vector<int> upRowAfter;        // the scroll position after each
+        std::vector<int> passStatusAfter;
+    };
+    const Case cases[] = {
+        {kEvenRows, {7, 9, 10}, {-1, -1, -1}, {0, 0, 1}},
+        {kOddRows, {7, 9, 11}, {-1, 1, 1}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        UIGaming2* field = start(c.layer);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        for (std::size_t i = 0; i < c.rowsToOpen.size(); ++i) {
+            for (int col = 0; col < 8; ++col)
+                field->getMapBgLayer()->setTileGID(0, Vec2(float(col), float(c.rowsToOpen[i])));
+            field->checkBottomTileLand();
+            advanceSeconds(1.1f);
+            settle(field);
+            EXPECT_EQ(field->getMapLayerUpRow(), c.upRowAfter[i]) << "layer " << c.layer << " step " << i;
+            EXPECT_EQ(GameData::shared()->getPassStatus(), c.passStatusAfter[i]) << "layer " << c.layer << " step " << i;
+        }
+        EXPECT_FALSE(field->getPauseButton()->getEnable());
+        field->removeFromParent();
+        advanceFrames(1);
+    }
+}
+
+TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
+    UIGaming2* field = start(kFloor);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(9));
+    paint(field, {"", "", "", "", "", "", "", "", "", "33333333"});
+    tapCell(field, 9, 4);
+    settle(field);
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
+    struct Case {
+        int layer;
+        bool made;
+        std::vector<std::string> logged;
+    };
+    const Case cases[] = {
+        {kBadObjects, true, {"tile107.tmx object 2 has unknown type", "tile107.tmx object 3 is a skill lock of skill_type 9",
+                             "tile107.tmx object 4 at", "outside the map", "tile107.tmx object 5 has unknown type"}},
+        {7, false, {"tile108.tmx has no layer \"background\""}},
+        {8, false, {"tile109.tmx is 6x16 tiles"}},
+        {9, false, {"tile110.tmx is 8x12 tiles"}},
+        {10, false, {"tile111.tmx", "cannot be read"}},
+        {11, false, {"tile112.tmx", "cannot be read"}},
+    };
+    for (const Case& c : cases) {
+        GameData::shared()->setCurPlace(0);
+        GameData::shared()->setCurLayer(c.layer);
+        GameData::shared()->setTotalScore(77);
+        UIGaming2* field = UIGaming2::create();
+        EXPECT_EQ(field != nullptr, c.made) << "layer " << c.layer;
+        for (const std::string& text : c.logged) EXPECT_TRUE(loggedContaining(text)) << text;
+        if (!field) {
+            EXPECT_EQ(GameData::shared()->getTotalScore(), 77) << "a refused round leaves the game data alone";
+            continue;
+        }
+        ASSERT_EQ(field->getSpecialTiles()->count(), 1u) << "only the good stone is made";
+        EXPECT_EQ(field->getSpecialTiles()->at<SpecialTile>(0)->getType(), 1);
+    }
+}
+
+TEST_F(PlayfieldTest, SameSeedAndTapsReplayExactlyAndAnotherSeedDealsAnotherBoard) {
+    struct Run {
+        std::vector<std::string> firstBoard, lastBoard;
+        std::string dump;
+    };
+    auto play = [&](uint32_t seed) {
+        engine::Clock::useVirtual(0);
+        Run run;
+        UIGaming2* field = start(kOpenOverGround, {0}, seed);
+        settle(field);
+        run.firstBoard = field->boardView().describe();
+        for (auto cell : {std::pair{6, 0}, {6, 3}, {5, 5}, {6, 7}, {4, 1}}) {
+            tapCell(field, cell.first, cell.second);
+            settle(field);
+            expectConsistent(field);
+        }
+        run.dump = engine::dumpSceneJson(field);
+        run.lastBoard = field->boardView().describe();
+        field->removeFromParent();
+        advanceFrames(1);
+        return run;
+    };
+    const Run first = play(7), again = play(7), other = play(8);
+    EXPECT_EQ(first.firstBoard, again.firstBoard);
+    EXPECT_EQ(first.lastBoard, again.lastBoard);
+    EXPECT_TRUE(first.dump == again.dump) << "the scene dumps differ";
+    EXPECT_NE(first.firstBoard, other.firstBoard);
+}
+
+}  // namespace
