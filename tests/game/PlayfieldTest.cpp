@@ -254,14 +254,21 @@ TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
     const int removing = field->getRemovingCount();
     tapCell(field, 3, 3);
     EXPECT_EQ(field->getRemovingCount(), removing) << "taps wait while the map moves";
-    advanceSeconds(1.0f);
+    advanceSeconds(0.6f);  // the falls are over, the map still moves
+    ASSERT_EQ(field->getMovingCount(), 0);
+    ASSERT_TRUE(field->isMapMoving());
+    std::vector<Diamond*> rowTwo;
+    for (int c = 0; c < 8; ++c) rowTwo.push_back(field->getDiamondByRowCol(2, c, false));
+    const int before = gemCount();
+    advanceSeconds(0.5f);
     settle(field);
     EXPECT_FLOAT_EQ(field->getTileMap()->getPositionY(), 800 - 60);
     EXPECT_EQ(field->getDepthLabel()->getString(), "80");
+    EXPECT_EQ(gemCount(), before - 16) << "nothing refills the rows under the top bar";
     for (int c = 0; c < 8; ++c) {
         EXPECT_EQ(field->getDiamondByRowCol(0, c, true), nullptr) << "row 0 cleared, col " << c;
         EXPECT_EQ(field->getDiamondByRowCol(1, c, true), nullptr) << "row 1 cleared, col " << c;
-        EXPECT_NE(field->getDiamondByRowCol(2, c, false), nullptr) << "row 2 kept, col " << c;
+        EXPECT_EQ(field->getDiamondByRowCol(2, c, false), rowTwo[std::size_t(c)]) << "row 2 kept, col " << c;
     }
     bool scrollSound = false;
     for (const auto& e : sound().events()) scrollSound |= e.path.find(Audio::fileForId(13)) != std::string::npos;
