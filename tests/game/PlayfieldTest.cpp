@@ -10,6 +10,7 @@
 #include "Skill.h"
 #include "SpecialTile.h"
 #include "engine/render/SceneDump.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/DigitLabel.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -376,6 +377,24 @@ TEST_F(PlayfieldTest, SameSeedAndTapsReplayExactlyAndAnotherSeedDealsAnotherBoar
     EXPECT_EQ(first.lastBoard, again.lastBoard);
     EXPECT_TRUE(first.dump == again.dump) << "the scene dumps differ";
     EXPECT_NE(first.firstBoard, other.firstBoard);
+}
+
+TEST_F(PlayfieldTest, BlastEffectsAreBuiltOnceAndRestartedInPlace) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    engine::Array* bomb = field->createParticleWithType(0, 100, 200);
+    ASSERT_NE(bomb, nullptr);
+    ASSERT_EQ(bomb->count(), 3u);
+    auto* first = bomb->at<engine::ParticleSystem>(0);
+    EXPECT_EQ(field->createParticleWithType(0, 300, 400), bomb);
+    EXPECT_EQ(bomb->at<engine::ParticleSystem>(0), first);
+    EXPECT_EQ(first->getPosition(), Vec2(300, 400));
+    EXPECT_EQ(first->getParent(), field);
+    EXPECT_EQ(field->createParticleWithType(5, 0, 0), nullptr);
+    engine::Array* dust = field->createParticleWithType(3, 10, 10);
+    ASSERT_EQ(dust->count(), 1u);
+    EXPECT_TRUE(dust->at<engine::ParticleSystem>(0)->isAutoRemoveOnFinish());
+    EXPECT_NE(field->createParticleWithType(3, 10, 10), dust) << "dust is made afresh each time";
 }
 
 }  // namespace
