@@ -126,8 +126,10 @@ bool UIGaming2::loadLevelMap() {
                     double(tile.width), double(tile.height));
         return false;
     }
-    if (int(tiles.width) < kColumns || int(tiles.height) < kMinRows) {
-        engine::log("UIGaming2: level map %s is %dx%d tiles, needs at least %dx%d; the round is refused",
+    // Columns past the screen's eight could never be tapped, and the last row could never be
+    // dug out across them.
+    if (int(tiles.width) != kColumns || int(tiles.height) < kMinRows) {
+        engine::log("UIGaming2: level map %s is %dx%d tiles, needs %d columns and at least %d rows; the round is refused",
                     m_mapFile.c_str(), int(tiles.width), int(tiles.height), kColumns, kMinRows);
         return false;
     }

@@ -331,6 +331,7 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
         {7, false, {"tile108.tmx has no layer \"background\""}},
         {8, false, {"tile109.tmx is 6x16 tiles"}},
         {9, false, {"tile110.tmx is 8x12 tiles"}},
+        {12, false, {"tile113.tmx is 9x16 tiles, needs 8 columns"}},
         {10, false, {"tile111.tmx", "cannot be read"}},
         {11, false, {"tile112.tmx", "cannot be read"}},
     };
