@@ -398,4 +398,32 @@ TEST_F(PlayfieldTest, BlastEffectsAreBuiltOnceAndRestartedInPlace) {
     EXPECT_NE(field->createParticleWithType(3, 10, 10), dust) << "dust is made afresh each time";
 }
 
+TEST_F(PlayfieldTest, RandomTapsKeepTheBoardConsistent) {
+    // A player tapping about on every kind of map, the invariants checked every frame.
+    for (int layer : {kOpenOverGround, kPocket, kSpecials, kOddRows, kFloor}) {
+        UIGaming2* field = start(layer, {}, uint32_t(100 + layer));
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        uint32_t state = 12345u + uint32_t(layer);
+        auto next = [&](int n) {
+            state = state * 1103515245u + 12345u;
+            return int((state >> 16) % uint32_t(n));
+        };
+        for (int i = 0; i < 120 && GameData::shared()->getPassStatus() != 1; ++i) {
+            const int row = field->getMapLayerUpRow() + 3 + next(8);
+            tapCell(field, row, next(8));
+            for (int f = 0; f < 30; ++f) {
+                advanceFrames(1);
+                const std::string faults = field->checkInvariants();
+                ASSERT_TRUE(faults.empty()) << "layer " << layer << " tap " << i << ":\n" << faults;
+            }
+        }
+        settle(field, 5);
+        EXPECT_EQ(field->getMovingCount(), 0) << "layer " << layer;
+        EXPECT_GE(GameData::shared()->getTotalScore(), 3) << "layer " << layer << ": some taps removed gems";
+        field->removeFromParent();
+        advanceFrames(1);
+    }
+}
+
 }  // namespace
