@@ -18,6 +18,14 @@
 namespace {
 // Lives as long as the process, as the application does on the phone.
 AppDelegate* g_application = nullptr;
+// A phone app that is finishing still loses its window's focus, and a quick second "yes" may
+// close twice; after the close these must not bring the freed singletons back to life.
+bool g_closed = false;
+
+bool ignoredAfterClose(const char* entry) {
+    if (g_closed) engine::log("%s: the game has closed; ignored", entry);
+    return g_closed;
+}
 }  // namespace
 
 extern "C" {
@@ -42,10 +50,13 @@ JNIEXPORT void JNICALL Java_org_cairnfolds_engine_EngineRenderer_nativeInit(JNIE
 
 JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(JNIEnv*, jobject,
                                                                                                  jboolean hasFocus) {
+    if (ignoredAfterClose("handleOnWindowFocusChanged")) return;
     AppDelegate::onWindowFocusChanged(hasFocus != JNI_FALSE);
 }
 
 JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(JNIEnv*, jobject) {
+    if (ignoredAfterClose("nativeCloseGame")) return;
+    g_closed = true;
     AppDelegate::onCloseGame();
 }
 

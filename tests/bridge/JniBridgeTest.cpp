@@ -1,12 +1,15 @@
 // The bridge against a real Java VM started in this process. Uses classes every JDK has.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/bridge/JavaBridge.h"
+#include "support/LogCapture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define CAIRNFOLDS_UNDER_ASAN 1
@@ -27,8 +30,10 @@ TEST(JniBridge, CallsStaticMethodsOfARealVm) {
     if (!JavaBridge::hasJniSupport()) GTEST_SKIP() << "built without jni.h";
     std::string libjvm = JavaBridge::findJvmLibrary();
     if (libjvm.empty()) GTEST_SKIP() << "no JDK found";
+    // The VM checks every JNI call and says what it finds through the engine's log.
+    testsupport::LogCapture vmLog;
     std::string error;
-    ASSERT_TRUE(JavaBridge::startEmbeddedJavaVM(libjvm, "", &error)) << error;
+    ASSERT_TRUE(JavaBridge::startEmbeddedJavaVM(libjvm, "", &error, {"-Xcheck:jni"})) << error;
     ASSERT_NE(JavaBridge::getJavaVM(), nullptr);
 
     // The registry is not asked while a VM is there.
@@ -90,6 +95,22 @@ TEST(JniBridge, CallsStaticMethodsOfARealVm) {
         EXPECT_TRUE(answer) << "round " << round;
     }
 
+    // This thread never returns to Java, nor does one the bridge attaches, so nothing frees
+    // their local references but the bridge: a call that kept one would pile them up.
+    auto askOften = [] {
+        for (int i = 0; i < 100; ++i)
+            if (!JavaBridge::getStaticMethod("java/awt/GraphicsEnvironment", "isHeadless", "()Z").callBoolean()) return false;
+        return true;
+    };
+    EXPECT_TRUE(askOften());
+    bool attachedAnswers = false;
+    std::thread([&] { attachedAnswers = askOften(); }).join();
+    EXPECT_TRUE(attachedAnswers);
+
+    EXPECT_EQ(vmLog.count("java vm:"), 0) << "the checking VM complained, first: "
+                                           << (vmLog.count("java vm:") ? *std::find_if(vmLog.lines.begin(), vmLog.lines.end(),
+                                                  [](const std::string& l) { return l.find("java vm:") != l.npos; })
+                                                                       : std::string());
     JavaBridge::clearRegistry();
     JavaBridge::setJavaVM(nullptr);
 }

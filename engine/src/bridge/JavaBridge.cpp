@@ -3,8 +3,11 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -295,8 +298,27 @@ std::string JavaBridge::findJvmLibrary() {
     return {};
 }
 
+#ifdef ENGINE_HAVE_JNI
+namespace {
+// The VM prints in pieces (a warning, then its end of line, from any of its threads); whole
+// lines go to the log.
+jint JNICALL logVmOutput(FILE*, const char* format, va_list args) {
+    static std::mutex mutex;
+    static std::string pending;
+    char buffer[1024];
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    if (n < 0) return n;
+    std::lock_guard<std::mutex> lock(mutex);
+    pending.append(buffer, std::min<size_t>(size_t(n), sizeof buffer - 1));
+    for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+        engine::log("java vm: %s", pending.substr(0, end).c_str());
+    return n;
+}
+}  // namespace
+#endif
+
 bool JavaBridge::startEmbeddedJavaVM(const std::string& libjvmPath, const std::string& classPath,
-                                     std::string* error) {
+                                     std::string* error, const std::vector<std::string>& vmOptions) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         engine::log("java bridge: %s", why.c_str());
@@ -318,13 +340,15 @@ bool JavaBridge::startEmbeddedJavaVM(const std::string& libjvmPath, const std::s
 
     std::string cp = "-Djava.class.path=" + classPath;
     // -Xrs leaves SIGINT/SIGTERM to the host program.
-    JavaVMOption options[] = {{const_cast<char*>("-Xrs"), nullptr},
-                              {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
-                              {const_cast<char*>(cp.c_str()), nullptr}};
+    std::vector<JavaVMOption> options = {{const_cast<char*>("-Xrs"), nullptr},
+                                         {const_cast<char*>("-Djava.awt.headless=true"), nullptr},
+                                         {const_cast<char*>("vfprintf"), reinterpret_cast<void*>(&logVmOutput)}};
+    if (!classPath.empty()) options.push_back({const_cast<char*>(cp.c_str()), nullptr});
+    for (const std::string& o : vmOptions) options.push_back({const_cast<char*>(o.c_str()), nullptr});
     JavaVMInitArgs args{};
     args.version = JNI_VERSION_1_8;
-    args.nOptions = classPath.empty() ? 2 : 3;
-    args.options = options;
+    args.nOptions = jint(options.size());
+    args.options = options.data();
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     JNIEnv* env = nullptr;
@@ -334,6 +358,7 @@ bool JavaBridge::startEmbeddedJavaVM(const std::string& libjvmPath, const std::s
     setJavaVM(vm);
     return true;
 #else
+    (void)vmOptions;
     return fail("this build has no JNI support; cannot start " + libjvmPath + " (class path '" + classPath + "')");
 #endif
 }

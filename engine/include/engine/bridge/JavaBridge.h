@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -66,9 +67,12 @@ public:
 
     // Starts a Java VM inside this process from the libjvm at `libjvmPath` (loaded at run time)
     // and hands it to setJavaVM; for desktop hosts that run a Java host class, and for tests.
-    // Only one VM per process ever. False with the reason in *error when it cannot.
+    // `vmOptions` go to the VM as given (for example "-Xcheck:jni"). What the VM itself prints
+    // goes to the engine's log, a line at a time. Only one VM per process ever: later calls
+    // hand over the first VM and ignore their options. False with the reason in *error when
+    // it cannot.
     static bool startEmbeddedJavaVM(const std::string& libjvmPath, const std::string& classPath,
-                                    std::string* error = nullptr);
+                                    std::string* error = nullptr, const std::vector<std::string>& vmOptions = {});
     // The libjvm of $JAVA_HOME, else of the java on the PATH; empty when there is none.
     static std::string findJvmLibrary();
 };
