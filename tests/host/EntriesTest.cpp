@@ -1,6 +1,9 @@
 // The exported entries, called the way the Java activity (or the desktop host) calls them.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "Entries.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
@@ -33,7 +36,7 @@ public:
 // One sequence, because the first start can happen only once in a process.
 TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     Clock::useVirtual(0);
-    SoundEngine::setBackendFactory([] { return createSilentSoundBackend(); });
+    SoundEngine::setBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
 
     EXPECT_EQ(JNI_OnLoad(nullptr, nullptr), 0x00010004);
     ASSERT_EQ(Application::shared(), nullptr);
@@ -76,6 +79,17 @@ TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     EXPECT_FALSE(d->isAnimating());
     app->applicationWillEnterForeground();
     EXPECT_TRUE(d->isAnimating());
+
+    // The window's focus pauses the sound and gives it back (the music switch is on).
+    SoundEngine& sound = SoundEngine::shared();
+    auto& backend = static_cast<RecordingSoundBackend&>(sound.backend());
+    sound.playBackgroundMusic(std::string(CAIRNFOLDS_ASSETS_DIR) + "/sound/background.mp3", true);
+    ASSERT_TRUE(sound.isBackgroundMusicPlaying());
+    Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(nullptr, nullptr, JNI_FALSE);
+    EXPECT_TRUE(backend.musicPaused());
+    Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(nullptr, nullptr, JNI_TRUE);
+    EXPECT_FALSE(backend.musicPaused());
+    EXPECT_TRUE(sound.isBackgroundMusicPlaying());
 
     Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(nullptr, nullptr);
     EXPECT_TRUE(Director::shared()->isEnded());

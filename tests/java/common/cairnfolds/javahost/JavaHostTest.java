@@ -36,6 +36,7 @@ public final class JavaHostTest {
     // Loading, the fade and the title's entrance, until the menu's buttons are all there.
     static final String MENU_FRAMES = "240";
     static final String MUSIC_BUTTON_X = "140", MUSIC_BUTTON_Y = "50";  // the main menu's
+    static final String EXIT_BUTTON_X = "430", EXIT_BUTTON_Y = "50";
 
     final List<String> failures = new ArrayList<>();
     final Path work;
@@ -50,6 +51,7 @@ public final class JavaHostTest {
         test.hostAnswersYes();
         test.hostAnswersNoThenPlayerSwitchesSoundOn();
         test.savedSwitchOutweighsTheHost();
+        test.hostClosesAtOnce();
         test.hostLacksTheMethods();
         test.hostMethodsThrow();
         if (test.failures.isEmpty()) {
@@ -69,7 +71,8 @@ public final class JavaHostTest {
         Run r = run("yes", "cairnfolds.host", "true", saves,
                 "frames", MENU_FRAMES, "dump", dump("yes-menu"), "back", "frames", "1",
                 "focus", "false", "frames", "30", "focus", "true", "frames", "30",
-                "dump", dump("yes-after"), "screenshot", file("yes.png"), "close", "frames", "1");
+                "dump", dump("yes-after"), "screenshot", file("yes.png"), "close", "frames", "1",
+                "focus", "false", "close");
         r.expectCount("[host] isMusicEnable on thread " + DRAW_THREAD + " -> true", 1);
         r.expectCount("[host] exitGame on thread " + DRAW_THREAD, 1);
         r.expectOrder("[run] dump written", "[host] exitGame", "[run] back");
@@ -77,6 +80,9 @@ public final class JavaHostTest {
         expectMenu("yes-menu", MUSIC_ON);
         expectMenu("yes-after", MUSIC_ON);  // the exit question and the focus changes leave the game going
         r.expectCount("[run] frames 1, the game has ended", 1);
+        // A finishing app still loses focus, and a second "yes" closes again: both come too late.
+        r.expectOrder("[run] frames 1, the game has ended", "handleOnWindowFocusChanged: the game has closed; ignored",
+                "nativeCloseGame: the game has closed; ignored", "[run] done");
         expectSaved(saves);
         expectPicture(file("yes.png"));
     }
@@ -96,6 +102,15 @@ public final class JavaHostTest {
                 "frames", MENU_FRAMES, "dump", dump("saved-menu"), "close");
         r.expectCount("[host] isMusicEnable on thread " + DRAW_THREAD + " -> false", 1);
         expectMenu("saved-menu", MUSIC_ON);
+    }
+
+    void hostClosesAtOnce() throws Exception {
+        // The exit button's question, answered "yes" inside the call: the game is freed while
+        // the button's handler is still on the stack.
+        Run r = run("at-once", "cairnfolds.host", "true", work.resolve("at-once"), List.of("-Dcairnfolds.closeAtOnce=true"),
+                "frames", MENU_FRAMES, "tap", EXIT_BUTTON_X, EXIT_BUTTON_Y, "frames", "1");
+        r.expectCount("[host] exitGame on thread " + DRAW_THREAD, 1);
+        r.expectOrder("[host] exitGame", "[run] tap", "[run] frames 1, the game has ended");
     }
 
     void hostLacksTheMethods() throws Exception {
@@ -162,6 +177,11 @@ public final class JavaHostTest {
     }
 
     Run run(String name, String variantProperty, String music, Path saves, String... steps) throws Exception {
+        return run(name, variantProperty, music, saves, List.of(), steps);
+    }
+
+    Run run(String name, String variantProperty, String music, Path saves, List<String> vmOptions, String... steps)
+            throws Exception {
         String classPath = System.getProperty("cairnfolds.classes") + File.pathSeparator + System.getProperty(variantProperty);
         List<String> cmd = new ArrayList<>();
         cmd.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
@@ -171,6 +191,7 @@ public final class JavaHostTest {
         cmd.add("-Dcairnfolds.saves=" + saves);
         cmd.add("-Dcairnfolds.music=" + music);
         cmd.add("-Dfile.encoding=UTF-8");
+        cmd.addAll(vmOptions);
         cmd.add("-cp");
         cmd.add(classPath);
         cmd.add(JavaHostRun.class.getName());

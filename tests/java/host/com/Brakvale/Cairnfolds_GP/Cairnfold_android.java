@@ -13,9 +13,13 @@ public final class Cairnfold_android {
         return Boolean.parseBoolean(answer);
     }
 
-    /** A phone shows its dialog later and returns at once; the test's run answers "yes" with its close. */
+    /**
+     * A phone shows its dialog later and returns at once; the test's run answers "yes" with its
+     * close, or, with cairnfolds.closeAtOnce, before returning.
+     */
     public static void exitGame() {
         HostCalls.record("exitGame", "");
         if (HostCalls.answer().equals("throw")) throw new IllegalStateException("the host cannot show its dialog");
+        if (Boolean.getBoolean("cairnfolds.closeAtOnce")) NativeMethods.nativeCloseGame();
     }
 }
