@@ -10,6 +10,7 @@ import org.cairnfolds.engine.EngineSetup;
  * loaded on the main thread, and a drawing thread starts the renderer and steps frames. The
  * arguments are the steps:
  *   frames N | back | tap X Y (design points) | focus true|false | dump FILE | screenshot FILE | close
+ *   | holds FILE TEXT (whether the file's bytes hold the text)
  * Properties: cairnfolds.library, cairnfolds.assets, cairnfolds.saves, cairnfolds.music.
  * Every step is written to stdout as "[run] ..."; a Java exception coming out of the library
  * fails the run (exit status 3).
@@ -78,6 +79,15 @@ public final class JavaHostRun {
                     case "screenshot": {
                         String file = args[++i];
                         say("screenshot " + (EngineRenderer.nativeSaveScreenshot(file) ? "written" : "FAILED") + " " + file);
+                        break;
+                    }
+                    case "holds": {
+                        // Whether a file holds a text, looked at while the game's process still runs.
+                        java.nio.file.Path file = java.nio.file.Path.of(args[++i]);
+                        String text = args[++i];
+                        boolean holds = java.nio.file.Files.exists(file) && new String(java.nio.file.Files.readAllBytes(file),
+                                java.nio.charset.StandardCharsets.ISO_8859_1).contains(text);
+                        say("file " + file + (holds ? " holds " : " lacks ") + text);
                         break;
                     }
                     case "close":

@@ -71,7 +71,8 @@ public final class JavaHostTest {
         Run r = run("yes", "cairnfolds.host", "true", saves,
                 "frames", MENU_FRAMES, "dump", dump("yes-menu"), "back", "frames", "1",
                 "focus", "false", "frames", "30", "focus", "true", "frames", "30",
-                "dump", dump("yes-after"), "screenshot", file("yes.png"), "close", "frames", "1",
+                "dump", dump("yes-after"), "screenshot", file("yes.png"), "close",
+                "holds", saves.resolve("cairnfolds.db").toString(), "goods_info11", "frames", "1",
                 "focus", "false", "close");
         r.expectCount("[host] isMusicEnable on thread " + DRAW_THREAD + " -> true", 1);
         r.expectCount("[host] exitGame on thread " + DRAW_THREAD, 1);
@@ -83,7 +84,9 @@ public final class JavaHostTest {
         // A finishing app still loses focus, and a second "yes" closes again: both come too late.
         r.expectOrder("[run] frames 1, the game has ended", "handleOnWindowFocusChanged: the game has closed; ignored",
                 "nativeCloseGame: the game has closed; ignored", "[run] done");
-        expectSaved(saves);
+        // The close made the values durable: after its flush the database file itself, not only
+        // its write-ahead log, holds the treasure keys the close writes.
+        r.expectOrder("[run] closed", "cairnfolds.db holds goods_info11");
         expectPicture(file("yes.png"));
     }
 
@@ -245,15 +248,6 @@ public final class JavaHostTest {
         check(found.size() == 1, dumpName + ": expected one music picture, found " + found);
         if (musicPicture != null && found.size() == 1)
             check(found.get(0).equals(musicPicture), dumpName + ": the music button shows " + found.get(0) + ", expected " + musicPicture);
-    }
-
-    // The close made the values durable: after its flush the database file itself (not only
-    // its write-ahead log) holds the treasure keys the close writes.
-    void expectSaved(Path saves) throws IOException {
-        Path db = saves.resolve("cairnfolds.db");
-        if (!check(Files.exists(db), "no save file " + db)) return;
-        String bytes = new String(Files.readAllBytes(db), StandardCharsets.ISO_8859_1);
-        check(bytes.contains("goods_info11"), db + " does not hold the treasure goods after the close");
     }
 
     // A frame was drawn at the surface's size, and it is not blank.
