@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "Skill.h"
 #include "SpecialTile.h"
+#include "TreasureGoods.h"
 #include "engine/render/SceneDump.h"
 #include "engine/scene/ParticleSystem.h"
 #include "engine/scene/DigitLabel.h"
@@ -421,6 +422,42 @@ TEST_F(PlayfieldTest, RandomTapsKeepTheBoardConsistent) {
         settle(field, 5);
         EXPECT_EQ(field->getMovingCount(), 0) << "layer " << layer;
         EXPECT_GE(GameData::shared()->getTotalScore(), 3) << "layer " << layer << ": some taps removed gems";
+        field->removeFromParent();
+        advanceFrames(1);
+    }
+}
+
+TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
+    struct Case {
+        int timeLeft, status;
+        bool serpentStele;
+        int statusDuringFlight, timeAfter, statusAfter;
+    };
+    const Case cases[] = {
+        {10, 0, false, 5, 25, 0},
+        {10, 0, true, 5, 30, 0},
+        {0, 4, false, 4, 0, 4},  // time was up: no clock, the round stays halted
+    };
+    for (const Case& c : cases) {
+        UIGaming2* field = start(kSpecials);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        if (c.serpentStele) {
+            TreasureGoods* t = GameData::shared()->getTreasureGoods(0);
+            while (!t->isCompleteItem()) t->addFragment(t->getFragmentsNum());
+        }
+        GameData::shared()->setRemaindTime(c.timeLeft);
+        GameData::shared()->setPassStatus(c.status);
+        EXPECT_TRUE(field->handleTileLand(8, 4, 1)) << "a star stops the hit, through any cell of its area";
+        EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusDuringFlight);
+        EXPECT_TRUE(field->getIsUpdateTime());
+        EXPECT_TRUE(ground(field, 8, 4)) << "a gem's hit leaves the star's ground";
+        advanceSeconds(1.5f);
+        EXPECT_EQ(GameData::shared()->getRemaindTime(), c.timeAfter);
+        EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusAfter);
+        EXPECT_FALSE(field->getIsUpdateTime());
+        EXPECT_EQ(field->getStarIndex(), 0);
+        expectConsistent(field);
         field->removeFromParent();
         advanceFrames(1);
     }
