@@ -9,6 +9,7 @@
 //   8. board view      the read-only view the rules, tests and autoplay use; the invariant check
 #include "UIGaming2.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 
@@ -315,9 +316,12 @@ SpecialTile* UIGaming2::makePiece(const ValueMap& object, int index) {
     };
     const int type = num("type").asInt(0);
     const float x = num("x").asFloat(0), y = num("y").asFloat(0);
-    const int width = int(num("width").asFloat(0)), height = int(num("height").asFloat(0));
-    const int row = int((m_mapSize.height - y) / kCell) - 1;
-    const int col = int(x / kCell);
+    // Sizes beyond the map mean nothing; clamped before they become whole numbers.
+    auto size = [&](const char* key) {
+        const float v = num(key).asFloat(0);
+        return v > 0 ? int(std::min(v, 4096.0f)) : 0;
+    };
+    const int width = size("width"), height = size("height");
     const int id = num("id").asInt(index);
     if (type == board::kNoPiece) return nullptr;
     if (type < board::kStone || type > board::kFragment) {
@@ -325,7 +329,11 @@ SpecialTile* UIGaming2::makePiece(const ValueMap& object, int index) {
                     num("type").asString().c_str());
         return nullptr;
     }
-    if (x < 0 || y < 0 || row < 0 || row >= m_rows || col >= m_cols) {
+    // Written so that a coordinate that is no number (NaN) fails too.
+    const bool inside = x >= 0 && x < m_mapSize.width && y >= 0 && y < m_mapSize.height;
+    const int row = inside ? int((m_mapSize.height - y) / kCell) - 1 : -1;
+    const int col = inside ? int(x / kCell) : -1;
+    if (!inside || row < 0 || row >= m_rows || col >= m_cols) {
         engine::log("UIGaming2: %s object %d at (%g, %g) lies outside the map; skipped", m_mapFile.c_str(), id,
                     double(x), double(y));
         return nullptr;

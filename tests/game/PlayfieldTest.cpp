@@ -328,7 +328,8 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
     };
     const Case cases[] = {
         {kBadObjects, true, {"tile107.tmx object 2 has unknown type", "tile107.tmx object 3 is a skill lock of skill_type 9",
-                             "tile107.tmx object 4 at", "outside the map", "tile107.tmx object 5 has unknown type"}},
+                             "tile107.tmx object 4 at", "outside the map", "tile107.tmx object 5 has unknown type",
+                             "tile107.tmx object 7 at"}},
         {7, false, {"tile108.tmx has no layer \"background\""}},
         {8, false, {"tile109.tmx is 6x16 tiles"}},
         {9, false, {"tile110.tmx is 8x12 tiles"}},
