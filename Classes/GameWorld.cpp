@@ -3,9 +3,12 @@
 #include "Audio.h"
 #include "DiamondManager.h"
 #include "GameData.h"
+#include "TeachingTool.h"
 #include "Tool.h"
+#include "UIGaming.h"
 #include "UIFirstLoading.h"
 #include "UIMainMenu.h"
+#include "UISkillChoice.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/asset/SpriteFrameCache.h"
@@ -54,6 +57,13 @@ void GameWorld::releaseMainMenu() {
     m_pMainMenu = nullptr;
 }
 
+void GameWorld::createGaming() {
+    releaseGaming();
+    releaseMainMenu();
+    m_pGaming = makeScene(UIGaming::create());
+    if (m_pGaming) m_pGaming->retain();
+}
+
 void GameWorld::releaseGaming() {
     if (!m_pGaming) return;
     m_pGaming->release();
@@ -90,6 +100,7 @@ void GameWorld::loadingData() {
             frames.addSpriteFrame(frame, picture);
     }
     GameData::shared();
+    UISkillChoice::returnHeldGold();
     Audio::shared()->loadMusic();
     UIFirstLoading::endLoading();
 }
@@ -99,8 +110,8 @@ void GameWorld::destroyGame() {
     UserRecord::purge();
     GameData::purgeShared();
     DiamondManager::purgeShared();
-    // The tutorial state joins this sequence with the tutorial.
     Audio::purgeShared();
+    TeachingTool::purgeShared();
     GameWorld::purgeShared();
     Director::shared()->end();
 }

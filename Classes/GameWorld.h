@@ -24,6 +24,7 @@ public:
     void createMainMenu();
     void releaseMainMenu();
     engine::Scene* getMainMenu() const { return m_pMainMenu; }
+    void createGaming();
     void releaseGaming();
     engine::Scene* getGaming() const { return m_pGaming; }
 

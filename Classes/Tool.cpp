@@ -9,6 +9,8 @@
 #include "engine/asset/FileUtils.h"
 #include "engine/asset/SpriteFrameCache.h"
 #include "engine/base/Clock.h"
+#include "engine/scene/DigitLabel.h"
+#include "engine/scene/Sprite.h"
 
 namespace {
 
@@ -44,6 +46,19 @@ std::string twoDigits(int n) {
 
 engine::SpriteFrame* Tool::getFrameByName(const std::string& name) {
     return engine::SpriteFrameCache::shared().getSpriteFrameByName(name);
+}
+
+engine::Sprite* Tool::createSprite(const std::string& frame) {
+    engine::Sprite* sprite = engine::Sprite::createWithSpriteFrame(getFrameByName(frame));
+    return sprite ? sprite : engine::Sprite::create();
+}
+
+engine::DigitLabel* Tool::createDigitLabel(const std::string& text, const std::string& file, int glyphWidth,
+                                           int glyphHeight, char first) {
+    engine::DigitLabel* label =
+        engine::DigitLabel::create(text, getFullPath(file), glyphWidth, glyphHeight, (unsigned char)first);
+    if (label) label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    return label;
 }
 
 std::string Tool::getFullPath(const std::string& name) {

@@ -10,12 +10,21 @@
 #include "engine/base/Types.h"
 
 namespace engine {
+class DigitLabel;
+class Sprite;
 class SpriteFrame;
 }
 
 class Tool {
 public:
     static engine::SpriteFrame* getFrameByName(const std::string& name);
+    // A sprite of the named frame; an empty sprite when the frame is not loaded, so that a
+    // missing picture leaves a gap rather than a hole in the layout code.
+    static engine::Sprite* createSprite(const std::string& frame);
+    // A digit-atlas label from an image file (glyph size, first character), anchored at its
+    // centre; nullptr (and a log line) when the picture cannot be loaded.
+    static engine::DigitLabel* createDigitLabel(const std::string& text, const std::string& file, int glyphWidth,
+                                                int glyphHeight, char first);
     // The full path of an asset, as the engine's file lookup resolves a relative name.
     static std::string getFullPath(const std::string& name);
 

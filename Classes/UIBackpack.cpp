@@ -8,6 +8,7 @@
 #include "GameWorld.h"
 #include "Tool.h"
 #include "TreasureGoods.h"
+#include "UIGaming.h"
 #include "UILevelChoice.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -299,8 +300,14 @@ void UIBackpack::onRightBtnPressed(Ref*) {
 void UIBackpack::onBackBtnPressed(Ref*) {
     Audio::shared()->play(10);
     if (m_backType == kBackAfterAppraisal || m_backType == kBackToDepthChoice) {
-        // Opened inside the game scene: that scene refreshes and shows its next step when it
-        // exists; the backpack leaves either way.
+        RefPtr<UIBackpack> keep(this);
+        if (auto* gaming = dynamic_cast<UIGaming*>(getParent())) {
+            gaming->updateLayer();
+            if (m_backType == kBackAfterAppraisal)
+                gaming->showGradeEvaluateLayer();
+            else
+                gaming->showLevelChoiceDepthLayer();
+        }
         removeFromParentAndCleanup(true);
         return;
     }

@@ -332,8 +332,10 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
     }
     button->runAction(Sequence::create({ScaleTo::create(0.1f, 1.05f), ScaleTo::create(0.1f, 1.0f)}));
     data->setCurPlace(m_nCurIndex);
-    // Entering the place (the game scene, or the tutorial on place 0) follows here once those
-    // screens exist.
+    // The tutorial's introduction comes in front of the first place once it is part of the game.
+    GameWorld* world = GameWorld::shared();
+    world->createGaming();
+    world->replaceToScene(world->getGaming());
 }
 
 void UILevelChoice::onGoodsPressed(Ref*) {

@@ -104,3 +104,7 @@ void UserRecord::loadIntegerArray(const std::string& key, engine::Array* array) 
 }
 
 void UserRecord::over() { store().flush(); }
+
+UserRecord::Batch::Batch() { store().beginBatch(); }
+
+UserRecord::Batch::~Batch() { store().endBatch(); }

@@ -32,6 +32,16 @@ public:
     // Flushes the store to storage.
     void over();
 
+    // Saves made while a Batch lives land together: a program stopped in the middle keeps all
+    // of them or none. Batches nest.
+    class Batch {
+    public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+    };
+
     // The text form an integer array is saved in before encoding: "4,0,7," (every item closed
     // by a comma) or "null" for none; and its reading, which keeps only closed items.
     static std::string integerArrayText(engine::Array* array);

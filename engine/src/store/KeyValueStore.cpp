@@ -58,6 +58,8 @@ struct KeyValueStore::Impl {
     sqlite3_stmt* delStmt = nullptr;
     std::string path;  // empty while in memory
     int lockFd = -1;
+    int batchDepth = 0;
+    bool flushAfterBatch = false;
 
     ~Impl() { closeDb(); releaseLock(); }
 
@@ -435,12 +437,38 @@ void KeyValueStore::removeKey(const std::string& key) {
 void KeyValueStore::flush() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     if (impl_->path.empty()) return;
+    if (impl_->batchDepth > 0) {
+        impl_->flushAfterBatch = true;
+        return;
+    }
     std::string why;
     // A FULL checkpoint syncs the log before copying it and the database after.
     bool ok = Impl::exec(impl_->db, "PRAGMA synchronous=FULL", &why) &&
               Impl::exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", &why);
     Impl::exec(impl_->db, "PRAGMA synchronous=NORMAL", nullptr);
     if (!ok) engine::log("store: flushing %s failed: %s", impl_->path.c_str(), why.c_str());
+}
+
+void KeyValueStore::beginBatch() {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    if (impl_->batchDepth++ > 0 || !impl_->db) return;
+    std::string why;
+    if (!Impl::exec(impl_->db, "BEGIN IMMEDIATE", &why)) engine::log("store: starting a batch failed: %s", why.c_str());
+}
+
+void KeyValueStore::endBatch() {
+    bool flushNow = false;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->batchDepth == 0 || --impl_->batchDepth > 0 || !impl_->db) return;
+        std::string why;
+        if (sqlite3_get_autocommit(impl_->db) == 0 && !Impl::exec(impl_->db, "COMMIT", &why))
+            engine::log("store: committing a batch to %s failed: %s", impl_->path.empty() ? "memory" : impl_->path.c_str(),
+                        why.c_str());
+        flushNow = impl_->flushAfterBatch;
+        impl_->flushAfterBatch = false;
+    }
+    if (flushNow) flush();
 }
 
 }  // namespace engine

@@ -39,8 +39,12 @@ public:
     void setStringForKey(const std::string& key, const std::string& value);
     void removeKey(const std::string& key);
 
-    // Checkpoints the write-ahead log and syncs the file.
+    // Checkpoints the write-ahead log and syncs the file; inside a batch, when it ends.
     void flush();
+    // Writes between these two land together or not at all: a program killed in between
+    // keeps none of them. Batches nest; the outermost end commits.
+    void beginBatch();
+    void endBatch();
 
     ~KeyValueStore();
 

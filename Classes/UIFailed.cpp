@@ -1,0 +1,32 @@
+#include "UIFailed.h"
+
+#include "Audio.h"
+#include "UIGaming.h"
+#include "engine/action/ActionInstant.h"
+#include "engine/action/ActionInterval.h"
+
+using namespace engine;
+
+UIFailed* UIFailed::create() {
+    auto* layer = new UIFailed();
+    if (!layer->init()) {
+        layer->release();
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool UIFailed::init() {
+    if (!Layer::init()) return false;
+    Audio::shared()->play(9);
+    runAction(Sequence::create({Delay::create(0.5f), FadeOut::create(0.1f),
+                                CallBackAction::create(this, &UIFailed::onFailedActionFinished)}));
+    return true;
+}
+
+void UIFailed::onFailedActionFinished() {
+    RefPtr<UIFailed> keep(this);
+    if (auto* container = dynamic_cast<UIGaming*>(getParent())) container->showUnknownGoodsTestingLayer();
+    removeFromParentAndCleanup(true);
+}

@@ -1,0 +1,30 @@
+// UILevelChoice_Depth: the twenty layers of the current place as a grid of buttons, locked or
+// numbered with the stars earned on them, under the place's title and star total. A press on
+// an open layer makes it the current one and moves on to the skill choice.
+#pragma once
+
+#include "engine/scene/Layer.h"
+
+class UILevelChoice_Depth : public engine::Layer {
+public:
+    static constexpr int kPageTagBase = 100;
+
+    static UILevelChoice_Depth* create();
+
+    virtual int getCurPage() const { return m_nCurPage; }
+    virtual void setCurPage(int page) { m_nCurPage = page; }
+    bool init() override;
+
+    // Only page 0 exists; other pages build nothing.
+    void createPageLayer(int page, const engine::Vec2& position);
+    void onLayerBtnPressed(engine::Ref* sender);
+    void onBackPressed(engine::Ref* sender);
+
+protected:
+    UILevelChoice_Depth() = default;
+
+private:
+    engine::Size m_winSize;
+    int m_nCurPage = 0;
+    bool m_bLeaving = false;
+};
