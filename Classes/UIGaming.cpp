@@ -332,11 +332,12 @@ void UIGaming::onGoodsPressed(Ref*) {
     backpack->setPosition(-m_size.width, 0);
     backpack->runAction(MoveTo::create(0.3f, Vec2(0, 0)));
     addChild(backpack, 1);
-    if (m_pTreasureGoodsBtn) m_pTreasureGoodsBtn->setEnable(false);
     if (shown && shown == m_pSkillLayer.get()) {
         forgetSkillLayer(true);
     } else if (shown) {
         removeChild(shown, true);
     }
+    // After the refund, whose refresh enables the bottom buttons again.
+    if (m_pTreasureGoodsBtn) m_pTreasureGoodsBtn->setEnable(false);
     hideBackBtn();
 }

@@ -11,6 +11,7 @@
 #include "GameData.h"
 #include "GameWorld.h"
 #include "JniMethods.h"
+#include "TeachingTool.h"
 #include "engine/asset/FileUtils.h"
 #include "engine/asset/SpriteFrameCache.h"
 #include "engine/asset/TextureCache.h"
@@ -54,6 +55,7 @@ protected:
         GameData::purgeShared();
         DiamondManager::purgeShared();
         Audio::purgeShared();
+        TeachingTool::purgeShared();
         GameWorld::purgeShared();
     }
 

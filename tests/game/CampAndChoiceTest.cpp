@@ -1,0 +1,304 @@
+// The camp screen of a place, the depth choice and the skill choice, played headless on the
+// real assets through their buttons.
+#include <gtest/gtest.h>
+
+#include "Dialog.h"
+#include "TeachingTool.h"
+#include "Toast.h"
+#include "UIBackpack.h"
+#include "UILevelChoice.h"
+#include "VisitFixture.h"
+#include "engine/base/Dictionary.h"
+#include "engine/scene/Sprite.h"
+#include "engine/scene/SpriteBatchNode.h"
+
+namespace {
+
+using engine::Vec2;
+
+class CampAndChoiceTest : public VisitFixture {};
+
+TEST_F(CampAndChoiceTest, CampShowsThePlaceWithCountersAndTheDepthChoiceSlidIn) {
+    GameData::shared()->setTotalGold(1234);
+    GameData::shared()->setTotalLightning(56);
+    UIGaming* camp = enterPlace(0);
+    ASSERT_NE(camp, nullptr);
+    EXPECT_EQ(counterText(1), "1234");
+    EXPECT_EQ(counterText(3), "56");
+    EXPECT_EQ(camp->getGoodsAtIndex(0)->getPosition(), Vec2(45, 762));
+    EXPECT_EQ(camp->getGoodsAtIndex(3)->getPosition(), Vec2(365, 764));
+    EXPECT_EQ(camp->getGoodsAtIndex(4), nullptr) << "only four items";
+    UILevelChoice_Depth* depth = depthChoice();
+    ASSERT_NE(depth, nullptr);
+    EXPECT_EQ(overlay(), depth);
+    EXPECT_EQ(depth->getPosition(), Vec2(0, 800)) << "slid in";
+
+    // A new player: layer 1 open without stars, the other nineteen locked.
+    int buttons = 0;
+    for (int k = 0; k < 20; ++k) buttons += layerButton(k) != nullptr;
+    EXPECT_EQ(buttons, 1);
+    ASSERT_NE(layerButton(0), nullptr);
+    EXPECT_EQ(layerButton(0)->getPosition(), Vec2(70, 604));
+    EXPECT_TRUE(findAll<engine::Sprite>(findFirst<engine::SpriteBatchNode>(layerButton(0))).empty());
+    EXPECT_EQ(findFirst<engine::DigitLabel>(depth)->getString(), "0/60");
+}
+
+TEST_F(CampAndChoiceTest, DepthChoiceShowsStarsAndOpensTheSkillChoiceOnTheLayerPressed) {
+    GameData* data = GameData::shared();
+    data->setLayerData(1, 0, 0, 2);
+    data->setLayerData(1, 6, 0, 3);
+    data->setLayerData(1, 19, 0, 0);
+    enterPlace(1);
+    SpriteButton* first = layerButton(0);
+    ASSERT_NE(first, nullptr);
+    auto stars = findAll<engine::Sprite>(findFirst<engine::SpriteBatchNode>(first));
+    ASSERT_EQ(stars.size(), 2u);
+    EXPECT_EQ(stars[0]->getPositionX(), 20);
+    EXPECT_EQ(stars[1]->getPositionX(), 42);
+    ASSERT_NE(layerButton(19), nullptr);
+    EXPECT_EQ(layerButton(19)->getPosition(), Vec2(388, 204));
+    EXPECT_EQ(findFirst<engine::DigitLabel>(depthChoice())->getString(), "5/60");
+
+    UISkillChoice* skills = chooseLayer(6);
+    EXPECT_EQ(data->getCurLayer(), 6);
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(depthChoice(), nullptr) << "the depth choice goes at once";
+    EXPECT_EQ(overlay(), skills);
+    EXPECT_TRUE(gaming()->isSkillLayerShowing());
+}
+
+TEST_F(CampAndChoiceTest, BackLeavesTheSkillChoiceWithTheGoldBackThenTheDepthChoiceForTheLevelChoice) {
+    enterPlace(0);
+    chooseLayer(0);
+    const int before = gold();
+    tapSkill(0);
+    EXPECT_EQ(gold(), before - 150);
+    EXPECT_EQ(counterText(1), std::to_string(before - 150));
+
+    tapNode(gaming()->getBackBtn());
+    advanceSeconds(0.4f);
+    EXPECT_EQ(gold(), before) << "backing out gives the price back";
+    EXPECT_EQ(counterText(1), std::to_string(before));
+    EXPECT_EQ(skillChoice(), nullptr);
+    EXPECT_EQ(gaming()->getSkillLayer(), nullptr);
+    ASSERT_NE(depthChoice(), nullptr);
+    EXPECT_TRUE(gaming()->getBackBtn()->getEnable());
+    EXPECT_TRUE(gaming()->getTreasureGoodsBtn()->getEnable());
+
+    SpriteButton* back = gaming()->getBackBtn();
+    tapNode(back);
+    tapNode(back);  // a second press during the fade leaves only once
+    advanceSeconds(0.7f);
+    auto* choice = findFirst<UILevelChoice>();
+    ASSERT_NE(choice, nullptr);
+    EXPECT_EQ(choice->checkCenterBtnIndex(), 0);
+}
+
+TEST_F(CampAndChoiceTest, SlotsFillInOrderAndAFreedSlotIsTakenFirst) {
+    GameData* data = GameData::shared();
+    // Layer 1 of place 0 with every colour, and every skill open.
+    for (int k = 2; k < 5; ++k) store().setIntegerForKey("unlockSkill" + std::to_string(k), -1);
+    for (const char* colour : {"red", "green", "blue", "yellow", "purple"})
+        data->getLevelDictionary()->getValueMap()["BigLevel1"].asValueMap()["SmallLevel2"].asValueMap()[colour] = true;
+    data->setLayerData(0, 1, 0, 0);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(1);
+    ASSERT_NE(skills, nullptr);
+    const int before = gold();
+    tapSkill(0);
+    tapSkill(1);
+    tapSkill(2);
+    EXPECT_EQ(gold(), before - 150 - 150 - 100);
+    for (int s = 0; s < 3; ++s) EXPECT_EQ(skills->getSlotSkill(s), 1);
+    EXPECT_EQ(skills->getSkillButton(2)->getPosition(), Vec2(380, 365));
+
+    tapSkill(3);
+    EXPECT_EQ(gold(), before - 400) << "no slot is left: nothing happens";
+    EXPECT_EQ(skills->getSkillButton(3)->getPosition(), Vec2(315, 528));
+
+    tapSkill(0);  // back home from slot 0
+    EXPECT_EQ(skills->getSlotSkill(0), -1);
+    EXPECT_EQ(skills->getSkillButton(0)->getPosition(), Vec2(90, 528));
+    tapSkill(4);
+    EXPECT_EQ(skills->getSkillButton(4)->getPosition(), Vec2(100, 365)) << "the freed slot 0 is taken";
+    EXPECT_EQ(gold(), before - 150 - 100 - 120);
+    auto* last = skills->getChoiceSkill()->at<engine::Dictionary>(2);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->valueForKey("skill_index").asInt(), 4);
+    EXPECT_EQ(last->valueForKey("slots_index").asInt(), 0);
+}
+
+TEST_F(CampAndChoiceTest, ASkillPressWhileAnotherFliesIsIgnored) {
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(0);
+    const int before = gold();
+    tapNode(skills->getSkillButton(0));
+    tapNode(skills->getSkillButton(1));  // two frames later: skill 0 is still flying
+    advanceSeconds(0.3f);
+    EXPECT_EQ(gold(), before - 150);
+    EXPECT_EQ(skills->getChoiceSkill()->count(), 1u);
+}
+
+TEST_F(CampAndChoiceTest, GreyAndAbsentSkillsTakeNothing) {
+    GameData* data = GameData::shared();
+    // A layer of green and purple only, skill 4 unlocked, 120 gold.
+    auto& level = data->getLevelDictionary()->getValueMap()["BigLevel1"].asValueMap()["SmallLevel1"].asValueMap();
+    for (const char* colour : {"red", "blue", "yellow"}) level[colour] = false;
+    level["green"] = true;
+    level["purple"] = true;
+    store().setIntegerForKey("unlockSkill4", -1);
+    data->setTotalGold(120);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(0);
+    ASSERT_NE(skills, nullptr);
+    EXPECT_EQ(skills->getSkillButton(4)->getUserObject(), nullptr) << "120 gold buys skill 4";
+    auto* why = dynamic_cast<engine::Integer*>(skills->getSkillButton(0)->getUserObject());
+    ASSERT_NE(why, nullptr);
+    EXPECT_EQ(why->getValue(), UISkillChoice::kNotAffordable);
+    EXPECT_EQ(skills->getSkillButton(0)->getColor(), engine::RgbColor(80, 80, 80));
+
+    tapSkill(0);
+    EXPECT_EQ(gold(), 120);
+    tapSkill(1);  // blue is absent: a toast, nothing taken
+    EXPECT_EQ(gold(), 120);
+    EXPECT_EQ(findAll<Toast>(skills).size(), 1u);
+    tapSkill(4);
+    EXPECT_EQ(gold(), 0);
+    EXPECT_EQ(skills->getChoiceSkill()->count(), 1u);
+}
+
+TEST_F(CampAndChoiceTest, UnlockingPaysOnceAndIsSaved) {
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(0);
+    EXPECT_FALSE(skills->isSkillUnlocked(2));
+    ASSERT_NE(skills->getChildByTag(UISkillChoice::kLockTagBase + 2), nullptr);
+    const int before = gold();
+    tapSkill(2);
+    auto* dialog = findFirst<Dialog>(skills);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->getBtnPositive()->getEnable());
+    // Confirming twice before the dialog has gone, as a quick double tap can.
+    dialog->onPositiveBtnPressed(dialog->getBtnPositive());
+    dialog->onPositiveBtnPressed(dialog->getBtnPositive());
+    advanceSeconds(0.2f);
+    EXPECT_EQ(gold(), before - 1500);
+    EXPECT_TRUE(skills->isSkillUnlocked(2));
+    EXPECT_EQ(store().getRaw("unlockSkill2"), "-1");
+    EXPECT_EQ(skills->getChildByTag(UISkillChoice::kLockTagBase + 2), nullptr);
+
+    // Too little gold for the next one: its confirm button is off.
+    GameData::shared()->setTotalGold(2499);
+    tapSkill(3);
+    dialog = findFirst<Dialog>(skills);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->getBtnPositive()->getEnable());
+    tapNode(dialog->getBtnNegative());
+    advanceSeconds(0.2f);
+    EXPECT_EQ(gold(), 2499);
+    EXPECT_FALSE(skills->isSkillUnlocked(3));
+}
+
+TEST_F(CampAndChoiceTest, StartCostFollowsTheLayerAndTheTreasures) {
+    struct Case {
+        int place, layer;
+        std::initializer_list<int> complete;
+        const char* cost;
+    };
+    const Case cases[] = {{0, 0, {}, "0"}, {0, 1, {}, "5"}, {1, 0, {5}, "4"}, {2, 3, {11}, "3"}, {3, 19, {5, 11}, "2"},
+                          {0, 0, {5, 11}, "0"}};
+    for (const Case& c : cases) {
+        GameData* data = GameData::shared();
+        for (int type : {5, 11}) data->getTreasureGoods(type)->getFragments()->removeAllObjects();
+        for (int type : c.complete) completeGoods(type);
+        data->setCurPlace(c.place);
+        data->setCurLayer(c.layer);
+        UISkillChoice* skills = UISkillChoice::create();
+        ASSERT_NE(skills, nullptr);
+        auto* cost = dynamic_cast<engine::DigitLabel*>(skills->getStartBtn()->getChildByTag(UISkillChoice::kStartCostTag));
+        ASSERT_NE(cost, nullptr);
+        EXPECT_EQ(cost->getString(), c.cost) << "place " << c.place << " layer " << c.layer;
+    }
+}
+
+TEST_F(CampAndChoiceTest, TooLittleLightningOpensTheNoticeAndTakesNothing) {
+    GameData* data = GameData::shared();
+    data->setLayerData(0, 1, 0, 0);
+    data->setTotalLightning(4);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(1);
+    tapSkill(0);
+    const int goldHeld = gold();
+    tapNode(skills->getStartBtn());
+    advanceFrames(2);
+    auto* notice = findFirst<Dialog>(skills);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(lightning(), 4);
+    EXPECT_EQ(gold(), goldHeld);
+    tapNode(notice->getBtnPositive());
+    advanceSeconds(0.2f);
+    EXPECT_EQ(findFirst<Dialog>(skills), nullptr);
+    EXPECT_TRUE(skills->getStartBtn()->getEnable());
+    EXPECT_EQ(skillChoice(), skills) << "the player stays on the skill choice";
+}
+
+TEST_F(CampAndChoiceTest, TreasuresButtonOpensTheBackpackGivingHeldGoldBackAndReturnsToTheDepthChoice) {
+    enterPlace(0);
+    chooseLayer(0);
+    const int before = gold();
+    tapSkill(1);
+    ASSERT_EQ(gold(), before - 150);
+    tapNode(gaming()->getTreasureGoodsBtn());
+    advanceSeconds(0.4f);
+    auto* backpack = findFirst<UIBackpack>();
+    ASSERT_NE(backpack, nullptr);
+    EXPECT_EQ(backpack->getBackType(), UIBackpack::kBackToDepthChoice);
+    EXPECT_EQ(backpack->getPosition(), Vec2(0, 0));
+    EXPECT_EQ(gold(), before);
+    EXPECT_EQ(skillChoice(), nullptr);
+    EXPECT_EQ(gaming()->getSkillLayer(), nullptr);
+    EXPECT_LT(gaming()->getBackBtn()->getPositionX(), 0) << "the camp's back hides";
+    EXPECT_FALSE(gaming()->getTreasureGoodsBtn()->getEnable());
+
+    tapNode(findAll<SpriteButton>(backpack).back());  // the backpack's back button
+    advanceSeconds(0.4f);
+    EXPECT_EQ(findFirst<UIBackpack>(), nullptr);
+    ASSERT_NE(depthChoice(), nullptr);
+    EXPECT_EQ(gaming()->getBackBtn()->getPositionX(), 70);
+    EXPECT_TRUE(gaming()->getTreasureGoodsBtn()->getEnable());
+}
+
+TEST_F(CampAndChoiceTest, GoldHeldForSkillsComesBackAfterARestartBeforeTheRound) {
+    enterPlace(0);
+    chooseLayer(0);
+    const int before = gold();
+    tapSkill(0);
+    tapSkill(1);
+    ASSERT_EQ(store().getIntegerForKey("totalGold"), before - 300);
+    // The program stops here; the next start finds the holds and gives them back.
+    purgeGame();
+    loadAndShowMainMenu();
+    EXPECT_EQ(gold(), before);
+    EXPECT_EQ(store().getIntegerForKey("totalGold"), before);
+    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1);
+    purgeGame();
+    loadAndShowMainMenu();
+    EXPECT_EQ(gold(), before) << "given back once";
+}
+
+TEST_F(CampAndChoiceTest, StartWithoutThePlayfieldSaysSoAndTakesNothing) {
+    GameData* data = GameData::shared();
+    data->setLayerData(0, 1, 0, 0);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(1);
+    tapSkill(0);
+    const int goldHeld = gold(), bolts = lightning();
+    tapNode(skills->getStartBtn());
+    advanceSeconds(3);
+    EXPECT_TRUE(loggedContaining("playfield is not part of this build"));
+    EXPECT_EQ(lightning(), bolts);
+    EXPECT_EQ(gold(), goldHeld);
+    EXPECT_EQ(skillChoice(), skills);
+    EXPECT_TRUE(gaming()->getBackBtn()->getEnable()) << "the way back stays open";
+}
+
+}  // namespace
