@@ -162,8 +162,7 @@ void UIUnknownGoodsTesting::identifyGoods() {
     auto* find = dynamic_cast<Array*>(finds->lastObject());
     auto* chance = find && !find->empty() ? dynamic_cast<Integer*>(find->objectAtIndex(0)) : nullptr;
     const int p = chance ? chance->getValue() : 0;
-    m_nGoodsIndex = -1;
-    m_nFragmentIndex = -1;
+    m_bDrawWon = false;
     m_nGoldGain = 0;
 
     const int a = int(randomFraction() * 100);
@@ -193,10 +192,11 @@ void UIUnknownGoodsTesting::identifyGoods() {
                 goods->addFragment(m_nFragmentIndex);
                 data->saveData();
                 m_bGained = true;
+                m_bDrawWon = true;
             }
         }
     }
-    if (m_nFragmentIndex < 0) {
+    if (!m_bDrawWon) {
         m_nGoldGain = int(randomFraction() * 30 + 50);
         data->setTotalGold(data->getTotalGold() + m_nGoldGain);
     }
@@ -222,7 +222,7 @@ void UIUnknownGoodsTesting::onCardScaledMinFinished(Node* card) {
     }
     m_pCard->setDisplayFrame(Tool::getFrameByName("an_mibao02.png"));
     if (Node* count = m_pCard->getChildByTag(kCountTag)) count->setVisible(false);
-    if (m_nFragmentIndex >= 0) {
+    if (m_bDrawWon) {
         Sprite* fragment = Tool::createSprite(Tool::getGoodsFragmentFrameNameForType(m_nGoodsIndex, m_nFragmentIndex));
         fragment->setPosition(centre);
         fragment->setScale(0.7f);

@@ -43,6 +43,8 @@ public:
     bool hasGained() const { return m_bGained; }
     int getGoodsIndex() const { return m_nGoodsIndex; }
     int getFragmentIndex() const { return m_nFragmentIndex; }
+    // The latest draw gave a fragment (otherwise gold).
+    bool isDrawWon() const { return m_bDrawWon; }
 
 protected:
     UIUnknownGoodsTesting() = default;
@@ -64,5 +66,6 @@ private:
     // A card is being appraised: from the press until the next card is up.
     bool m_bIdentifying = false;
     bool m_bLeft = false;
+    bool m_bDrawWon = false;
     int m_nGoldGain = 0;
 };
