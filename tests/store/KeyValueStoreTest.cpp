@@ -176,6 +176,53 @@ TEST_F(StoreTest, WriteSurvivesAKilledProcess) {
     EXPECT_EQ(store().getStringForKey("note"), "unflushed");
 }
 
+// Writes of a batch land together: a copy killed inside one keeps none of them, one killed
+// after it keeps all, and a flush asked for inside waits for the end.
+TEST_F(StoreTest, BatchLandsWholeOrNotAtAll) {
+    for (bool finish : {false, true}) {
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            KeyValueStore& s = KeyValueStore::shared();
+            if (!s.open(dir_)) _exit(2);
+            s.setIntegerForKey("gold", 100);
+            s.beginBatch();
+            s.setIntegerForKey("gold", 40);
+            s.beginBatch();
+            s.setIntegerForKey("held", 60);
+            s.endBatch();
+            s.flush();
+            if (finish) s.endBatch();
+            char c = 'k';
+            if (write(ready[1], &c, 1) != 1) _exit(3);
+            for (;;) pause();
+        }
+        close(ready[1]);
+        char c = 0;
+        ASSERT_EQ(read(ready[0], &c, 1), 1) << "child failed before writing";
+        close(ready[0]);
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        ASSERT_TRUE(store().open(dir_));
+        EXPECT_EQ(store().getIntegerForKey("gold"), finish ? 40 : 100) << (finish ? "after" : "inside");
+        EXPECT_EQ(store().getIntegerForKey("held", -1), finish ? 60 : -1);
+        store().close();
+    }
+    // In memory a batch reads back at once, and an unmatched end changes nothing.
+    store().beginBatch();
+    store().setIntegerForKey("gold", 7);
+    EXPECT_EQ(store().getIntegerForKey("gold"), 7);
+    store().endBatch();
+    store().endBatch();
+    EXPECT_EQ(store().getIntegerForKey("gold"), 7);
+}
+
 TEST_F(StoreTest, SecondRunningCopyIsRefused) {
     int ready[2], done[2];
     ASSERT_EQ(pipe(ready), 0);

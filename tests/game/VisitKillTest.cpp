@@ -1,0 +1,151 @@
+// A visit killed (SIGKILL) at the moments money or progress changes, then started again on the
+// same save folder: gold, lightning, stars, records and unlocks must agree with what the
+// screens had shown as done, with nothing paid twice and nothing created.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "UIGradeEvaluate.h"
+#include "UIUnknownGoodsTesting.h"
+#include "VisitFixture.h"
+
+namespace {
+
+class VisitKillTest : public VisitFixture {
+protected:
+    void SetUp() override {
+        VisitFixture::SetUp();
+        char tmpl[] = "/tmp/cairnfolds-kill-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        VisitFixture::TearDown();
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    // The game started on the save folder, as the program does.
+    void startOnSaveFolder() {
+        purgeGame();
+        engine::KeyValueStore::purgeShared();
+        ASSERT_TRUE(store().open(dir_));
+        loadAndShowMainMenu();
+    }
+    // Runs the steps in a copy of this process started on the save folder, which is killed
+    // with SIGKILL right after them; true when the copy got there and died so.
+    bool killedAfter(const std::function<void()>& steps) {
+        int ready[2];
+        if (pipe(ready) != 0) return false;
+        store().close();
+        const pid_t child = fork();
+        if (child == 0) {
+            close(ready[0]);
+            startOnSaveFolder();
+            steps();
+            char c = 'k';
+            if (write(ready[1], &c, 1) != 1) _exit(3);
+            raise(SIGKILL);
+            _exit(4);
+        }
+        close(ready[1]);
+        char c = 0;
+        const bool reached = read(ready[0], &c, 1) == 1;
+        close(ready[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    }
+
+    std::string dir_;
+};
+
+TEST_F(VisitKillTest, KilledAfterChoosingSkillsTheHeldGoldComesBack) {
+    startOnSaveFolder();
+    GameData::shared()->setTotalGold(5000);
+    GameData::shared()->setTotalLightning(9);
+    ASSERT_TRUE(killedAfter([this] {
+        enterPlace(0);
+        chooseLayer(0);
+        tapSkill(0);
+        tapSkill(1);
+        if (gold() != 4700) _exit(5);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000);
+    EXPECT_EQ(lightning(), 9);
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000) << "given back once only";
+}
+
+TEST_F(VisitKillTest, KilledAfterAnUnlockWhileSkillsAreHeldKeepsTheUnlockPaidOnce) {
+    startOnSaveFolder();
+    GameData::shared()->setTotalGold(5000);
+    ASSERT_TRUE(killedAfter([this] {
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(0);
+        tapSkill(0);
+        skills->createUnlockSkillLayer(skills->getSkillButton(2), 1);
+        skills->onPositivePressed(nullptr);
+        if (gold() != 5000 - 150 - 1500) _exit(5);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000 - 1500) << "the skill's hold comes back, the unlock stays paid";
+    EXPECT_EQ(store().getIntegerForKey("unlockSkill2"), -1);
+}
+
+TEST_F(VisitKillTest, KilledAfterTheGradePayoutKeepsThePayoutAndTheRoundsProgress) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(1000);
+    data->setTotalLightning(4);
+    ASSERT_TRUE(killedAfter([this] {
+        GameData* d = GameData::shared();
+        UIGaming* camp = enterPlace(1);
+        d->setCurLayer(3);
+        // What the round's end recorded before the results: stars, record, the next layer.
+        d->setLayerData(1, 3, 0, 2);
+        d->setLayerData(1, 3, 1, 41);
+        d->setLayerData(1, 4, 0, 0);
+        d->saveData();
+        prepareRound(1500, 20, 2, 1);
+        camp->showGradeEvaluateLayer();
+        UIGradeEvaluate* g = findFirst<UIGradeEvaluate>();
+        for (int i = 0; g && i < 600 && !g->isPaidOut(); ++i) advanceFrames(1);
+        if (!g || !g->isPaidOut()) _exit(5);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1000 + 20 + 3);
+    EXPECT_EQ(lightning(), 4 + 5);
+    data = GameData::shared();
+    EXPECT_EQ(data->getLevelObtainStar(1, 3), 2);
+    EXPECT_EQ(data->getLevelMaxDigDepth(1, 3), 41);
+    EXPECT_TRUE(data->isLevelUnlocked(1, 4));
+}
+
+TEST_F(VisitKillTest, KilledAfterAnAppraisalKeepsTheFeeWithItsPrize) {
+    startOnSaveFolder();
+    GameData::shared()->setTotalGold(1000);
+    ASSERT_TRUE(killedAfter([this] {
+        UIGaming* camp = enterPlace(2);
+        GameData::shared()->setCurLayer(0);
+        prepareRound(0, 0, 0, 3);
+        prepareFinds({99});
+        camp->showUnknownGoodsTestingLayer();
+        advanceSeconds(1.1f);
+        auto* screen = findFirst<UIUnknownGoodsTesting>();
+        if (!screen) _exit(5);
+        tapNode(screen->getIdentifyBtn());
+    }));
+    startOnSaveFolder();
+    int fragments = 0;
+    for (int type = 6; type < 9; ++type) fragments += GameData::shared()->getTreasureGoods(type)->getFragmentsNum();
+    EXPECT_EQ(gold(), 700);
+    EXPECT_EQ(fragments, 1) << "the fee bought its fragment";
+}
+
+}  // namespace
