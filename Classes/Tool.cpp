@@ -53,6 +53,14 @@ engine::Sprite* Tool::createSprite(const std::string& frame) {
     return sprite ? sprite : engine::Sprite::create();
 }
 
+engine::Sprite* Tool::createScreenPanel(float width, float height) {
+    engine::Sprite* panel = createSprite("bg_xuanguan.png");
+    panel->setScaleX(1.2f);
+    panel->setScaleY(0.93f);
+    panel->setPosition(width / 2, height / 2);
+    return panel;
+}
+
 engine::DigitLabel* Tool::createDigitLabel(const std::string& text, const std::string& file, int glyphWidth,
                                            int glyphHeight, char first) {
     engine::DigitLabel* label =

@@ -21,6 +21,9 @@ public:
     // A sprite of the named frame; an empty sprite when the frame is not loaded, so that a
     // missing picture leaves a gap rather than a hole in the layout code.
     static engine::Sprite* createSprite(const std::string& frame);
+    // The framed board that the choice and result screens of the game scene stand on, centred
+    // on a screen of the given size.
+    static engine::Sprite* createScreenPanel(float width, float height);
     // A digit-atlas label from an image file (glyph size, first character), anchored at its
     // centre; nullptr (and a log line) when the picture cannot be loaded.
     static engine::DigitLabel* createDigitLabel(const std::string& text, const std::string& file, int glyphWidth,

@@ -48,11 +48,7 @@ bool UIGradeEvaluate::init() {
     const float w = m_winSize.width, h = m_winSize.height;
     GameData* data = GameData::shared();
 
-    Sprite* panel = Tool::createSprite("bg_xuanguan.png");
-    panel->setScaleX(1.2f);
-    panel->setScaleY(0.93f);
-    panel->setPosition(w / 2, h / 2);
-    addChild(panel, 0);
+    addChild(Tool::createScreenPanel(w, h), 0);
     Sprite* board = Tool::createSprite("bgM_jiesuan.png");
     board->setPosition(w / 2, h - 453);
     addChild(board, 0);

@@ -104,11 +104,7 @@ bool UISkillChoice::init() {
     m_winSize = Director::shared()->getWinSize();
     const float w = m_winSize.width, h = m_winSize.height;
 
-    Sprite* panel = Tool::createSprite("bg_xuanguan.png");
-    panel->setScaleX(1.2f);
-    panel->setScaleY(0.93f);
-    panel->setPosition(w / 2, h / 2);
-    addChild(panel, 1);
+    addChild(Tool::createScreenPanel(w, h), 1);
     Sprite* board = Tool::createSprite("bgM_jiesuan.png");
     board->setScaleY(0.5f);
     board->setPosition(w / 2, 523);

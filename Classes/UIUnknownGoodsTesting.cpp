@@ -52,11 +52,7 @@ bool UIUnknownGoodsTesting::init() {
     m_winSize = Director::shared()->getWinSize();
     const float w = m_winSize.width, h = m_winSize.height;
 
-    Sprite* background = Tool::createSprite("bg_xuanguan.png");
-    background->setScaleX(1.2f);
-    background->setScaleY(0.93f);
-    background->setPosition(w / 2, h / 2);
-    addChild(background);
+    addChild(Tool::createScreenPanel(w, h));
     Sprite* panel = Tool::createSprite("bgM_jiesuan.png");
     panel->setScaleY(0.8f);
     panel->setPosition(w / 2, h - 313);

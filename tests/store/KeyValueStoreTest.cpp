@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,29 +148,37 @@ TEST_F(StoreTest, MemoryValuesSurviveAFailedOpen) {
     EXPECT_EQ(store().getIntegerForKey("k"), 5);
 }
 
-// A child writes without flushing and dies by SIGKILL; the write must be on disk.
-TEST_F(StoreTest, WriteSurvivesAKilledProcess) {
+// A copy of this process opens the store, writes, says so and is killed by SIGKILL; true
+// when it got that far.
+bool writeThenKilled(const std::string& dir, const std::function<void(KeyValueStore&)>& writes) {
     int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
+    if (pipe(ready) != 0) return false;
     pid_t child = fork();
-    ASSERT_GE(child, 0);
+    if (child < 0) return false;
     if (child == 0) {
         close(ready[0]);
-        if (!KeyValueStore::shared().open(dir_)) _exit(2);
-        KeyValueStore::shared().setIntegerForKey("TotalGold", 1234);
-        KeyValueStore::shared().setStringForKey("note", "unflushed");
+        if (!KeyValueStore::shared().open(dir)) _exit(2);
+        writes(KeyValueStore::shared());
         char c = 'k';
         if (write(ready[1], &c, 1) != 1) _exit(3);
         for (;;) pause();
     }
     close(ready[1]);
     char c = 0;
-    ASSERT_EQ(read(ready[0], &c, 1), 1) << "child failed before writing";
+    const bool wrote = read(ready[0], &c, 1) == 1;
     close(ready[0]);
     kill(child, SIGKILL);
     int status = 0;
     waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    return wrote && WIFSIGNALED(status);
+}
+
+// A child writes without flushing and dies by SIGKILL; the write must be on disk.
+TEST_F(StoreTest, WriteSurvivesAKilledProcess) {
+    ASSERT_TRUE(writeThenKilled(dir_, [](KeyValueStore& s) {
+        s.setIntegerForKey("TotalGold", 1234);
+        s.setStringForKey("note", "unflushed");
+    })) << "child failed before writing";
 
     ASSERT_TRUE(store().open(dir_)) << "the dead copy's lock must not outlive it";
     EXPECT_EQ(store().getIntegerForKey("TotalGold"), 1234);
@@ -180,14 +189,7 @@ TEST_F(StoreTest, WriteSurvivesAKilledProcess) {
 // after it keeps all, and a flush asked for inside waits for the end.
 TEST_F(StoreTest, BatchLandsWholeOrNotAtAll) {
     for (bool finish : {false, true}) {
-        int ready[2];
-        ASSERT_EQ(pipe(ready), 0);
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(ready[0]);
-            KeyValueStore& s = KeyValueStore::shared();
-            if (!s.open(dir_)) _exit(2);
+        ASSERT_TRUE(writeThenKilled(dir_, [finish](KeyValueStore& s) {
             s.setIntegerForKey("gold", 100);
             s.beginBatch();
             s.setIntegerForKey("gold", 40);
@@ -196,19 +198,7 @@ TEST_F(StoreTest, BatchLandsWholeOrNotAtAll) {
             s.endBatch();
             s.flush();
             if (finish) s.endBatch();
-            char c = 'k';
-            if (write(ready[1], &c, 1) != 1) _exit(3);
-            for (;;) pause();
-        }
-        close(ready[1]);
-        char c = 0;
-        ASSERT_EQ(read(ready[0], &c, 1), 1) << "child failed before writing";
-        close(ready[0]);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        ASSERT_TRUE(WIFSIGNALED(status));
-
+        }));
         ASSERT_TRUE(store().open(dir_));
         EXPECT_EQ(store().getIntegerForKey("gold"), finish ? 40 : 100) << (finish ? "after" : "inside");
         EXPECT_EQ(store().getIntegerForKey("held", -1), finish ? 60 : -1);
