@@ -177,10 +177,12 @@ TEST_F(CampAndChoiceTest, UnlockingPaysOnceAndIsSaved) {
     auto* dialog = findFirst<Dialog>(skills);
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(dialog->getBtnPositive()->getEnable());
-    // Confirming twice before the dialog has gone, as a quick double tap can.
+    // Confirming twice before the dialog has gone, as a quick double tap can, and the
+    // confirmation arriving once more afterwards.
     dialog->onPositiveBtnPressed(dialog->getBtnPositive());
     dialog->onPositiveBtnPressed(dialog->getBtnPositive());
     advanceSeconds(0.2f);
+    skills->onPositivePressed(nullptr);
     EXPECT_EQ(gold(), before - 1500);
     EXPECT_TRUE(skills->isSkillUnlocked(2));
     EXPECT_EQ(store().getRaw("unlockSkill2"), "-1");

@@ -120,6 +120,8 @@ TEST_F(RoundEndTest, GradeDrainsTheScoreAndPaysGoldAndLightningOnce) {
     const Case cases[] = {
         {1, 4, 1000, 7, 2, 3, 33, 10, 9, 2},  // 30 ticks of 33 end at 10; 2 gold from the score
         {1, 4, 12, 0, 0, 3, 1, 0, 0, 0},      // 12 ticks of 1 pay no score gold
+        {1, 4, 29, 0, 1, 3, 1, 0, 0, 1},      // below 30 a tick takes 1
+        {1, 4, 31, 0, 1, 3, 1, 1, 0, 1},      // from 30 on there are 30 ticks
         {2, 0, 600, 5, 1, 1, 20, 0, 6, 5},    // dug through: 5 lightning whatever the stars
         {0, 0, 600, 5, 3, 1, 20, 0, 6, 0},    // the first layer pays no lightning
     };
