@@ -6,6 +6,7 @@
 #include "Tool.h"
 #include "UIBackpack.h"
 #include "UIFailed.h"
+#include "UIGaming2.h"
 #include "UIGradeEvaluate.h"
 #include "UILevelChoice.h"
 #include "UILevelChoice_Depth.h"
@@ -16,10 +17,13 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
+#include "engine/base/Dictionary.h"
 #include "engine/base/FailedCheck.h"
+#include "engine/base/Integer.h"
 #include "engine/base/Log.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TileMap.h"
 #include "extension/advance/SpriteButton.h"
 
 using namespace engine;
@@ -220,7 +224,11 @@ void UIGaming::showUIBackpackLayer(int index, bool complete) {
 
 void UIGaming::createUIGaming2() {
     if (m_pPlayfield) return;
-    log("UIGaming: the playfield is not part of this build yet; no round is made");
+    UIGaming2* playfield = UIGaming2::create();
+    if (!playfield) return;
+    playfield->setPosition(0, -m_size.height);
+    addChild(playfield, 1);
+    m_pPlayfield = playfield;
 }
 
 void UIGaming::showUIGaming2() {
@@ -234,11 +242,25 @@ void UIGaming::showUIGaming2() {
 }
 
 void UIGaming::onStartPressed(Ref*) {
+    if (!m_pPlayfield) return;
+    if (m_pSkillLayer) {
+        Array* types = m_pPlayfield->getSelSkillType();
+        for (std::size_t i = 0; types && i < m_pSkillLayer->getChoiceSkill()->count(); ++i) {
+            auto* entry = m_pSkillLayer->getChoiceSkill()->at<Dictionary>(i);
+            if (entry) types->addObject(Integer::create(entry->valueForKey("skill_index").asInt()));
+        }
+    }
+    m_pPlayfield->initSelSkill();
     runAction(Sequence::create({MoveTo::create(1.0f, Vec2(0, m_size.height)),
                                 CallBackAction::create(this, &UIGaming::onStartFinished)}));
 }
 
 void UIGaming::onStartFinished() {
+    if (m_pPlayfield && m_pPlayfield->getTileMap()) {
+        m_pPlayfield->getTileMap()->runAction(Sequence::create(
+            {MoveTo::create(1.0f, Vec2(0, m_size.height + 60 * m_pPlayfield->getMapLayerUpRow())),
+             CallBackAction::create(m_pPlayfield, &UIGaming2::onMapMoveFinished)}));
+    }
     if (m_pSkillLayer) {
         m_pSkillLayer->removeFromParentAndCleanup(true);
         m_pSkillLayer = nullptr;
@@ -260,10 +282,9 @@ void UIGaming::onMoveUpfinished() {
 }
 
 void UIGaming::addTimeForRunningGame(int seconds) {
-    if (!m_pPlayfield) {
-        log("UIGaming: no playfield to add %d seconds to", seconds);
-        return;
-    }
+    if (!m_pPlayfield) return;
+    m_pPlayfield->createClock(seconds);
+    m_pPlayfield->setIsUpdateTime(true);
     GameData::shared()->setPassStatus(5);
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 class Sprite;
 }
 class SpriteButton;
+class UIGaming2;
 class UISkillChoice;
 
 class UIGaming : public engine::Layer {
@@ -22,9 +23,6 @@ public:
     static constexpr int kGoodsCount = 4;
     // Where the back button hides while an after-round screen is shown.
     static constexpr float kBackBtnX = 70, kBackBtnY = 50;
-    // The round's playfield is built by a later piece of the game; until then a press on start
-    // says so and leaves the player on the skill choice with nothing taken.
-    static constexpr bool kPlayfieldBuilt = false;
 
     static UIGaming* create();
 
@@ -44,6 +42,8 @@ public:
     void showUIBackpackLayer();
     void showUIBackpackLayer(int index, bool complete);
 
+    // Makes the round's playfield below the camp unless there is one; nothing (and a log line)
+    // when the level cannot be played.
     void createUIGaming2();
     void showUIGaming2();
     void onStartPressed(engine::Ref* sender);
@@ -61,7 +61,7 @@ public:
     SpriteButton* getBackBtn() const { return m_pBackBtn; }
     UISkillChoice* getSkillLayer() const { return m_pSkillLayer.get(); }
     bool isSkillLayerShowing() const { return m_bSkillLayerShowing; }
-    engine::Node* getPlayfield() const { return m_pPlayfield; }
+    UIGaming2* getPlayfield() const { return m_pPlayfield; }
 
     void onBackPressed(engine::Ref* sender);
     void onGoodsPressed(engine::Ref* sender);
@@ -80,7 +80,7 @@ private:
     engine::RefPtr<engine::Array> m_goods;
     engine::Sprite* m_pBackground = nullptr;
     SpriteButton* m_pBackBtn = nullptr;
-    engine::Node* m_pPlayfield = nullptr;
+    UIGaming2* m_pPlayfield = nullptr;
     engine::RefPtr<UISkillChoice> m_pSkillLayer;
     engine::Size m_size;
     bool m_bSkillLayerShowing = false;

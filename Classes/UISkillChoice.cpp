@@ -417,8 +417,12 @@ void UISkillChoice::onStartPressed(Ref*) {
     }
     auto* container = dynamic_cast<UIGaming*>(getParent());
     if (!container) return;
-    if (!UIGaming::kPlayfieldBuilt) {
-        log("skill choice: the round's playfield is not part of this build yet; nothing is taken");
+    // The playfield is made before anything is paid: a level that cannot be played takes
+    // nothing and leaves the player here, with the way back open.
+    container->createUIGaming2();
+    if (!container->getPlayfield()) {
+        log("skill choice: the round of place %d layer %d cannot be made; nothing is taken", data->getCurPlace() + 1,
+            data->getCurLayer() + 1);
         return;
     }
     TeachingTool::shared()->setOpenModelOfTeaching(data->getCurPlace() == 0 && data->getCurLayer() == 0);

@@ -98,8 +98,7 @@ TEST_F(CampAndChoiceTest, SlotsFillInOrderAndAFreedSlotIsTakenFirst) {
     GameData* data = GameData::shared();
     // Layer 1 of place 0 with every colour, and every skill open.
     for (int k = 2; k < 5; ++k) store().setIntegerForKey("unlockSkill" + std::to_string(k), -1);
-    for (const char* colour : {"red", "green", "blue", "yellow", "purple"})
-        data->getLevelDictionary()->getValueMap()["BigLevel1"].asValueMap()["SmallLevel2"].asValueMap()[colour] = true;
+    allColours(0, 1);
     data->setLayerData(0, 1, 0, 0);
     enterPlace(0);
     UISkillChoice* skills = chooseLayer(1);
@@ -287,20 +286,82 @@ TEST_F(CampAndChoiceTest, GoldHeldForSkillsComesBackAfterARestartBeforeTheRound)
     EXPECT_EQ(gold(), before) << "given back once";
 }
 
-TEST_F(CampAndChoiceTest, StartWithoutThePlayfieldSaysSoAndTakesNothing) {
+TEST_F(CampAndChoiceTest, StartOnALevelThatCannotBeMadeTakesNothingAndKeepsTheWayBack) {
     GameData* data = GameData::shared();
-    data->setLayerData(0, 1, 0, 0);
-    enterPlace(0);
+    data->setUnlockMaxPlace(1);
+    data->setLayerData(1, 1, 0, 0);  // place 2, layer 2 has no map here
+    enterPlace(1);
     UISkillChoice* skills = chooseLayer(1);
+    ASSERT_NE(skills, nullptr);
+    const int goldBefore = gold();
     tapSkill(0);
     const int goldHeld = gold(), bolts = lightning();
     tapNode(skills->getStartBtn());
     advanceSeconds(3);
-    EXPECT_TRUE(loggedContaining("playfield is not part of this build"));
+    EXPECT_TRUE(loggedContaining("cannot be made; nothing is taken"));
     EXPECT_EQ(lightning(), bolts);
     EXPECT_EQ(gold(), goldHeld);
     EXPECT_EQ(skillChoice(), skills);
-    EXPECT_TRUE(gaming()->getBackBtn()->getEnable()) << "the way back stays open";
+    EXPECT_EQ(gaming()->getPositionY(), 0) << "still in the camp";
+    ASSERT_TRUE(gaming()->getBackBtn()->getEnable()) << "the way back stays open";
+    tapNode(gaming()->getBackBtn());
+    advanceSeconds(0.4f);
+    EXPECT_EQ(gold(), goldBefore);
+}
+
+TEST_F(CampAndChoiceTest, StartPaysOnceAndRaisesTheSceneIntoTheRoundWithTheChosenSkills) {
+    GameData* data = GameData::shared();
+    data->setLayerData(0, 1, 0, 0);
+    allColours(0, 1);
+    data->setTotalLightning(12);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(1);
+    tapSkill(1);
+    tapSkill(0);
+    const int goldSpent = gold();
+    tapNode(skills->getStartBtn());
+    tapNode(skills->getStartBtn());  // a double tap
+    EXPECT_EQ(lightning(), 7);
+    EXPECT_EQ(store().getIntegerForKey("totalLightning"), 7) << "saved at once";
+    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1) << "the skills are paid for the round";
+    EXPECT_EQ(counterText(3), "7");
+    EXPECT_FALSE(skills->getStartBtn()->getEnable());
+    EXPECT_FALSE(gaming()->getBackBtn()->getEnable());
+    EXPECT_FALSE(gaming()->getTreasureGoodsBtn()->getEnable());
+    EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
+    EXPECT_EQ(store().getRaw(TeachingTool::kTeachingKey), "false");
+
+    // A skill pressed while the layer leaves is not taken out again.
+    advanceSeconds(0.9f);
+    tapNode(skills->getSkillButton(1));
+    EXPECT_EQ(gold(), goldSpent);
+
+    advanceSeconds(1.0f);  // the layer slides out; the playfield takes the skills
+    UIGaming2* field = gaming()->getPlayfield();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getPosition(), engine::Vec2(0, -800));
+    ASSERT_EQ(field->getSelSkillType()->count(), 2u);
+    EXPECT_EQ(field->getSelSkillType()->at<engine::Integer>(0)->getValue(), 1);
+    EXPECT_EQ(field->getSelSkillType()->at<engine::Integer>(1)->getValue(), 0);
+    EXPECT_EQ(skillChoice(), nullptr);
+    advanceSeconds(1.1f);
+    EXPECT_EQ(gaming()->getPosition(), engine::Vec2(0, 800)) << "the scene rose by one screen";
+    EXPECT_EQ(gaming()->getSkillLayer(), nullptr);
+    advanceSeconds(3);
+    EXPECT_GT(DiamondManager::shared()->getArrDiamonds()->count(), 0u) << "the round is under way";
+    EXPECT_EQ(gold(), goldSpent);
+    EXPECT_EQ(lightning(), 7);
+}
+
+TEST_F(CampAndChoiceTest, TheFirstLayerStartsFreeInTutorialMode) {
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(0);
+    const int bolts = lightning();
+    tapNode(skills->getStartBtn());
+    EXPECT_EQ(lightning(), bolts);
+    EXPECT_TRUE(TeachingTool::shared()->isOpenModelOfTeaching());
+    advanceSeconds(4);
+    EXPECT_NE(gaming()->getPlayfield(), nullptr);
 }
 
 }  // namespace

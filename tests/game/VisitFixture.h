@@ -1,11 +1,12 @@
-// VisitFixture: the game loaded into its main menu, with helpers that walk a visit to a place
-// through the real screens and prepare the values a round leaves in the game data.
+// VisitFixture: the game loaded into its main menu, with the fixture level maps of place 0 for
+// rounds, and helpers that walk a visit to a place through the real screens and prepare the
+// values a round leaves in the game data.
 #pragma once
 
 #include <algorithm>
 #include <string>
 
-#include "GameFixture.h"
+#include "PlayfieldFixture.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
 #include "UILevelChoice_Depth.h"
@@ -14,12 +15,8 @@
 #include "engine/scene/DigitLabel.h"
 #include "extension/advance/SpriteButton.h"
 
-class VisitFixture : public GameFixture {
+class VisitFixture : public PlayfieldFixture {
 protected:
-    void SetUp() override {
-        GameFixture::SetUp();
-        loadAndShowMainMenu();
-    }
 
     // The game scene of a place as the level choice makes it, once its slide-in is over.
     UIGaming* enterPlace(int place) {
@@ -67,6 +64,12 @@ protected:
         }));
     }
 
+    // The level of place/layer with gems of every colour.
+    static void allColours(int place, int layer) {
+        auto& levels = GameData::shared()->getLevelDictionary()->getValueMap();
+        auto& level = levels["BigLevel" + std::to_string(place + 1)].asValueMap()["SmallLevel" + std::to_string(layer + 1)].asValueMap();
+        for (const char* colour : {"red", "green", "blue", "yellow", "purple"}) level[colour] = true;
+    }
     static void completeGoods(int type) {
         TreasureGoods* goods = GameData::shared()->getTreasureGoods(type);
         for (int f = 0; f < goods->getMaxFragmentsNum(); ++f) goods->addFragment(f);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 
+#include "UIGaming2.h"
 #include "UIGradeEvaluate.h"
 #include "UIUnknownGoodsTesting.h"
 #include "VisitFixture.h"
@@ -96,6 +97,39 @@ TEST_F(VisitKillTest, KilledAfterAnUnlockWhileSkillsAreHeldKeepsTheUnlockPaidOnc
     startOnSaveFolder();
     EXPECT_EQ(gold(), 5000 - 1500) << "the skill's hold comes back, the unlock stays paid";
     EXPECT_EQ(store().getIntegerForKey("unlockSkill2"), -1);
+}
+
+TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(5000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 1);
+    data->setLayerData(0, 1, 1, 12);
+    data->setLayerData(0, 2, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        allColours(0, 1);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        tapSkill(0);
+        tapNode(skills->getStartBtn());
+        advanceSeconds(6);
+        UIGaming2* field = gaming()->getPlayfield();
+        if (!field || gaming()->getPositionY() != 800) _exit(5);
+        for (int c = 0; c < 8; ++c) {
+            const engine::Vec2 p = field->screenPointOfCell(6, c);
+            tap(p.x, p.y);
+            advanceSeconds(0.5f);
+        }
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000 - 150) << "the skill went into the round";
+    EXPECT_EQ(lightning(), 9 - 5);
+    data = GameData::shared();
+    EXPECT_EQ(data->getLevelObtainStar(0, 1), 1);
+    EXPECT_EQ(data->getLevelMaxDigDepth(0, 1), 12);
+    EXPECT_TRUE(data->isLevelUnlocked(0, 2));
+    EXPECT_FALSE(data->isLevelUnlocked(0, 3));
 }
 
 TEST_F(VisitKillTest, KilledAfterTheGradePayoutKeepsThePayoutAndTheRoundsProgress) {

@@ -7,6 +7,7 @@
 #include "UIBackpack.h"
 #include "UIGradeEvaluate.h"
 #include "UILevelChoice.h"
+#include "UIGaming2.h"
 #include "UIMainMenu.h"
 #include "UITimeIsUpLayer.h"
 #include "UIUnknownGoodsTesting.h"
@@ -25,7 +26,7 @@ protected:
     }
 };
 
-TEST_F(WholeVisitTest, FromTheMainMenuToTheSkillChoiceAndBackByTaps) {
+TEST_F(WholeVisitTest, FromTheMainMenuIntoThePlaceAndOutAgainByTaps) {
     ASSERT_NE(findFirst<UIMainMenu>(), nullptr);
     const int gold0 = gold(), bolts0 = lightning();
     advanceSeconds(3);  // the title builds up before the start button shows
@@ -44,10 +45,6 @@ TEST_F(WholeVisitTest, FromTheMainMenuToTheSkillChoiceAndBackByTaps) {
     advanceSeconds(0.3f);
     EXPECT_EQ(gold(), gold0 - 150);
     shot("skills");
-    tap(240, 217);  // start
-    advanceSeconds(3);
-    EXPECT_EQ(lightning(), bolts0) << "no round without the playfield: nothing taken";
-
     tap(70, 50);  // back: the skill's price comes back
     advanceSeconds(0.4f);
     EXPECT_EQ(gold(), gold0);
@@ -67,6 +64,59 @@ TEST_F(WholeVisitTest, FromTheMainMenuToTheSkillChoiceAndBackByTaps) {
     EXPECT_NE(findFirst<UIMainMenu>(), nullptr);
     EXPECT_EQ(gold(), gold0);
     EXPECT_EQ(lightning(), bolts0);
+}
+
+TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
+    GameData* data = GameData::shared();
+    data->setLayerData(0, 1, 0, 0);  // a save that has opened layer 2
+    allColours(0, 1);
+    const int gold0 = gold(), bolts0 = lightning();
+    advanceSeconds(3);
+    tap(240, 400);  // start
+    advanceSeconds(0.7f);
+    tap(240, 400);  // the first place
+    advanceSeconds(1.0f);
+    tap(176, 604);  // layer 2
+    advanceSeconds(0.4f);
+    ASSERT_NE(skillChoice(), nullptr);
+    EXPECT_EQ(data->getCurLayer(), 1);
+    tap(90, 528);  // skill 0 into slot 1
+    advanceSeconds(0.3f);
+    tap(240, 217);  // start: 5 lightning
+    advanceSeconds(5);
+    UIGaming2* field = gaming()->getPlayfield();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(gaming()->getPositionY(), 800);
+    EXPECT_EQ(lightning(), bolts0 - 5);
+    shot("round");
+    for (int c = 0; c < 8; ++c) {
+        const engine::Vec2 p = field->screenPointOfCell(6, c);
+        tap(p.x, p.y);
+        advanceSeconds(1.5f);
+    }
+    // The round's end (its clock and results) is the playfield's; here the layer is dug through
+    // and it hands over as it will.
+    data->setDigTimeStarNum(1);
+    data->setPassStatus(1);
+    const int score = data->getTotalScore(), dug = data->getTotalDigGold();
+    gaming()->showGamePassLayer();
+    advanceSeconds(3.2f);
+    EXPECT_EQ(gaming()->getPositionY(), 0) << "the scene sank back to the camp";
+    EXPECT_EQ(gaming()->getPlayfield(), nullptr);
+    ASSERT_NE(findFirst<UIGradeEvaluate>(), nullptr);
+    advanceSeconds(6);
+    shot("grade_after_round");
+    EXPECT_EQ(gold(), gold0 - 150 + dug + score / 500);
+    EXPECT_EQ(lightning(), bolts0 - 5 + 5);
+    tap(70, 50);  // the grade's back
+    advanceSeconds(0.4f);
+    ASSERT_NE(depthChoice(), nullptr);
+    tap(70, 50);
+    advanceSeconds(0.7f);
+    ASSERT_NE(findFirst<UILevelChoice>(), nullptr);
+    tap(70, 50);
+    advanceSeconds(0.7f);
+    EXPECT_NE(findFirst<UIMainMenu>(), nullptr);
 }
 
 TEST_F(WholeVisitTest, ScreensAfterARoundAreDrawn) {
