@@ -189,6 +189,9 @@ public final class JavaHostTest {
         List<String> cmd = new ArrayList<>();
         cmd.add(Path.of(System.getProperty("java.home"), "bin", "java").toString());
         cmd.add("-Xcheck:jni");
+        // The suite runs many tests at once: one collector thread and the quick compiler only.
+        cmd.add("-XX:+UseSerialGC");
+        cmd.add("-XX:TieredStopAtLevel=1");
         cmd.add("-Dcairnfolds.library=" + System.getProperty("cairnfolds.library"));
         cmd.add("-Dcairnfolds.assets=" + System.getProperty("cairnfolds.assets"));
         cmd.add("-Dcairnfolds.saves=" + saves);
