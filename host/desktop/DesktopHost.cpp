@@ -86,13 +86,22 @@ bool DesktopHost::setUp() {
 
     std::string saveDir = options_.saveDir;
     if (saveDir.empty()) saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-    std::string error;
-    if (saveDir.empty())
-        engine::log("cairnfolds: no save folder (HOME is not set); progress is kept in memory this run");
-    else if (!engine::KeyValueStore::shared().open(saveDir, &error))
-        engine::log("cairnfolds: %s; progress is kept in memory this run", error.c_str());
+    // The store logs its own failures; a windowed player also gets them in a box.
+    std::string saveNotice;
+    engine::KeyValueStore& store = engine::KeyValueStore::shared();
+    if (saveDir.empty()) {
+        saveNotice = "cairnfolds: no save folder (HOME is not set); nothing played this run will be saved";
+        engine::log("%s", saveNotice.c_str());
+    } else if (!store.open(saveDir, &saveNotice)) {
+        if (store.lastOpenFailure() == engine::KeyValueStore::OpenFailure::InUse) {
+            // Playing on beside the other copy would lose one of the two runs' progress.
+            if (!options_.headless) showMessage("Cairnfolds is already running", saveNotice);
+            return false;
+        }
+    }
 
     if (!openTarget()) return false;
+    if (!saveNotice.empty()) showMessage("Progress cannot be saved this time", saveNotice);
     engine::Renderer::setCurrent(renderer_.get());
     registerHostMethods();
 
@@ -153,6 +162,12 @@ bool DesktopHost::openTarget() {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
     });
     return true;
+}
+
+void DesktopHost::showMessage(const std::string& title, const std::string& text) const {
+    if (options_.headless) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_) != 0)
+        engine::log("cairnfolds: cannot show a message box: %s", SDL_GetError());
 }
 
 void DesktopHost::registerHostMethods() {

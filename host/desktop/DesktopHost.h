@@ -45,6 +45,8 @@ private:
     bool pixelsWanted(double now, bool lastFrame) const;
     void finishFrame();
     void askExitQuestion();
+    // A message box in a windowed run (the text is already logged); nothing when headless.
+    void showMessage(const std::string& title, const std::string& text) const;
     void close();
 
     // Input in design points; one pointer at a time, like a phone with one finger.

@@ -226,6 +226,36 @@ TEST_F(ProgramTest, UnusableSaveFolderLeavesTheGameRunningInMemory) {
     EXPECT_NE(r.output.find("kept in memory"), std::string::npos) << r.output;
 }
 
+TEST_F(ProgramTest, ReadOnlySaveIsPlayedFromAndThePlayerIsTold) {
+    // The music switch turned off on the main menu (button at 140, 50): a fresh game shows it on.
+    writeScript("at 4 tap 140 50\nat 4.5 quit\n");
+    ASSERT_EQ(run("--headless --script input.txt").status, 0);
+    const fs::path db = dir / "save" / "cairnfolds.db";
+    fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    fs::permissions(dir, fs::perms::all);
+    const std::string before = readFile(db);
+    // Root writes through file modes; the second run is an ordinary user's.
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    RunResult r = run("--headless --run-for 3 --dump-scene menu.json", "", asUser);
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(r.output.find("cannot be written"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("nothing played this run will be saved"), std::string::npos) << r.output;
+    EXPECT_NE(readFile(dir / "menu.json").find("icon_yinxiao_gaun.png"), std::string::npos)
+        << "the saved switch was not read\n" << r.output;
+    EXPECT_TRUE(readFile(db) == before) << "the read-only save was written";
+}
+
+TEST_F(ProgramTest, SecondCopyOnTheSameSaveFolderRefusesToStart) {
+    ASSERT_EQ(run("--headless --run-for 0.5").status, 0);
+    const fs::path db = dir / "save" / "cairnfolds.db";
+    const std::string before = readFile(db);
+    // flock holds the save folder's lock as the first copy does, while ours starts.
+    RunResult r = run("--headless --run-for 0.5", "", "flock -o '" + (dir / "save" / "cairnfolds.db.lock").string() + "'");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("already running on the save folder"), std::string::npos) << r.output;
+    EXPECT_TRUE(readFile(db) == before) << "the first copy's save was touched";
+}
+
 TEST_F(ProgramTest, HelpAndVersion) {
     RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);

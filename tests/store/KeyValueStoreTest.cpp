@@ -3,9 +3,12 @@
 #include <dirent.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -238,9 +241,12 @@ TEST_F(StoreTest, SecondRunningCopyIsRefused) {
     store().setIntegerForKey("mine", 9);
     std::string error;
     EXPECT_FALSE(store().open(dir_, &error));
-    EXPECT_NE(error.find("another running copy"), std::string::npos) << error;
+    EXPECT_NE(error.find("already running"), std::string::npos) << error;
     EXPECT_NE(error.find(dir_), std::string::npos) << error;
-    EXPECT_TRUE(logMentions("another running copy"));
+    EXPECT_EQ(store().lastOpenFailure(), KeyValueStore::OpenFailure::InUse);
+    EXPECT_EQ(std::count_if(logLines_.begin(), logLines_.end(),
+                            [](const std::string& l) { return l.find("already running") != std::string::npos; }),
+              1) << "said once";
     EXPECT_FALSE(store().isOpen());
     store().setIntegerForKey("owner", 2);  // must stay in memory, not reach the file
     EXPECT_EQ(store().getIntegerForKey("mine"), 9);
@@ -356,6 +362,68 @@ TEST_F(StoreTest, FlushFoldsTheLogIntoTheDatabaseFile) {
     EXPECT_EQ(sqlite3_column_int(s, 0), 10000);
     sqlite3_finalize(s);
     sqlite3_close(db);
+}
+
+// A save the game may read but not write: the values are played from and nothing reaches
+// the file. Each case runs in a child, unprivileged when the tests run as root (root writes
+// through file modes).
+struct UnwritableSave {
+    const char* name;
+    mode_t fileMode, dirMode;
+    bool fullDisk;
+};
+
+TEST_F(StoreTest, UnwritableSaveIsReadAndLeftUntouched) {
+    const UnwritableSave cases[] = {
+        {"read-only file", 0444, 0777, false},
+        {"read-only folder", 0666, 0555, false},
+        {"full disk", 0644, 0755, true},
+    };
+    for (const UnwritableSave& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::system(("rm -f '" + dir_ + "'/cairnfolds.db*").c_str());
+        ASSERT_TRUE(store().open(dir_));
+        store().setIntegerForKey("totalGold", 1234);
+        store().setStringForKey("goods_info0", "MCwxLDAs");
+        store().close();
+        const std::string before = readFile(dbPath());
+        ASSERT_EQ(chmod(dbPath().c_str(), c.fileMode), 0);
+        ASSERT_EQ(chmod((dir_ + "/cairnfolds.db.lock").c_str(), 0644), 0);
+        ASSERT_EQ(chmod(dir_.c_str(), c.dirMode), 0);
+
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (c.fullDisk) {
+                signal(SIGXFSZ, SIG_IGN);
+                rlimit none{0, 0};
+                setrlimit(RLIMIT_FSIZE, &none);
+            } else if (getuid() == 0 && setuid(65534) != 0) {
+                _exit(3);
+            }
+            std::string error;
+            if (store().open(dir_, &error)) _exit(4);
+            if (store().lastOpenFailure() != KeyValueStore::OpenFailure::ReadOnly) _exit(5);
+            if (error.find(dbPath()) == std::string::npos || error.find("will be saved") == std::string::npos)
+                _exit(6);
+            if (store().getIntegerForKey("totalGold") != 1234 || store().getRaw("goods_info0") != "MCwxLDAs") _exit(7);
+            store().setIntegerForKey("totalGold", 1);
+            if (store().getIntegerForKey("totalGold") != 1) _exit(8);
+            store().flush();
+            KeyValueStore::purgeShared();
+            _exit(0);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        chmod(dir_.c_str(), 0700);
+        chmod(dbPath().c_str(), 0644);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
+        EXPECT_TRUE(readFile(dbPath()) == before) << "the file is not written";
+        EXPECT_TRUE(setAsideFiles(dir_).empty()) << "nor set aside";
+        ASSERT_TRUE(store().open(dir_));
+        EXPECT_EQ(store().getIntegerForKey("totalGold"), 1234);
+        store().close();
+    }
 }
 
 }  // namespace

@@ -41,4 +41,6 @@ void removeLogSink(int id) { state().sinks.erase(id); }
 
 void setLogToStderr(bool on) { state().toStderr = on; }
 
+bool logGoesToStderr() { return state().toStderr; }
+
 }  // namespace engine

@@ -42,10 +42,11 @@ bool makeDirs(const std::string& dir) {
     return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Reports to the log and, whatever sinks the log has, to stderr too: a lost save must be seen.
+// Reports to the log and, whatever sinks the log has, to stderr too (once): a lost save must
+// be seen.
 void reportLoudly(const std::string& message) {
     engine::log("%s", message.c_str());
-    std::fprintf(stderr, "%s\n", message.c_str());
+    if (!engine::logGoesToStderr()) std::fprintf(stderr, "%s\n", message.c_str());
 }
 
 }  // namespace
@@ -60,6 +61,7 @@ struct KeyValueStore::Impl {
     int lockFd = -1;
     int batchDepth = 0;
     bool flushAfterBatch = false;
+    OpenFailure failure = OpenFailure::None;
 
     ~Impl() { closeDb(); releaseLock(); }
 
@@ -130,11 +132,78 @@ struct KeyValueStore::Impl {
             ok = exec(d, "PRAGMA journal_mode=WAL", why, damaged) && exec(d, "PRAGMA synchronous=NORMAL", why, damaged);
         }
         ok = ok && exec(d, "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT NOT NULL)", why, damaged);
+        // A file that opens but cannot take a write (a full disk, a read-only folder under a
+        // writable file) would lose every save of the run; one real write finds out now.
+        if (ok && onDisk) ok = probeWrite(d, why, damaged);
         if (!ok) {
             sqlite3_close_v2(d);
             return nullptr;
         }
         return d;
+    }
+
+    // Writes the header's user version back unchanged, which puts a page through the log.
+    static bool probeWrite(sqlite3* d, std::string* why, bool* damaged) {
+        sqlite3_stmt* s = nullptr;
+        int version = 0;
+        if (sqlite3_prepare_v2(d, "PRAGMA user_version", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            version = sqlite3_column_int(s, 0);
+        sqlite3_finalize(s);
+        const std::string sql = "PRAGMA user_version = " + std::to_string(version);
+        return exec(d, sql.c_str(), why, damaged);
+    }
+
+    // Opens a file that cannot be written, to read its values; in a read-only folder the log
+    // index cannot be made either, and nothing else can write there, so it is read as is.
+    static sqlite3* openReadOnly(const std::string& file, std::string* why) {
+        for (const char* mode : {"mode=ro", "immutable=1"}) {
+            sqlite3* d = nullptr;
+            const std::string uri = "file:" + uriPath(file) + "?" + mode;
+            if (sqlite3_open_v2(uri.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+                bool damaged = false;
+                std::string ignored;
+                if (quickCheck(d, &ignored, &damaged) && schemaMatches(d, &ignored, &damaged)) return d;
+                if (why && damaged) *why = ignored;
+            }
+            // Busy means another program is writing it right now: what is on disk may be
+            // half a change, so it is not read around the lock.
+            const int rc = d ? sqlite3_errcode(d) & 0xff : SQLITE_CANTOPEN;
+            sqlite3_close_v2(d);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) break;
+        }
+        return nullptr;
+    }
+
+    // A file name as a URI path: the characters with a meaning there are escaped.
+    static std::string uriPath(const std::string& file) {
+        std::string out;
+        for (unsigned char c : file) {
+            if (c == '%' || c == '?' || c == '#' || c < 0x20 || c >= 0x7f) {
+                char hex[4];
+                std::snprintf(hex, sizeof hex, "%%%02X", c);
+                out += hex;
+            } else {
+                out += char(c);
+            }
+        }
+        return out;
+    }
+
+    // Copies every row of `from` into the store (memory); false when the rows cannot be read.
+    bool copyRowsFrom(sqlite3* from) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(from, "SELECT key, value FROM kv", -1, &s, nullptr) != SQLITE_OK) return false;
+        int rc;
+        while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+            auto column = [&](int i) {
+                const void* bytes = sqlite3_column_blob(s, i);
+                return std::string(static_cast<const char*>(bytes ? bytes : ""),
+                                   static_cast<size_t>(sqlite3_column_bytes(s, i)));
+            };
+            writeRow(column(0), column(1));
+        }
+        sqlite3_finalize(s);
+        return rc == SQLITE_DONE;
     }
 
     static bool quickCheck(sqlite3* d, std::string* why, bool* damaged) {
@@ -298,9 +367,11 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
     std::string saveDir = saveDirIn;
     while (saveDir.size() > 1 && saveDir.back() == '/') saveDir.pop_back();
-    auto fail = [&](const std::string& message) {
-        engine::log("%s", message.c_str());
+    impl_->failure = OpenFailure::None;
+    auto fail = [&](const std::string& message, OpenFailure kind = OpenFailure::Unavailable) {
+        reportLoudly(message);
         if (error) *error = message;
+        impl_->failure = kind;
         impl_->releaseLock();
         if (!impl_->db) impl_->useMemory();
         return false;
@@ -315,27 +386,49 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
                     "; values are kept in memory only");
     }
 
+    std::string file = saveDir + "/" + kDbName;
+    std::string why;
+    // A save that cannot be written is still the player's: it is read into memory and played
+    // from, and the player is told that this run will not be kept.
+    auto readOnly = [&](const std::string& reason) {
+        std::string readWhy;
+        sqlite3* ro = fileExists(file) ? Impl::openReadOnly(file, &readWhy) : nullptr;
+        if (!ro) return false;
+        impl_->useMemory();
+        const bool copied = impl_->copyRowsFrom(ro);
+        sqlite3_close_v2(ro);
+        if (!copied) {
+            impl_->useMemory();
+            return false;
+        }
+        fail("store: " + file + " cannot be written (" + reason +
+                 "); its saved progress is read, but nothing played this run will be saved",
+             OpenFailure::ReadOnly);
+        return true;
+    };
+
     std::string lockPath = saveDir + "/" + kLockName;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file that exists can be locked through a read-only handle too.
+    if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        return fail("store: cannot open the lock file " + lockPath + ": " + std::strerror(errno) +
-                    "; values are kept in memory only");
+        const std::string reason = "cannot make the lock file " + lockPath + ": " + std::strerror(errno);
+        if (readOnly(reason)) return false;
+        return fail("store: " + reason + "; values are kept in memory only and will not be saved");
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int err = errno;
         ::close(fd);
         if (err == EWOULDBLOCK) {
-            return fail("store: the save folder " + saveDir +
-                        " is in use by another running copy of the game (" + lockPath +
-                        " is locked); values are kept in memory only and will not be saved");
+            return fail("store: the game is already running on the save folder " + saveDir + " (" + lockPath +
+                            " is locked by another running copy)",
+                        OpenFailure::InUse);
         }
         return fail("store: cannot lock " + lockPath + ": " + std::strerror(err) +
-                    "; values are kept in memory only");
+                    "; values are kept in memory only and will not be saved");
     }
     impl_->lockFd = fd;
 
-    std::string file = saveDir + "/" + kDbName;
-    std::string why;
     bool damaged = false;
     sqlite3* db = Impl::openChecked(file, true, &why, &damaged);
     if (!db && damaged && fileExists(file)) {
@@ -349,8 +442,9 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
         db = Impl::openChecked(file, true, &why, &damaged);
     }
     if (!db) {
+        if (!damaged && readOnly(why)) return false;
         return fail("store: cannot open " + file + ": " + why +
-                    "; the file is left as it is and values are kept in memory only");
+                    "; the file is left as it is and values are kept in memory only and will not be saved");
     }
 
     impl_->closeDb();  // the in-memory store
@@ -368,6 +462,11 @@ void KeyValueStore::close() {
     if (impl_->path.empty()) return;
     impl_->useMemory();
     impl_->releaseLock();
+}
+
+KeyValueStore::OpenFailure KeyValueStore::lastOpenFailure() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->failure;
 }
 
 bool KeyValueStore::isOpen() const {

@@ -15,5 +15,6 @@ int addLogSink(LogSink sink);
 void removeLogSink(int id);
 // Whether lines also go to stderr (on by default; tests may silence it).
 void setLogToStderr(bool on);
+bool logGoesToStderr();
 
 }  // namespace engine

@@ -16,11 +16,21 @@ public:
     // Closes the database and forgets every value (the next shared() starts in memory).
     static void purgeShared();
 
+    // Why the last open() failed.
+    enum class OpenFailure {
+        None,
+        InUse,        // another running copy holds the save folder; nothing was read
+        ReadOnly,     // the file can be read but not written: its values were read into memory
+        Unavailable,  // no file could be used; the values kept in memory stay
+    };
+
     // Opens or creates saveDir/cairnfolds.db, creating saveDir if needed, and takes the save
     // folder's lock so that a second running copy is refused. On success the file's values
     // replace whatever was kept in memory. On failure returns false with a message naming
-    // the file and the reason, and the store goes on in memory with the values it had.
+    // the file and the reason (logged once), and the store goes on in memory: with the file's
+    // values when it could still be read (ReadOnly), else with the values it had.
     bool open(const std::string& saveDir, std::string* error = nullptr);
+    OpenFailure lastOpenFailure() const;
     // Lets the file and the lock go; the store goes on in memory, empty.
     void close();
     bool isOpen() const;
