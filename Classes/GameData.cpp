@@ -1,7 +1,9 @@
 #include "GameData.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <vector>
 
 #include "Tool.h"
 #include "TreasureGoods.h"
@@ -11,6 +13,7 @@
 #include "extension/advance/UserRecord.h"
 
 GameData* GameData::m_pSingleInstance = nullptr;
+static_assert(GameData::kGoodsCount == TreasureGoods::kTypeCount);
 
 namespace {
 
@@ -24,14 +27,24 @@ constexpr const char* kParticleNames[] = {"bomb1",     "bomb2",     "bomb3",    
 
 const engine::Value kNullValue;
 
-// A saved value outside what its setter allows comes from a damaged or edited save; it is
+// A saved text that is not a number is said once and left in the store as it is: only the
+// player's own play writes the key again.
+void reportUnreadable(const std::string& key, const char* usedInstead) {
+    engine::log("GameData: saved value of \"%s\" cannot be read; it is left as it is and %s is used", key.c_str(),
+                usedInstead);
+}
+
+// A saved value outside what the game can produce comes from a damaged or edited save; it is
 // brought into range and reported rather than carried into the game.
-int loadClamped(const char* key, int defaultValue, int low, int high) {
+int loadClamped(const std::string& key, int defaultValue, int low, int high) {
     int v = defaultValue;
-    record()->loadInt(key, v, defaultValue);
+    if (!record()->loadInt(key, v, defaultValue)) {
+        reportUnreadable(key, std::to_string(defaultValue).c_str());
+        return defaultValue;
+    }
     int clamped = std::clamp(v, low, high);
     if (clamped != v)
-        engine::log("GameData: saved value %d of \"%s\" is outside %d..%d; using %d", v, key, low,
+        engine::log("GameData: saved value %d of \"%s\" is outside %d..%d; using %d", v, key.c_str(), low,
                     high, clamped);
     return clamped;
 }
@@ -64,6 +77,7 @@ GameData::GameData()
             level[1] = 0;
         }
     m_layerData[0][0][0] = 0;
+    std::fill(std::begin(m_unreadGoods), std::end(m_unreadGoods), -1);
 }
 
 GameData::~GameData() = default;
@@ -89,8 +103,10 @@ void GameData::initData() {
 void GameData::initLayerData() {
     for (int p = 0; p < kPlaceCount; ++p)
         for (int l = 0; l < kLayerCount; ++l) {
-            record()->loadInt(layerDataKey(p, l, 0), m_layerData[p][l][0], p == 0 && l == 0 ? 0 : -1);
-            record()->loadInt(layerDataKey(p, l, 1), m_layerData[p][l][1], 0);
+            // Stars 0..3, or -1 while locked; the first level is always open.
+            const bool first = p == 0 && l == 0;
+            m_layerData[p][l][0] = loadClamped(layerDataKey(p, l, 0), first ? 0 : -1, first ? 0 : -1, kMaxStars);
+            m_layerData[p][l][1] = loadClamped(layerDataKey(p, l, 1), 0, 0, INT_MAX);
         }
     m_totalLayer = kLayerCount - 1;
     m_totalPlace = kPlaceCount - 1;
@@ -98,8 +114,8 @@ void GameData::initLayerData() {
     m_unlockMaxPlace = loadClamped("unLockMaxPalce", 0, 0, m_totalPlace);
     m_virtualMoney = loadClamped("virtualMoney", 100, 0, kMaxVirtualMoney);
     m_totalGold = loadClamped("totalGold", 10000, 0, kMaxGold);
-    record()->loadInt("maxTime", m_maxTime, 60);
-    record()->loadBool("passAllLayer", m_isPassAllLayer, false);
+    m_maxTime = loadClamped("maxTime", 60, 0, INT_MAX);
+    if (!record()->loadBool("passAllLayer", m_isPassAllLayer, false)) reportUnreadable("passAllLayer", "false");
     m_totalLightning = loadClamped("totalLightning", 50, 0, kMaxLightning);
 
     const std::string path = Tool::getFullPath("layer/leveldata.plist");
@@ -134,7 +150,13 @@ void GameData::loadTreasureGoods() {
     m_treasureGoods = engine::Array::create();
     for (int i = 0; i < TreasureGoods::kTypeCount; ++i) {
         engine::Array* saved = engine::Array::create();
-        record()->loadIntegerArray(goodsKey(i), saved);
+        m_unreadGoods[i] = -1;
+        if (!record()->loadIntegerArray(goodsKey(i), saved)) {
+            // Kept out of every save until the player's own play adds to this artifact.
+            reportUnreadable(goodsKey(i), "an artifact without fragments");
+            saved->removeAllObjects();
+            m_unreadGoods[i] = 0;
+        }
         int type = i;
         if (!saved->empty()) {
             type = saved->at<engine::Integer>(saved->count() - 1)->getValue();
@@ -147,8 +169,22 @@ void GameData::loadTreasureGoods() {
             }
         }
         TreasureGoods* goods = TreasureGoods::createWithType(type);
-        // Straight into the list: saved fragments are taken as they are, past the limit too.
-        goods->getFragments()->addObjectsFromArray(saved);
+        // Only fragments the artifact has, each once, and no more than it needs: anything else
+        // would make it incomplete for ever (addFragment never gets past a full list).
+        std::vector<bool> held(std::size_t(std::max(goods->getMaxFragmentsNum(), 0)), false);
+        int dropped = 0;
+        for (const auto& item : *saved) {
+            const int fragment = static_cast<engine::Integer*>(item.get())->getValue();
+            if (fragment < 0 || fragment >= int(held.size()) || held[std::size_t(fragment)]) {
+                ++dropped;
+                continue;
+            }
+            held[std::size_t(fragment)] = true;
+            goods->getFragments()->addObject(engine::Integer::create(fragment));
+        }
+        if (dropped > 0)
+            engine::log("GameData: \"%s\" held %d fragment entries that artifact %d does not have or repeats; "
+                        "dropped", goodsKey(i).c_str(), dropped, i);
         m_treasureGoods->addObject(goods);
     }
 }
@@ -157,6 +193,8 @@ void GameData::saveData() {
     for (int i = 0; i < TreasureGoods::kTypeCount; ++i) {
         TreasureGoods* goods = getTreasureGoods(i);
         if (!goods) continue;
+        if (m_unreadGoods[i] >= 0 && goods->getFragmentsNum() == m_unreadGoods[i]) continue;
+        m_unreadGoods[i] = -1;
         engine::Array* list = engine::Array::createWithArray(goods->getFragments());
         list->addObject(engine::Integer::create(i));
         record()->saveIntegerArray(goodsKey(i), list);
@@ -256,10 +294,10 @@ int GameData::getLevelMaxDigDepth(int place, int layer) const {
 }
 
 int GameData::getObtainStarTotal(int lastPlace) const {
-    int total = 0;
+    long long total = 0;
     for (int p = 0; p <= std::min(lastPlace, kPlaceCount - 1); ++p)
         for (int l = 0; l < kLayerCount; ++l) total += getLevelObtainStar(p, l);
-    return total;
+    return int(std::min<long long>(total, INT_MAX));
 }
 
 void GameData::addUnknownGoodsData(engine::Array* find) {

@@ -20,8 +20,13 @@ public:
     static constexpr int kMaxLightning = 9999999;
     static constexpr int kMaxVirtualMoney = 999999;
     static constexpr int kDefaultLevelTime = 120;
+    static constexpr int kMaxStars = 3;
+    static constexpr int kGoodsCount = 12;
 
     static GameData* shared();
+    // The instance, or nullptr before the first shared(): for the close, which must not build
+    // the game data only to save it.
+    static GameData* existing() { return m_pSingleInstance; }
     static void purgeShared();
 
     virtual int getTotalLayer() const { return m_totalLayer; }
@@ -152,6 +157,9 @@ private:
     int m_passStatus = 0;
 
     int m_layerData[kPlaceCount][kLayerCount][2];
+    // Per artifact: -1, or the fragment count it had when its saved text could not be read
+    // (saveData leaves such a key alone while the count is unchanged).
+    int m_unreadGoods[kGoodsCount];
 
     static GameData* m_pSingleInstance;
 };

@@ -106,7 +106,8 @@ void GameWorld::loadingData() {
 }
 
 void GameWorld::destroyGame() {
-    GameData::shared()->saveData();
+    // Closed before the first loading ran: there is nothing of the game data to save.
+    if (GameData* data = GameData::existing()) data->saveData();
     UserRecord::purge();
     GameData::purgeShared();
     DiamondManager::purgeShared();

@@ -60,10 +60,10 @@ UILevelChoice* UILevelChoice::create(int place, bool showUnlock) {
 
 std::string UILevelChoice::starTotalText(int place) {
     GameData* data = GameData::shared();
-    int stars = 0;
+    long long stars = 0;
     for (int layer = 0; layer <= data->getTotalLayer(); ++layer) stars += data->getLevelObtainStar(place, layer);
-    char text[32];
-    std::snprintf(text, sizeof text, "%d/%d", stars, (data->getTotalLayer() + 1) * 3);
+    char text[48];
+    std::snprintf(text, sizeof text, "%lld/%lld", stars, (data->getTotalLayer() + 1LL) * GameData::kMaxStars);
     return text;
 }
 

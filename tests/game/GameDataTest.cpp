@@ -242,14 +242,90 @@ TEST_F(GameDataTest, ArtifactsAreSavedWithTheirIndexLastAndRebuilt) {
     EXPECT_EQ(base64Decode(*store().getRaw("goods_info3")), "2,0,3,");
     EXPECT_EQ(base64Decode(*store().getRaw("goods_info0")), "0,");
 
-    // A save may hold more fragments than the artifact needs; they come back as they are.
-    store().setStringForKey("goods_info1", base64Encode("0,1,2,2,1,"));
     d = restart();
     EXPECT_EQ(d->getTreasureGoods(3)->getGoodsType(), 3);
     EXPECT_EQ(ints(d->getTreasureGoods(3)->getFragments()), (std::vector<int>{2, 0}));
-    EXPECT_EQ(ints(d->getTreasureGoods(1)->getFragments()), (std::vector<int>{0, 1, 2, 2}));
-    EXPECT_FALSE(d->getTreasureGoods(1)->isCompleteItem());
     EXPECT_EQ(d->getTreasureGoods(0)->getFragmentsNum(), 0);
+}
+
+// Saved values the game cannot have written: each is brought to what the game can produce,
+// or, when it cannot be read at all, used as the default and left in the store as it is.
+TEST_F(GameDataTest, SavedValuesAreRepairedOnLoadAndNamedInTheLog) {
+    struct Case {
+        const char* key;
+        std::string stored;
+        int (*read)(GameData*);
+        int expected;
+    };
+    const Case cases[] = {
+        {"layerData:000", "2147483647", [](GameData* d) { return d->getLevelObtainStar(0, 0); }, 3},
+        {"layerData:010", "-7", [](GameData* d) { return int(d->isLevelUnlocked(0, 1)); }, 0},
+        {"layerData:150", "4", [](GameData* d) { return d->getLevelObtainStar(1, 5); }, 3},
+        {"layerData:0131", "-5", [](GameData* d) { return d->getLevelMaxDigDepth(0, 13); }, 0},
+        {"totalLightning", "99999999999", [](GameData* d) { return d->getTotalLightning(); }, GameData::kMaxLightning},
+        {"maxTime", "-60", [](GameData* d) { return d->getMaxTime(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        restart(true);
+        log_.clear();
+        store().setStringForKey(c.key, c.stored);
+        GameData* d = restart();
+        EXPECT_EQ(c.read(d), c.expected);
+        EXPECT_TRUE(logged(std::string("\"") + c.key + "\"")) << "the repair names its key";
+    }
+    // The first level stays open whatever the save says; every level's stars fit the total.
+    restart(true);
+    store().setStringForKey("layerData:000", "-1");
+    for (int l = 1; l < 20; ++l) store().setIntegerForKey(GameData::layerDataKey(0, l, 0), 2147483647);
+    GameData* d = restart();
+    EXPECT_TRUE(d->isLevelUnlocked(0, 0));
+    EXPECT_EQ(d->getObtainStarTotal(3), 57);
+}
+
+TEST_F(GameDataTest, UnreadableSavedValuesAreLeftInTheStoreUntilPlayChangesThem) {
+    const std::string notBase64 = "%%not base64%%";
+    const std::string notAList = base64Encode("1;2;3");
+    store().setStringForKey("totalGold", "lots");
+    store().setStringForKey("layerData:020", " 2");
+    store().setStringForKey("passAllLayer", "maybe");
+    store().setStringForKey("goods_info4", notBase64);
+    store().setStringForKey("goods_info6", notAList);
+    GameData* d = restart();
+    EXPECT_EQ(d->getTotalGold(), 10000);
+    EXPECT_FALSE(d->isLevelUnlocked(0, 2));
+    EXPECT_FALSE(d->getIsPassAllLayer());
+    EXPECT_EQ(d->getTreasureGoods(4)->getFragmentsNum(), 0);
+    for (const char* key : {"\"totalGold\"", "\"layerData:020\"", "\"passAllLayer\"", "\"goods_info4\"", "\"goods_info6\""})
+        EXPECT_TRUE(logged(key)) << key;
+
+    d->saveData();  // as the close does
+    EXPECT_EQ(store().getRaw("totalGold"), "lots");
+    EXPECT_EQ(store().getRaw("layerData:020"), " 2");
+    EXPECT_EQ(store().getRaw("goods_info4"), notBase64);
+    EXPECT_EQ(store().getRaw("goods_info6"), notAList);
+
+    // The player's own play writes over them.
+    d->setTotalGold(20);
+    d->getTreasureGoods(4)->addFragment(1);
+    d->saveData();
+    EXPECT_EQ(store().getRaw("totalGold"), "20");
+    EXPECT_EQ(base64Decode(*store().getRaw("goods_info4")), "1,4,");
+    EXPECT_EQ(store().getRaw("goods_info6"), notAList);
+}
+
+TEST_F(GameDataTest, FragmentListsHoldOnlyTheArtifactsOwnFragmentsOnce) {
+    store().setStringForKey("goods_info1", base64Encode("0,1,2,2,1,1,"));  // artifact 1 has 3
+    store().setStringForKey("goods_info5", base64Encode("7,0,0,-1,2,5,"));  // artifact 5 has 5
+    store().setStringForKey("goods_info9", base64Encode("8,3,9,"));
+    GameData* d = restart();
+    EXPECT_EQ(ints(d->getTreasureGoods(1)->getFragments()), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(d->getTreasureGoods(1)->isCompleteItem()) << "a repeat must not keep it incomplete for ever";
+    EXPECT_EQ(ints(d->getTreasureGoods(5)->getFragments()), (std::vector<int>{0, 2}));
+    EXPECT_EQ(ints(d->getTreasureGoods(9)->getFragments()), (std::vector<int>{8, 3}));
+    EXPECT_TRUE(logged("\"goods_info1\""));
+    EXPECT_TRUE(logged("\"goods_info5\""));
+    EXPECT_FALSE(logged("\"goods_info9\""));
 }
 
 TEST_F(GameDataTest, DamagedSavesAreReportedAndKeptInRange) {

@@ -256,6 +256,13 @@ TEST_F(ProgramTest, SecondCopyOnTheSameSaveFolderRefusesToStart) {
     EXPECT_TRUE(readFile(db) == before) << "the first copy's save was touched";
 }
 
+TEST_F(ProgramTest, QuitBeforeTheFirstLoadingSavesOnlyWhatExists) {
+    // The first loading runs 0.2 s after the start; the close must not build the game for it.
+    RunResult r = run("--headless --run-for 0.1");
+    EXPECT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.output, "") << "a quiet start and close";
+}
+
 TEST_F(ProgramTest, HelpAndVersion) {
     RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);

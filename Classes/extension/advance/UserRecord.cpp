@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <optional>
 
 #include "engine/base/Array.h"
 #include "engine/base/FailedCheck.h"
@@ -23,6 +24,22 @@ bool checkArray(const char* function, int line, const std::string& key, const en
     engine::log("UserRecord::%s: no array given for key \"%s\"", function, key.c_str());
     engine::reportFailedCheck("Classes/extension/advance/UserRecord", function, line);
     return false;
+}
+
+// What integerArrayText writes: "null", or items of an optional minus and digits, each closed
+// by a comma.
+bool isIntegerArrayText(const std::string& text) {
+    if (text == "null") return true;
+    if (text.empty() || text.back() != ',') return false;
+    std::size_t start = 0;
+    for (std::size_t comma = text.find(','); comma != std::string::npos;
+         start = comma + 1, comma = text.find(',', start)) {
+        const std::size_t digits = text[start] == '-' ? start + 1 : start;
+        if (comma == digits) return false;
+        for (std::size_t i = digits; i < comma; ++i)
+            if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
 }
 
 // The usual decimal reading (sign and digits, 0 when there are none), clamped to int so that
@@ -60,14 +77,27 @@ void UserRecord::init() {
 
 void UserRecord::saveInt(const std::string& key, int value) { store().setIntegerForKey(key, value); }
 
-void UserRecord::loadInt(const std::string& key, int& value, int defaultValue) {
-    value = store().getIntegerForKey(key, defaultValue);
+bool UserRecord::loadInt(const std::string& key, int& value, int defaultValue) {
+    value = defaultValue;
+    const std::optional<std::string> raw = store().getRaw(key);
+    if (!raw) return true;
+    // Only what saveInt writes: an optional minus and digits, nothing around them.
+    const std::string& t = *raw;
+    const std::size_t digits = !t.empty() && t[0] == '-' ? 1 : 0;
+    if (t.size() == digits || t.find_first_not_of("0123456789", digits) != std::string::npos) return false;
+    value = decimalValue(t);
+    return true;
 }
 
 void UserRecord::saveBool(const std::string& key, bool value) { store().setBoolForKey(key, value); }
 
-void UserRecord::loadBool(const std::string& key, bool& value, bool defaultValue) {
-    value = store().getBoolForKey(key, defaultValue);
+bool UserRecord::loadBool(const std::string& key, bool& value, bool defaultValue) {
+    value = defaultValue;
+    const std::optional<std::string> raw = store().getRaw(key);
+    if (!raw) return true;
+    if (*raw != "true" && *raw != "false") return false;
+    value = *raw == "true";
+    return true;
 }
 
 std::string UserRecord::integerArrayText(engine::Array* array) {
@@ -97,10 +127,14 @@ void UserRecord::saveIntegerArray(const std::string& key, engine::Array* array) 
     store().setStringForKey(key, base64Encode(integerArrayText(array)));
 }
 
-void UserRecord::loadIntegerArray(const std::string& key, engine::Array* array) {
-    if (!checkArray(__func__, __LINE__, key, array)) return;
+bool UserRecord::loadIntegerArray(const std::string& key, engine::Array* array) {
+    if (!checkArray(__func__, __LINE__, key, array)) return false;
     array->removeAllObjects();
-    parseIntegerArrayText(base64Decode(store().getStringForKey(key)), array);
+    const std::optional<std::string> raw = store().getRaw(key);
+    if (!raw) return true;
+    const std::string text = base64Decode(*raw);
+    parseIntegerArrayText(text, array);
+    return base64Encode(text) == *raw && isIntegerArrayText(text);
 }
 
 void UserRecord::over() { store().flush(); }

@@ -19,15 +19,21 @@ public:
     // Marks "FirstPlay" false (and flushes) when this is the first start on this device.
     virtual void init();
 
+    // The loads give the default for an absent key and return true; a stored text that is not
+    // a value of the kind (a whole number, "true"/"false") also gives the default, but returns
+    // false, so that the caller can say so and leave the stored text alone. A whole number
+    // beyond int is brought to the nearest int.
     void saveInt(const std::string& key, int value);
-    void loadInt(const std::string& key, int& value, int defaultValue = 0);
+    bool loadInt(const std::string& key, int& value, int defaultValue = 0);
     void saveBool(const std::string& key, bool value);
-    void loadBool(const std::string& key, bool& value, bool defaultValue = false);
+    bool loadBool(const std::string& key, bool& value, bool defaultValue = false);
 
     // array holds engine::Integer objects; anything else in it is skipped.
     void saveIntegerArray(const std::string& key, engine::Array* array);
     // Empties array, then appends the saved integers in order (none when the key is absent).
-    void loadIntegerArray(const std::string& key, engine::Array* array);
+    // Returns false when the stored text is not Base64 of an array text (array is then what
+    // the reading rule keeps of it).
+    bool loadIntegerArray(const std::string& key, engine::Array* array);
 
     // Flushes the store to storage.
     void over();
