@@ -109,6 +109,16 @@ TEST(ParticleDefinition, TextureBesideTheListOrEmbedded) {
     broken.textureImageData.clear();
     EXPECT_EQ(loadParticleTexture(broken, kDir, "none.plist", &error), nullptr);
     EXPECT_NE(error.find("not-shipped.png"), std::string::npos) << error;
+
+    // A list may not name a picture outside the assets folder, even one that exists.
+    for (const char* outside : {"/etc/passwd", "../tmx/extra.png", "sub/../../particle/../tmx/extra.png"}) {
+        ParticleDefinition hostile = *spark;
+        hostile.textureFileName = outside;
+        error.clear();
+        EXPECT_EQ(loadParticleTexture(hostile, kDir, "hostile.plist", &error), nullptr) << outside;
+        EXPECT_NE(error.find("hostile.plist"), std::string::npos) << error;
+        EXPECT_NE(error.find(outside), std::string::npos) << error;
+    }
     AutoreleasePool::shared().drain();
     setLogToStderr(true);
 }

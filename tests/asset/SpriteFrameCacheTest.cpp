@@ -221,6 +221,8 @@ TEST_F(SpriteFrameCacheTest, BadSheetsLogOneLineAndAddNothing) {
         {"unknown format", writePlistString(badFormat), "not 0 to 3"},
         {"texture missing", writePlistString(missingTexture), "nowhere.pvr.ccz: "},
         {"no texture named", writePlistString(noTextureName), "no texture named"},
+        {"absolute texture", writePlistString(tinySheet(3, "/etc/shadow")), "texture refused: the name \"/etc/shadow\" is absolute"},
+        {"climbing texture", writePlistString(tinySheet(3, "../../tiny.pvr.ccz")), "leaves the assets folder"},
         {"bad rect", withFrame({{"textureRect", "{{0,0},{3}}"}}), "bad \"textureRect\""},
         {"rect with words", withFrame({{"textureRect", "{{0,0},{3,two}}"}}), "bad \"textureRect\""},
         {"outside texture", withFrame({{"textureRect", "{{6,0},{3,2}}"}}), "outside the 8x8 texture"},

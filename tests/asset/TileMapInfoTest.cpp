@@ -231,6 +231,29 @@ TEST(TileMapInfo, BadInputIsRefusedWithAReason) {
         {"isometric", "<map orientation=\"isometric\" width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"/>",
          "isometric"},
         {"huge", mapWithData("<data encoding=\"csv\">1</data>", 100000, 100000), "too large"},
+        // Products of counts and sizes that would overflow an int where the map is drawn.
+        {"wide tiles", "<map width=\"5000\" height=\"1\" tilewidth=\"60000\" tileheight=\"8\"/>", "too large"},
+        {"wide layer",
+         "<map width=\"1\" height=\"1\" tilewidth=\"60\" tileheight=\"60\"><layer name=\"l\" width=\"1000000\" "
+         "height=\"1\"><data encoding=\"csv\">1</data></layer></map>",
+         "layer \"l\" is too large"},
+        {"tall tileset",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+         "tilewidth=\"60\" tileheight=\"60000\" spacing=\"60000\" tilecount=\"16000000\" columns=\"1\"/></map>",
+         "tileset \"t\" is too large"},
+        // Names in a map may not reach files outside the assets folder (here the map's own).
+        {"absolute image",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" name=\"t\" "
+         "tilewidth=\"8\" tileheight=\"8\"><image source=\"/etc/shadow\"/></tileset></map>",
+         "the name \"/etc/shadow\" is absolute"},
+        {"climbing tileset",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"1\" "
+         "source=\"sets/../../secret.tsx\"/></map>",
+         "the name \"sets/../../secret.tsx\" leaves the assets folder /maps"},
+        {"climbing template",
+         "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><objectgroup name=\"o\">"
+         "<object template=\"../t.tx\"/></objectgroup></map>",
+         "the name \"../t.tx\" leaves the assets folder"},
         {"bad firstgid",
          "<map width=\"1\" height=\"1\" tilewidth=\"8\" tileheight=\"8\"><tileset firstgid=\"0\" tilewidth=\"8\" "
          "tileheight=\"8\"/></map>",

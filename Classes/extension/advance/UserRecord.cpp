@@ -8,6 +8,7 @@
 #include "engine/base/FailedCheck.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
+#include "engine/base/Value.h"
 #include "engine/store/KeyValueStore.h"
 #include "extension/utils/Base64.h"
 
@@ -95,8 +96,11 @@ bool UserRecord::loadBool(const std::string& key, bool& value, bool defaultValue
     value = defaultValue;
     const std::optional<std::string> raw = store().getRaw(key);
     if (!raw) return true;
-    if (*raw != "true" && *raw != "false") return false;
-    value = *raw == "true";
+    // The store's reading, which knows other spellings ("0", "YES"); text it cannot read
+    // gives each default back.
+    const engine::Value text(*raw);
+    if (text.asBool(true) != text.asBool(false)) return false;
+    value = text.asBool(defaultValue);
     return true;
 }
 

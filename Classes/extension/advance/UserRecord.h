@@ -20,9 +20,9 @@ public:
     virtual void init();
 
     // The loads give the default for an absent key and return true; a stored text that is not
-    // a value of the kind (a whole number, "true"/"false") also gives the default, but returns
-    // false, so that the caller can say so and leave the stored text alone. A whole number
-    // beyond int is brought to the nearest int.
+    // a value of the kind (a whole number as saveInt writes it, a truth value) also gives the
+    // default but returns false, so that the caller can say so and leave the stored text
+    // alone. A whole number beyond int is brought to the nearest int.
     void saveInt(const std::string& key, int value);
     bool loadInt(const std::string& key, int& value, int defaultValue = 0);
     void saveBool(const std::string& key, bool value);

@@ -66,6 +66,36 @@ bool FileUtils::isFileExist(const std::string& nameOrPath) const {
     return isRegularFile(fullPathForFilename(nameOrPath));
 }
 
+std::string FileUtils::assetsFolderOf(const std::string& path, const std::string& fallback) const {
+    const std::filesystem::path p = std::filesystem::path(path).lexically_normal();
+    for (const auto& dir : searchPaths_) {
+        const std::filesystem::path rel = p.lexically_relative(std::filesystem::path(dir).lexically_normal());
+        if (!rel.empty() && *rel.begin() != "..") return dir;
+    }
+    return fallback;
+}
+
+std::optional<std::string> pathInside(const std::string& root, const std::string& dir, const std::string& name,
+                                      std::string* error) {
+    auto refuse = [&](const char* why) -> std::optional<std::string> {
+        if (error) *error = "the name \"" + name + "\" " + why;
+        return std::nullopt;
+    };
+    if (name.empty()) return refuse("is empty");
+    if (isAbsolute(name)) return refuse("is absolute; names in asset files must be relative to them");
+    namespace fs = std::filesystem;
+    auto folder = [](std::string d) {
+        while (d.size() > 1 && d.back() == '/') d.pop_back();
+        return fs::path(d.empty() ? "." : d);
+    };
+    const fs::path joined = (folder(dir) / name).lexically_normal();
+    const fs::path base = folder(root).lexically_normal();
+    const fs::path rel = joined.lexically_relative(base);
+    if (rel.empty() || *rel.begin() == ".." || rel == ".")
+        return refuse(("leaves the assets folder " + (root.empty() ? std::string(".") : root)).c_str());
+    return joined.string();
+}
+
 std::optional<std::vector<unsigned char>> FileUtils::getData(const std::string& nameOrPath,
                                                              std::string* error) const {
     auto fail = [&](const std::string& path, const std::string& why) {

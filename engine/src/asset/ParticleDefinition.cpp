@@ -101,7 +101,14 @@ Texture* loadParticleTexture(const ParticleDefinition& def, const std::string& b
                                std::string* error) {
     FileUtils& files = FileUtils::shared();
     if (!def.textureFileName.empty()) {
-        std::string file = def.textureFileName;
+        const std::string& file = def.textureFileName;
+        std::string why;
+        // The list is outside input: its name may not reach a file outside the assets folder.
+        const std::string root = files.assetsFolderOf(baseDir, baseDir);
+        if (!pathInside(root, baseDir, file, &why) || !pathInside(root, root, file, &why)) {
+            if (error) *error = name + ": texture refused: " + why;
+            return nullptr;
+        }
         std::string base = file.substr(file.find_last_of('/') + 1);
         std::string dir = baseDir.empty() || baseDir.back() == '/' ? baseDir : baseDir + "/";
         // Beside the list first (the editor stores names relative to it), then as an asset name.

@@ -169,6 +169,14 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, const s
             log("%s: no texture named in its metadata and none given", plistPath.c_str());
             return false;
         }
+        // A name from the sheet itself is outside input: it may not leave the assets folder.
+        const std::string dir = folderOf(plistPath);
+        const std::string root = FileUtils::shared().assetsFolderOf(dir, dir);
+        std::string why;
+        if (!pathInside(root, dir, texName, &why) || !pathInside(root, root, texName, &why)) {
+            log("%s: texture refused: %s", plistPath.c_str(), why.c_str());
+            return false;
+        }
     }
     std::string texPath = texName;
     if (!texName.empty() && texName[0] != '/') {

@@ -12,6 +12,7 @@
 
 #include "asset/Base64.h"
 #include "asset/TmxCodec.h"
+#include "engine/asset/FileUtils.h"
 
 namespace engine {
 
@@ -19,6 +20,9 @@ namespace {
 
 // Beyond this a map is certainly not ours and would only exhaust memory.
 constexpr long long kMaxCells = 1 << 24;
+// The largest map, layer or tileset picture in points along either axis: positions stay exact
+// in float and every product of a count and a size fits an int.
+constexpr long long kMaxExtent = 1 << 24;
 // Across all layers: an infinite map's layers are sized by its bounds, not by their data.
 constexpr long long kMaxTotalCells = 1 << 25;
 constexpr int kMaxGroupDepth = 64;
@@ -86,6 +90,8 @@ struct Parser {
     std::string name;
     std::string baseDir;
     const TmxFileReader& readFile;
+    // Every file the map names lies inside this folder (the assets folder holding the map).
+    std::string root;
     std::string error;
     std::map<std::string, std::string> templates;  // template text by path, read once
     // Infinite maps: the tile at the top-left of the bounds that hold every chunk.
@@ -96,6 +102,15 @@ struct Parser {
     bool fail(std::string what) {
         if (error.empty()) error = name + ": " + what;
         return false;
+    }
+
+    // dir/source for a file the map names, refused when it leaves the assets folder.
+    bool namedFile(const std::string& dir, const char* source, std::string& out) {
+        std::string why;
+        std::optional<std::string> path = pathInside(root, dir, source, &why);
+        if (!path) return fail(why);
+        out = *path;
+        return true;
     }
 
     // Optional integer attribute: absent keeps def; present and malformed is an error.
@@ -174,13 +189,19 @@ struct Parser {
             return false;
         if (info.tileWidth <= 0 || info.tileHeight <= 0)
             return fail("tileset \"" + info.name + "\" has no tilewidth/tileheight");
+        // The picture its tiles are cut from, margins and gaps included, stays within bounds.
+        const long long stepX = info.tileWidth + info.spacing, stepY = info.tileHeight + info.spacing;
+        const long long columns = std::max(info.columns, 1);
+        const long long rows = (std::max(info.tileCount, 1) + columns - 1) / columns;
+        if (info.margin + columns * stepX > kMaxExtent || info.margin + rows * stepY > kMaxExtent)
+            return fail("tileset \"" + info.name + "\" is too large");
         if (pugi::xml_node off = ts.child("tileoffset")) {
             if (!floatAttr(off, "x", info.tileOffset.x, 0) || !floatAttr(off, "y", info.tileOffset.y, 0)) return false;
         }
         if (pugi::xml_node img = ts.child("image")) {
             if (!*img.attribute("source").value())
                 return fail("tileset \"" + info.name + "\" has an <image> without source");
-            info.imagePath = joinPath(dir, img.attribute("source").value());
+            if (!namedFile(dir, img.attribute("source").value(), info.imagePath)) return false;
             if (!intAttr(img, "width", info.imageWidth, 0, 0, 1 << 20) ||
                 !intAttr(img, "height", info.imageHeight, 0, 0, 1 << 20))
                 return false;
@@ -203,7 +224,7 @@ struct Parser {
             if (!props.empty()) info.tileProperties[uint32_t(id)] = std::move(props);
             if (pugi::xml_node img = tile.child("image")) {
                 TilesetInfo::TileImage ti;
-                ti.path = joinPath(dir, img.attribute("source").value());
+                if (!namedFile(dir, img.attribute("source").value(), ti.path)) return false;
                 if (!intAttr(img, "width", ti.width, 0, 0, 1 << 20) || !intAttr(img, "height", ti.height, 0, 0, 1 << 20))
                     return false;
                 info.tileImages[uint32_t(id)] = std::move(ti);
@@ -220,7 +241,8 @@ struct Parser {
         const char* source = ts.attribute("source").value();
         if (!*source) return tilesetBody(ts, info, baseDir);
 
-        std::string path = joinPath(baseDir, source);
+        std::string path;
+        if (!namedFile(baseDir, source, path)) return false;
         std::string readError;
         std::optional<std::string> text = readFile ? readFile(path, &readError) : std::nullopt;
         if (!text) return fail("cannot read tileset " + path + (readError.empty() ? "" : " (" + readError + ")"));
@@ -349,7 +371,9 @@ struct Parser {
         }
         totalCells += static_cast<long long>(out.width) * out.height;
         if (totalCells > kMaxTotalCells) return fail("map is too large (its layers hold over " + std::to_string(kMaxTotalCells) + " cells)");
-        if (static_cast<long long>(out.width) * out.height > kMaxCells)
+        if (static_cast<long long>(out.width) * out.height > kMaxCells ||
+            static_cast<long long>(out.width) * map.tileWidth > kMaxExtent ||
+            static_cast<long long>(out.height) * map.tileHeight > kMaxExtent)
             return fail("layer \"" + out.name + "\" is too large");
         out.visible = visible != 0 && groupVisible;
         out.opacity *= groupOpacity;
@@ -363,7 +387,8 @@ struct Parser {
     // An object placed from a template (.tx): the template's object with the instance's own
     // attributes and properties laid over it, its gid moved into the map's numbering.
     bool templatedObject(const pugi::xml_node& o, const TileMapInfo& map, float mapHeightPixels, Value& out) {
-        const std::string path = joinPath(baseDir, o.attribute("template").value());
+        std::string path;
+        if (!namedFile(baseDir, o.attribute("template").value(), path)) return false;
         auto cached = templates.find(path);
         if (cached == templates.end()) {
             std::string readError;
@@ -573,6 +598,10 @@ struct Parser {
         if (out.width <= 0 || out.height <= 0 || out.tileWidth <= 0 || out.tileHeight <= 0)
             return fail("map needs width, height, tilewidth and tileheight");
         if (static_cast<long long>(out.width) * out.height > kMaxCells) return fail("map is too large");
+        if (static_cast<long long>(out.width) * out.tileWidth > kMaxExtent ||
+            static_cast<long long>(out.height) * out.tileHeight > kMaxExtent)
+            return fail("map is too large (" + std::to_string(out.width) + "x" + std::to_string(out.height) + " tiles of " +
+                        std::to_string(out.tileWidth) + "x" + std::to_string(out.tileHeight) + ")");
         if (!properties(root, out.properties)) return false;
         for (pugi::xml_node ts : root.children("tileset")) {
             TilesetInfo info;
@@ -599,9 +628,11 @@ bool TilesetInfo::containsGid(uint32_t gid) const {
 
 Rect TilesetInfo::rectForLocalId(uint32_t localId, int columnsInImage) const {
     if (columnsInImage <= 0) columnsInImage = 1;
-    int col = int(localId % uint32_t(columnsInImage));
-    int row = int(localId / uint32_t(columnsInImage));
-    return Rect(float(margin + col * (tileWidth + spacing)), float(margin + row * (tileHeight + spacing)),
+    // Wide: a large id in a tileset of unknown count lies far outside any picture, but must
+    // not overflow on the way there.
+    const double col = double(localId % uint32_t(columnsInImage));
+    const double row = double(localId / uint32_t(columnsInImage));
+    return Rect(float(margin + col * (double(tileWidth) + spacing)), float(margin + row * (double(tileHeight) + spacing)),
                 float(tileWidth), float(tileHeight));
 }
 
@@ -629,7 +660,8 @@ const TilesetInfo* TileMapInfo::tilesetForGid(uint32_t gid) const {
 
 std::optional<TileMapInfo> parseTmx(std::string_view xml, const std::string& nameForMessages, const std::string& baseDir,
                                    const TmxFileReader& readFile, std::string* error) {
-    Parser parser{nameForMessages, baseDir, readFile, {}, {}, false, 0, 0, 0};
+    Parser parser{nameForMessages, baseDir, readFile, FileUtils::shared().assetsFolderOf(baseDir, baseDir), {}, {},
+                  false, 0, 0, 0};
     pugi::xml_document doc;
     pugi::xml_parse_result r = doc.load_buffer(xml.data(), xml.size());
     TileMapInfo info;

@@ -35,7 +35,7 @@ TileLayer* TileLayer::create(const TileMapInfo& map, const TileLayerInfo& layer)
     node->setVisible(layer.visible);
     // The editor's offsets run y down.
     node->setPosition(Vec2(layer.offset.x, -layer.offset.y));
-    node->setContentSize(Size(float(layer.width * map.tileWidth), float(layer.height * map.tileHeight)));
+    node->setContentSize(Size(float(layer.width) * float(map.tileWidth), float(layer.height) * float(map.tileHeight)));
     node->autorelease();
     return node;
 }
@@ -77,7 +77,7 @@ void TileLayer::setTileGID(uint32_t gid, const Vec2& c, uint32_t flags) {
 }
 
 Vec2 TileLayer::positionAt(const Vec2& c) const {
-    return Vec2(std::floor(c.x) * float(tileWidth_), float(height_ - 1 - int(std::floor(c.y))) * float(tileHeight_));
+    return Vec2(std::floor(c.x) * float(tileWidth_), (float(height_ - 1) - std::floor(c.y)) * float(tileHeight_));
 }
 
 void TileLayer::loadTileset(TilesetDraw& ts) {
@@ -147,8 +147,8 @@ void TileLayer::draw(RenderQueue& queue, const AffineTransform& m) {
             }
             const float tw = float(texture->getPixelsWide()), th = float(texture->getPixelsHigh());
             // Tiles bigger than the cell grow up and right from its bottom-left corner.
-            const float x0 = float(col * tileWidth_) + info.tileOffset.x;
-            const float y0 = float((height_ - 1 - row) * tileHeight_) - info.tileOffset.y;
+            const float x0 = float(col) * float(tileWidth_) + info.tileOffset.x;
+            const float y0 = float(height_ - 1 - row) * float(tileHeight_) - info.tileOffset.y;
             const float w = src.size.width, h = src.size.height;
 
             struct UV {

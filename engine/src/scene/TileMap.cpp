@@ -51,7 +51,7 @@ TileMap* TileMap::createWithInfo(TileMapInfo info) {
 bool TileMap::initWithInfo(TileMapInfo info) {
     if (!Node::init()) return false;
     info_ = std::move(info);
-    setContentSize(Size(float(info_.width * info_.tileWidth), float(info_.height * info_.tileHeight)));
+    setContentSize(Size(float(info_.width) * float(info_.tileWidth), float(info_.height) * float(info_.tileHeight)));
     int z = 0;
     for (const TileLayerInfo& l : info_.layers) {
         TileLayer* layer = TileLayer::create(info_, l);

@@ -25,8 +25,17 @@ public:
                                                       std::string* error = nullptr) const;
     std::optional<std::string> getString(const std::string& nameOrPath, std::string* error = nullptr) const;
 
+    // The assets folder that holds `path` (the search path it lies in), else `fallback`.
+    std::string assetsFolderOf(const std::string& path, const std::string& fallback) const;
+
 private:
     std::vector<std::string> searchPaths_;
 };
+
+// A file named inside a data file (a tileset, an image, a texture): `dir`/`name`, made
+// normal, when `name` is relative and the result stays inside `root`; otherwise nothing and
+// *error says why. Data files are outside input: their names must not reach other files.
+std::optional<std::string> pathInside(const std::string& root, const std::string& dir, const std::string& name,
+                                      std::string* error = nullptr);
 
 }  // namespace engine
