@@ -29,26 +29,57 @@ std::string usageText() {
 namespace {
 
 bool parseSeconds(const std::string& s, double* out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(s.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0) return false;
+    double v;
+    if (!parseDecimal(s, &v) || v < 0) return false;
     *out = v;
     return true;
 }
 
 bool parseSeed(const std::string& s, uint32_t* out) {
-    if (s.empty() || s[0] == '-' || s[0] == '+') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long v = std::strtoull(s.c_str(), &end, 10);
-    if (errno != 0 || *end != '\0' || v > 0xffffffffull) return false;
+    if (s.empty() || s.size() > 10 || s.find_first_not_of("0123456789") != std::string::npos) return false;
+    const unsigned long long v = std::strtoull(s.c_str(), nullptr, 10);
+    if (v > 0xffffffffull) return false;
     *out = uint32_t(v);
     return true;
 }
 
 }  // namespace
+
+bool parseDecimal(const std::string& s, double* out) {
+    std::size_t i = 0;
+    auto digits = [&] {
+        const std::size_t start = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - start;
+    };
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    std::size_t mantissa = digits();
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    if (i != s.size()) return false;
+    errno = 0;
+    const double v = std::strtod(s.c_str(), nullptr);
+    if (errno == ERANGE || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+std::string quoteWord(const std::string& word) {
+    constexpr std::size_t kShown = 40;
+    if (word.size() <= kShown) return "'" + word + "'";
+    // Whole characters only: a cut UTF-8 sequence would garble the terminal.
+    std::size_t cut = kShown;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;
+    return "'" + word.substr(0, cut) + "...' (" + std::to_string(word.size()) + " bytes)";
+}
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
     ParsedCommandLine r;
@@ -73,12 +104,13 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             *field = true;
             return true;
         };
-        // The value of an option: after '=' or the next word.
+        // The value of an option: after '=' or the next word, which may not be an option
+        // itself (--save-dir --headless forgot the folder; --save-dir=--x names one).
         auto value = [&](std::string* out) {
             if (inlineValue) {
                 *out = *inlineValue;
             } else {
-                if (i + 1 >= argc) return false;
+                if (i + 1 >= argc || std::string(argv[i + 1]).rfind("--", 0) == 0) return false;
                 *out = argv[++i];
             }
             return true;
@@ -95,7 +127,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         bool* boolField = arg == "--mute" ? &o.mute : arg == "--fullscreen" ? &o.fullscreen
                         : arg == "--headless" ? &o.headless : nullptr;
         if (boolField) {
-            if (!flag(boolField)) return fail("option '" + arg + "' takes no value");
+            if (!flag(boolField)) return fail("option " + quoteWord(arg) + " takes no value");
             continue;
         }
         std::string* textField = arg == "--assets-dir" ? &o.assetsDir : arg == "--save-dir" ? &o.saveDir
@@ -103,21 +135,21 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
                                : arg == "--dump-scene" ? &o.dumpScenePath : nullptr;
         std::string v;
         if (textField) {
-            if (!value(&v)) return fail("option '" + arg + "' needs a value");
-            if (v.empty()) return fail("option '" + arg + "' needs a non-empty value");
+            if (!value(&v)) return fail("option " + quoteWord(arg) + " needs a value");
+            if (v.empty()) return fail("option " + quoteWord(arg) + " needs a non-empty value");
             *textField = v;
         } else if (arg == "--seed") {
             uint32_t seed;
             if (!value(&v)) return fail("option '--seed' needs a value");
-            if (!parseSeed(v, &seed)) return fail("--seed: '" + v + "' is not a whole number 0..4294967295");
+            if (!parseSeed(v, &seed)) return fail("--seed: " + quoteWord(v) + " is not a whole number 0..4294967295");
             o.seed = seed;
         } else if (arg == "--run-for") {
             double seconds;
             if (!value(&v)) return fail("option '--run-for' needs a value");
-            if (!parseSeconds(v, &seconds)) return fail("--run-for: '" + v + "' is not a number of seconds >= 0");
+            if (!parseSeconds(v, &seconds)) return fail("--run-for: " + quoteWord(v) + " is not a number of seconds >= 0");
             o.runForSeconds = seconds;
         } else {
-            return fail("unknown option '" + std::string(argv[i]) + "' (see --help)");
+            return fail("unknown option " + quoteWord(argv[i]) + " (see --help)");
         }
     }
     return r;

@@ -29,6 +29,12 @@ struct ParsedCommandLine {
 };
 
 ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
+
+// A plain decimal number as a person writes it: an optional sign, digits with an optional
+// fraction, an optional exponent; no spaces, hexadecimal, infinities or NaN.
+bool parseDecimal(const std::string& text, double* out);
+// A word from the input for a message, in quotes: the whole word when short, else its start.
+std::string quoteWord(const std::string& word);
 std::string usageText();
 
 // $XDG_DATA_HOME/cairnfolds, or ~/.local/share/cairnfolds when XDG_DATA_HOME is unset, empty

@@ -1,27 +1,20 @@
 #include "Script.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
+#include "CommandLine.h"
+
 namespace cairnfolds::host {
 
 namespace {
 
 using Kind = ScriptCommand::Kind;
-
-bool parseNumber(const std::string& word, double* out) {
-    if (word.empty()) return false;
-    const char* begin = word.c_str();
-    char* end = nullptr;
-    errno = 0;
-    double v = std::strtod(begin, &end);
-    if (errno != 0 || end != begin + word.size() || !std::isfinite(v)) return false;
-    *out = v;
-    return true;
-}
 
 std::vector<std::string> splitWords(const std::string& line) {
     std::istringstream in(line);
@@ -69,26 +62,32 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
 
         ScriptCommand cmd;
         cmd.line = lineNo;
-        if (w[0] != "at") return fail("expected 'at SECONDS COMMAND', got '" + w[0] + "'");
+        if (w[0] != "at") return fail("expected 'at SECONDS COMMAND', got " + quoteWord(w[0]));
         if (w.size() < 3) return fail("expected 'at SECONDS COMMAND'");
-        if (!parseNumber(w[1], &cmd.time) || cmd.time < 0)
-            return fail("'" + w[1] + "' is not a time in seconds (a number >= 0)");
+        if (!parseDecimal(w[1], &cmd.time) || cmd.time < 0)
+            return fail(quoteWord(w[1]) + " is not a time in seconds (a number >= 0)");
         if (cmd.time < lastTime)
-            return fail("time " + w[1] + " is earlier than the line before (times never decrease)");
+            return fail("time " + quoteWord(w[1]) + " is earlier than the line before (times never decrease)");
 
         const std::string& verb = w[2];
         const size_t args = w.size() - 3;
         auto wantArgs = [&](size_t n, const char* usage) -> bool {
             if (args == n) return true;
-            fail(std::string("'") + verb + "' takes " + usage);
+            fail(quoteWord(verb) + " takes " + usage);
             return false;
         };
         if (verb == "tap" || verb == "press" || verb == "move" || verb == "release") {
             cmd.kind = verb == "tap" ? Kind::Tap : verb == "press" ? Kind::Press : verb == "move" ? Kind::Move : Kind::Release;
             if (!wantArgs(2, "X Y (design points)")) return std::nullopt;
             double x, y;
-            if (!parseNumber(w[3], &x)) return fail("'" + w[3] + "' is not a number (x)");
-            if (!parseNumber(w[4], &y)) return fail("'" + w[4] + "' is not a number (y)");
+            // Far off the screen is still a finger; past this bound it is a mistake, and the
+            // widgets' arithmetic stays small.
+            const std::string range = " (a number of design points within +-" +
+                                      std::to_string(int(kMaxScriptCoordinate)) + ")";
+            if (!parseDecimal(w[3], &x) || std::fabs(x) > kMaxScriptCoordinate)
+                return fail(quoteWord(w[3]) + " is not an x coordinate" + range);
+            if (!parseDecimal(w[4], &y) || std::fabs(y) > kMaxScriptCoordinate)
+                return fail(quoteWord(w[4]) + " is not a y coordinate" + range);
             cmd.x = float(x);
             cmd.y = float(y);
         } else if (verb == "back" || verb == "background" || verb == "foreground" || verb == "quit") {
@@ -99,13 +98,13 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
             if (!wantArgs(1, "'lost' or 'gained'")) return std::nullopt;
             if (w[3] == "lost") cmd.kind = Kind::FocusLost;
             else if (w[3] == "gained") cmd.kind = Kind::FocusGained;
-            else return fail("'focus' takes 'lost' or 'gained', not '" + w[3] + "'");
+            else return fail("'focus' takes 'lost' or 'gained', not " + quoteWord(w[3]));
         } else if (verb == "screenshot" || verb == "dump") {
             cmd.kind = verb == "screenshot" ? Kind::Screenshot : Kind::Dump;
             if (!wantArgs(1, "one FILE")) return std::nullopt;
             cmd.path = w[3];
         } else {
-            return fail("unknown command '" + verb + "'");
+            return fail("unknown command " + quoteWord(verb));
         }
         lastTime = cmd.time;
         script.commands.push_back(std::move(cmd));
@@ -114,6 +113,12 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
 }
 
 std::optional<Script> loadScript(const std::string& path, std::string* error) {
+    // A folder opens as a stream that reads nothing: an empty script, silently.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (error) *error = path + ": " + (S_ISDIR(st.st_mode) ? "is a folder, not a script" : "is not a regular file");
+        return std::nullopt;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         if (error) *error = path + ": cannot open the script";

@@ -9,6 +9,9 @@
 
 namespace cairnfolds::host {
 
+// Script coordinates lie within this many design points of the origin.
+constexpr double kMaxScriptCoordinate = 100000;
+
 struct ScriptCommand {
     enum class Kind { Tap, Press, Move, Release, Back, FocusLost, FocusGained, Background, Foreground,
                       Screenshot, Dump, Quit };

@@ -1,5 +1,6 @@
 // cairnfolds: the desktop program. Reads the command line and the input script, then hands
 // over to the host.
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -10,6 +11,8 @@
 using namespace cairnfolds::host;
 
 int main(int argc, char** argv) {
+    // Past a file size limit a write should fail and be reported, not kill the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     ParsedCommandLine cl = parseCommandLine(argc, argv);
     switch (cl.action) {
         case ParsedCommandLine::Action::Help:

@@ -241,6 +241,60 @@ TEST_F(DirectorTest, NoSceneTakesInputDuringAFade) {
     EXPECT_EQ(take(), J{"back b"});
 }
 
+// A touch anywhere on it asks for the next scene, as a menu button does.
+class ChangingLayer : public Layer {
+public:
+    static ChangingLayer* create(std::string name, std::vector<std::string>* journal, Scene* (*next)()) {
+        auto* l = new ChangingLayer();
+        l->init();
+        l->name_ = std::move(name);
+        l->journal_ = journal;
+        l->next_ = next;
+        l->setKeypadEnabled(true);
+        l->setTouchEnabled(true);
+        l->autorelease();
+        return l;
+    }
+    bool onTouchBegan(Touch*) override {
+        change("tap");
+        return true;
+    }
+    void keyBackClicked() override { change("back"); }
+
+private:
+    void change(const char* what) {
+        journal_->push_back(std::string(what) + " " + name_);
+        Director::shared()->replaceScene(next_());
+    }
+    std::string name_;
+    std::vector<std::string>* journal_ = nullptr;
+    Scene* (*next_)() = nullptr;
+};
+
+TEST_F(DirectorTest, PressesAfterASceneChangeIsAskedForGoNowhereThatFrame) {
+    static std::vector<std::string>* journal;
+    journal = &this->journal;
+    auto make = [] {
+        Scene* s = Scene::create();
+        s->addChild(ChangingLayer::create("next", journal, [] { return Scene::create(); }));
+        return s;
+    };
+    Scene* a = Scene::create();
+    a->addChild(ChangingLayer::create("a", journal, +make));
+    director()->runWithScene(a);
+    advanceFrames(1);
+    for (int i = 0; i < 50; ++i) {
+        director()->getTouchDispatcher()->touchBegan(i, Vec2(240, 400));
+        director()->getTouchDispatcher()->touchEnded(i, Vec2(240, 400));
+    }
+    director()->getKeypadDispatcher()->dispatchBack();
+    EXPECT_EQ(take(), (J{"tap a"})) << "one change, not one per press";
+    advanceFrames(1);
+    director()->getTouchDispatcher()->touchBegan(0, Vec2(240, 400));
+    EXPECT_EQ(take(), (J{"tap next"})) << "the new scene takes presses from its first frame";
+    advanceFrames(1);
+}
+
 TEST_F(DirectorTest, FadeIntoTheRunningSceneOrOfNoLengthIsHandled) {
     Scene* a = scene("a", kRed);
     director()->runWithScene(a);

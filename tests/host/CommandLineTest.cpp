@@ -65,12 +65,42 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--script"}, "option '--script' needs a value"},
         {{"--screenshot="}, "option '--screenshot' needs a non-empty value"},
         {{"--mute=yes"}, "option '--mute' takes no value"},
+        // The next option is not a value; --save-dir=--x would name such a folder.
+        {{"--save-dir", "--headless"}, "option '--save-dir' needs a value"},
+        {{"--run-for", "--headless"}, "option '--run-for' needs a value"},
+        // Numbers as a person writes them.
+        {{"--run-for", " 5"}, "--run-for: ' 5' is not a number of seconds >= 0"},
+        {{"--run-for", "0x10"}, "--run-for: '0x10' is not a number of seconds >= 0"},
+        {{"--run-for", "1e999"}, "--run-for: '1e999' is not a number of seconds >= 0"},
+        {{"--seed", " 5"}, "--seed: ' 5' is not a whole number 0..4294967295"},
+        {{"--seed", "+5"}, "--seed: '+5' is not a whole number 0..4294967295"},
+        {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number 0..4294967295"},
     };
     for (const Case& c : cases) {
         ParsedCommandLine p = parse(c.args);
         EXPECT_EQ(p.action, Action::Error) << c.args[0];
         EXPECT_EQ(p.error, c.error);
     }
+}
+
+TEST(CommandLine, LongBadWordsAreQuotedByTheirStart) {
+    const std::string word = "--" + std::string(5000, 'x');
+    ParsedCommandLine p = parse({word.c_str()});
+    EXPECT_EQ(p.error, "unknown option '--" + std::string(38, 'x') + "...' (5002 bytes) (see --help)");
+    const std::string seed = "--seed=" + std::string(300, '9');
+    EXPECT_LT(parse({seed.c_str()}).error.size(), 120u);
+    // A cut never splits a character.
+    std::string accents = "a";
+    for (int i = 0; i < 30; ++i) accents += "\xc3\xa9";
+    EXPECT_EQ(quoteWord(accents), "'" + accents.substr(0, 39) + "...' (61 bytes)");
+}
+
+TEST(CommandLine, DecimalNumbersOnly) {
+    double v = 0;
+    for (const char* good : {"5", "0.25", ".5", "5.", "-3", "+2", "1e3", "2.5E-2"}) EXPECT_TRUE(parseDecimal(good, &v)) << good;
+    EXPECT_TRUE(parseDecimal("2.5E-2", &v) && v == 0.025);
+    for (const char* bad : {"", " 5", "5 ", "0x10", "inf", "nan", "1e", ".", "-", "1,5", "1e999", "5s"})
+        EXPECT_FALSE(parseDecimal(bad, &v)) << bad;
 }
 
 TEST(CommandLine, DefaultSaveDirFollowsXdgRules) {

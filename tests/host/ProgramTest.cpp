@@ -205,6 +205,8 @@ TEST_F(ProgramTest, BadInputStopsWithStatusTwoAndSaysWhat) {
         {"--headless --script input.txt", "input.txt:3: unknown command 'wave'"},
         {"--headless --script missing.txt", "missing.txt: cannot open the script"},
         {"--headless --assets-dir no-such-dir", "--assets-dir: 'no-such-dir' is not a folder"},
+        {"--headless --script .", ".: is a folder, not a script"},
+        {"--save-dir --headless", "option '--save-dir' needs a value"},
     };
     for (const Case& c : cases) {
         RunResult r = run(c.args);
@@ -217,6 +219,30 @@ TEST_F(ProgramTest, UnwritableOutputIsAFailureNotASuccess) {
     RunResult r = run("--headless --run-for 0.1 --screenshot /nonexistent-dir/shot.png");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("/nonexistent-dir/shot.png"), std::string::npos) << r.output;
+
+    // A device is not replaced by a picture, and a full disk leaves no cut-off file behind.
+    r = run("--headless --run-for 0.1 --screenshot /dev/full");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("/dev/full: is not a regular file"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::is_regular_file("/dev/full"));
+    std::ofstream(dir / "old.png") << "the last good picture";
+    writeScript("at 0.05 screenshot mid.png\nat 0.05 dump mid.json\n");
+    r = run("--headless --run-for 0.1 --script input.txt --screenshot old.png", "", "prlimit --fsize=20000");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("old.png"), std::string::npos) << r.output;
+    EXPECT_EQ(readFile(dir / "old.png"), "the last good picture");
+    EXPECT_FALSE(fs::exists(dir / "mid.png")) << "a cut-off screenshot was left";
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
+    writeScript("at 1e12 quit\n");
+    // The warning comes before the first frame; the run itself is stopped from outside.
+    RunResult r = run("--headless --script input.txt", "", "timeout 1");
+    EXPECT_NE(r.output.find("goes on for 1000000000000 s of game time (over a day"), std::string::npos) << r.output;
+    r = run("--headless --run-for 0.1");
+    EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
 }
 
 TEST_F(ProgramTest, UnusableSaveFolderLeavesTheGameRunningInMemory) {

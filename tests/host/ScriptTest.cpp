@@ -55,7 +55,7 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"at 1 tap 1 2\nat 0.5 back\n", "s.txt:2: time 0.5 is earlier than the line before"},
+        {"at 1 tap 1 2\nat 0.5 back\n", "s.txt:2: time '0.5' is earlier than the line before"},
         {"tap 1 2\n", "s.txt:1: expected 'at SECONDS COMMAND', got 'tap'"},
         {"at 1\n", "s.txt:1: expected 'at SECONDS COMMAND'"},
         {"at soon back\n", "s.txt:1: 'soon' is not a time"},
@@ -63,8 +63,13 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         {"at nan back\n", "s.txt:1: 'nan' is not a time"},
         {"at 1 tap 240\n", "s.txt:1: 'tap' takes X Y"},
         {"at 1 tap 240 400 9\n", "s.txt:1: 'tap' takes X Y"},
-        {"at 1 move 2x 3\n", "s.txt:1: '2x' is not a number (x)"},
-        {"at 1 release 2 inf\n", "s.txt:1: 'inf' is not a number (y)"},
+        {"at 1 move 2x 3\n", "s.txt:1: '2x' is not an x coordinate"},
+        {"at 1 release 2 inf\n", "s.txt:1: 'inf' is not a y coordinate"},
+        // Numbers as a person writes them, and coordinates on the screen's scale.
+        {"at 0x10 back\n", "s.txt:1: '0x10' is not a time"},
+        {"at 1 tap 0x10 5\n", "s.txt:1: '0x10' is not an x coordinate"},
+        {"at 1 move 1e35 400\n", "s.txt:1: '1e35' is not an x coordinate (a number of design points within +-100000)"},
+        {"at 1 move 0 -100001\n", "s.txt:1: '-100001' is not a y coordinate"},
         {"at 1 back now\n", "s.txt:1: 'back' takes no arguments"},
         {"at 1 focus\n", "s.txt:1: 'focus' takes 'lost' or 'gained'"},
         {"at 1 focus away\n", "s.txt:1: 'focus' takes 'lost' or 'gained', not 'away'"},
@@ -76,6 +81,20 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         EXPECT_FALSE(parseScript(c.text, "s.txt", &error)) << c.text;
         EXPECT_EQ(error.rfind(c.error, 0), 0u) << "script: " << c.text << "error: " << error;
     }
+    // A bad token is quoted by its start, however long it is.
+    std::string error;
+    EXPECT_FALSE(parseScript("at 1 " + std::string(100000, 'w') + "\n", "s.txt", &error));
+    EXPECT_EQ(error, "s.txt:1: unknown command '" + std::string(40, 'w') + "...' (100000 bytes)");
+    // The bounds themselves are coordinates.
+    auto edge = parseScript("at 1 move -100000 100000\n", "s.txt", &error);
+    ASSERT_TRUE(edge) << error;
+    EXPECT_EQ(edge->commands[0].x, -100000);
+}
+
+TEST(Script, AFolderIsNotAnEmptyScript) {
+    std::string error;
+    EXPECT_FALSE(loadScript("/tmp", &error));
+    EXPECT_EQ(error, "/tmp: is a folder, not a script");
 }
 
 TEST(Script, MissingFileIsAnErrorNamingIt) {

@@ -96,6 +96,7 @@ void Director::replaceScene(Scene* scene) {
     stack_.back()->release();
     stack_.back() = scene;
     nextScene_ = scene;
+    holdPresses(true);
 }
 
 void Director::pushScene(Scene* scene) {
@@ -107,6 +108,7 @@ void Director::pushScene(Scene* scene) {
     scene->retain();
     stack_.push_back(scene);
     nextScene_ = scene;
+    holdPresses(true);
 }
 
 void Director::popScene() {
@@ -118,10 +120,17 @@ void Director::popScene() {
         return;
     }
     nextScene_ = stack_.back();
+    holdPresses(true);
+}
+
+void Director::holdPresses(bool on) {
+    touchDispatcher_->setHoldingPresses(on);
+    keypadDispatcher_->setHoldingPresses(on);
 }
 
 void Director::applyPendingScene() {
     if (!nextScene_) return;
+    holdPresses(false);
     // A new change while a fade runs completes the fade first.
     if (auto* t = dynamic_cast<TransitionFade*>(runningScene_); t && nextScene_ != t) finishTransition();
     Scene* next = nextScene_;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace engine {
 
@@ -73,6 +74,37 @@ std::string FileUtils::assetsFolderOf(const std::string& path, const std::string
         if (!rel.empty() && *rel.begin() != "..") return dir;
     }
     return fallback;
+}
+
+bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = (path.empty() ? std::string("(empty file name)") : path) + ": " + why;
+        return false;
+    };
+    if (path.empty()) return fail("no file name given");
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        return fail(S_ISDIR(st.st_mode) ? "is a folder" : "is not a regular file");
+    const std::string tmp = path + ".tmp" + std::to_string(::getpid());
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) return fail(std::string("cannot write: ") + std::strerror(errno));
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
+              ::fsync(fileno(f)) == 0;
+    int err = errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        std::remove(tmp.c_str());
+        return fail(std::string("write failed: ") + std::strerror(err));
+    }
+    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
+        err = errno;
+        std::remove(tmp.c_str());
+        return fail(std::string("cannot replace the file: ") + std::strerror(err));
+    }
+    return true;
 }
 
 std::optional<std::string> pathInside(const std::string& root, const std::string& dir, const std::string& name,

@@ -381,22 +381,8 @@ bool writePlistFile(const Value& root, const std::string& path, std::string* err
         std::filesystem::create_directories(target.parent_path(), ec);
         if (ec) return fail("cannot create folder: " + ec.message());
     }
-    // Write beside the target and rename, so a reader never sees half a file.
-    std::string tmp = path + ".tmp" + std::to_string(::getpid());
-    std::string text = writePlistString(root);
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) return fail(std::string("cannot write: ") + std::strerror(errno));
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok) {
-        std::remove(tmp.c_str());
-        return fail("write failed (disk full?)");
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        std::remove(tmp.c_str());
-        return fail("cannot replace file: " + why);
-    }
+    std::string why;
+    if (!writeFileReplacing(path, writePlistString(root), &why)) return fail(why.substr(path.size() + 2));
     return true;
 }
 

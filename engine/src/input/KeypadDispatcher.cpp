@@ -41,7 +41,7 @@ void KeypadDispatcher::removeAllDelegates() {
 }
 
 bool KeypadDispatcher::dispatch(bool back) {
-    if (!dispatchEvents_) return false;
+    if (!dispatchEvents_ || holdingPresses_) return false;
     ++dispatching_;
     // Latest first; delegates added meanwhile wait for the next key.
     const std::size_t n = delegates_.size();

@@ -94,7 +94,7 @@ void TouchDispatcher::sortHandlers() {
 
 void TouchDispatcher::touchBegan(int id, const Vec2& location) {
     if (touches_.count(id)) touchCancelled(id);
-    if (!dispatchEvents_) return;
+    if (!dispatchEvents_ || holdingPresses_) return;
     if (dispatching_ == 0) sortHandlers();
 
     Touch* touch = Touch::create(id, location);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/asset/FileUtils.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -493,10 +494,24 @@ bool Renderer::saveScreenshot(const std::string& path) {
         log("Renderer: cannot write screenshot '%s': %s", path.c_str(), SDL_GetError());
         return false;
     }
-    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-    if (!ok) log("Renderer: cannot write screenshot '%s': %s", path.c_str(), IMG_GetError());
+    // Encoded in memory first, so that a failed write is seen as such and leaves no half
+    // picture. A PNG of raw rows never needs much more room than the rows themselves.
+    std::vector<uint8_t> png(std::size_t(w) * std::size_t(h) * 4 + std::size_t(h) * 2 + 65536);
+    SDL_RWops* out = SDL_RWFromMem(png.data(), int(png.size()));
+    const bool encoded = out && IMG_SavePNG_RW(s, out, 0) == 0;
+    const Sint64 length = out ? SDL_RWtell(out) : -1;
+    if (out) SDL_RWclose(out);
     SDL_FreeSurface(s);
-    return ok;
+    if (!encoded || length <= 0) {
+        log("Renderer: cannot encode screenshot '%s': %s", path.c_str(), IMG_GetError());
+        return false;
+    }
+    std::string why;
+    if (!writeFileReplacing(path, std::string_view(reinterpret_cast<const char*>(png.data()), std::size_t(length)), &why)) {
+        log("Renderer: cannot write the screenshot %s", why.c_str());
+        return false;
+    }
+    return true;
 }
 
 void Renderer::dropAllUploads() {

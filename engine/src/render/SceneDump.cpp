@@ -8,6 +8,7 @@
 #include <fstream>
 #include <typeinfo>
 
+#include "engine/asset/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/TextLabel.h"
@@ -167,12 +168,9 @@ std::string dumpSceneJson(Node* root) {
 }
 
 bool writeSceneDump(Node* root, const std::string& path) {
-    const std::string json = dumpSceneJson(root);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (f) f << json;
-    if (f) f.flush();
-    if (!f) {
-        log("SceneDump: cannot write '%s'", path.c_str());
+    std::string why;
+    if (!writeFileReplacing(path, dumpSceneJson(root), &why)) {
+        log("SceneDump: cannot write the scene dump %s", why.c_str());
         return false;
     }
     return true;

@@ -78,6 +78,7 @@ private:
     Director();
     ~Director();
     void applyPendingScene();
+    void holdPresses(bool on);
     void finishTransition();
     void teardown();
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -31,6 +32,12 @@ public:
 private:
     std::vector<std::string> searchPaths_;
 };
+
+// Writes `bytes` to `path` through a temporary file beside it that is then renamed over it,
+// so that a reader never sees half a file and a failed write leaves what was there. False,
+// with "path: reason" in *error, when anything fails (a full disk included) or when `path`
+// is something other than a regular file (a device, a folder). Folders are not created.
+bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // A file named inside a data file (a tileset, an image, a texture): `dir`/`name`, made
 // normal, when `name` is relative and the result stays inside `root`; otherwise nothing and

@@ -26,6 +26,10 @@ public:
     // Off while a scene fade runs: keys are dropped, so that two scenes never both act.
     void setDispatchEvents(bool on) { dispatchEvents_ = on; }
     bool isDispatchEvents() const { return dispatchEvents_; }
+    // Set by the director from a scene change being asked for until it takes effect: a press
+    // meanwhile would act on the scene that is leaving (many taps in one frame would each
+    // start a change of their own).
+    void setHoldingPresses(bool on) { holdingPresses_ = on; }
     // Returns false when nobody was registered (or keys are off).
     bool dispatchBack();
     bool dispatchMenu();
@@ -40,6 +44,7 @@ private:
     std::vector<Entry> delegates_;
     int dispatching_ = 0;
     bool dispatchEvents_ = true;
+    bool holdingPresses_ = false;
 };
 
 }  // namespace engine

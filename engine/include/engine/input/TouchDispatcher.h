@@ -47,6 +47,10 @@ public:
     // When off (during a scene fade) new touches are ignored; touches in progress still end.
     void setDispatchEvents(bool on) { dispatchEvents_ = on; }
     bool isDispatchEvents() const { return dispatchEvents_; }
+    // Set by the director from a scene change being asked for until it takes effect: a press
+    // meanwhile would act on the scene that is leaving (many taps in one frame would each
+    // start a change of their own).
+    void setHoldingPresses(bool on) { holdingPresses_ = on; }
 
     // Input from the host, in design points. A begin for an id already down ends the old touch
     // as cancelled first; moves and ends for unknown ids are ignored.
@@ -84,6 +88,7 @@ private:
     unsigned long nextOrder_ = 0;
     int dispatching_ = 0;
     bool dispatchEvents_ = true;
+    bool holdingPresses_ = false;
     bool needsSort_ = false;
 };
 
