@@ -18,8 +18,12 @@ std::string g_dir;
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    char tmpl[] = "/tmp/fuzz-store-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
+    // In memory where the system offers it: every input syncs the file, which a disk makes
+    // a thousand times slower.
+    char shm[] = "/dev/shm/fuzz-store-XXXXXX", tmp[] = "/tmp/fuzz-store-XXXXXX";
+    char* tmpl = mkdtemp(shm);
+    if (!tmpl) tmpl = mkdtemp(tmp);
+    if (!tmpl) std::abort();
     g_dir = tmpl;
     engine::setLogToStderr(false);
     std::atexit([] { std::filesystem::remove_all(g_dir); });
