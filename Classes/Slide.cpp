@@ -1,8 +1,10 @@
 #include "Slide.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
+#include "Tool.h"
 #include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -72,7 +74,9 @@ void Slide::onSlideMoveDown() {
     m_listener(this);
 }
 
-int Slide::axisOf(const Vec2& point) const { return int(m_eSlideType == SLIDE_VERTICAL ? point.y : point.x); }
+int Slide::axisOf(const Vec2& point) const {
+    return Tool::touchCoordinate(m_eSlideType == SLIDE_VERTICAL ? point.y : point.x);
+}
 
 bool Slide::onTouchBegan(Touch* touch) {
     if (!m_touchRect.containsPoint(touch->getLocation())) return false;
@@ -113,10 +117,18 @@ void Slide::onTouchCancelled(Touch* touch) {
 }
 
 int Slide::releaseSpeed() const {
-    const double elapsedMs = (m_endedTime - m_beganTime) * 1000.0;
-    if (elapsedMs <= 0) return 0;
-    return int(double(m_nCurPos - m_nBeganPos) / elapsedMs * 1000.0);
+    return Tool::pointsPerSecond(m_nCurPos - m_nBeganPos, (m_endedTime - m_beganTime) * 1000.0);
 }
+
+namespace {
+// The snap to whole tiles, in a wide type: the glide target may lie far beyond int.
+double snapToTile(double t, int L, double centre) {
+    const long long tile = L;
+    const long long n = static_cast<long long>(std::clamp(t - centre, -1e15, 1e15)) / tile * tile;
+    if (std::fabs(t) < double(std::llabs(n) + tile / 2) + centre) return double(n);
+    return double(t < centre ? n - tile : n + tile);
+}
+}  // namespace
 
 void Slide::runGlide(const Vec2& target, float distance) {
     const float seconds = float(std::sqrt(2.0 * std::abs(distance) / kDeceleration));
@@ -131,14 +143,7 @@ void Slide::slideHorizon() {
     if (v < 0) d = -d;
     float t = x + d;
 
-    if (m_bIsTileAbsorb && m_nTileLength != 0) {
-        const int L = m_nTileLength;
-        const int n = int(t) / L * L;
-        if (std::fabs(t) < float(std::abs(n) + L / 2))
-            t = float(n);
-        else
-            t = float(t < 0 ? n - L : n + L);
-    }
+    if (m_bIsTileAbsorb && m_nTileLength != 0) t = float(snapToTile(t, m_nTileLength, 0));
     t += float(m_border.left);
     if (t > float(m_border.left))
         t = float(m_border.left);
@@ -156,20 +161,11 @@ void Slide::slideVertical() {
     if (v < 0) d = -d;
     float t = y + d;
 
-    if (m_bIsTileAbsorb && m_nTileLength != 0) {
-        const int L = m_nTileLength;
-        const int n = int(t - h) / L * L;
-        float offset;
-        if (std::fabs(t) < float(std::abs(n) + L / 2) + h)
-            offset = float(n);
-        else
-            offset = float(t < h ? n - L : n + L);
-        t = offset + h;
-    }
+    if (m_bIsTileAbsorb && m_nTileLength != 0) t = float(snapToTile(t, m_nTileLength, h) + h);
     if (t < h - float(m_border.top))
         t = h - float(m_border.top);
     else if (t - float(m_nMaxSlideLength) > float(m_border.bottom))
-        t = float(m_nMaxSlideLength + m_border.bottom);
+        t = float(m_nMaxSlideLength) + float(m_border.bottom);
 
     runGlide(Vec2(m_pScrollBg->getPositionX(), t), t - y);
 }

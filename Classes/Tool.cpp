@@ -2,7 +2,9 @@
 
 #include "TreasureFragmentLayout.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -71,6 +73,21 @@ engine::DigitLabel* Tool::createDigitLabel(const std::string& text, const std::s
 
 std::string Tool::getFullPath(const std::string& name) {
     return engine::FileUtils::shared().fullPathForFilename(name);
+}
+
+namespace {
+constexpr double kMaxTouchCoordinate = 1e7;  // points; far past any screen
+constexpr double kMaxSpeed = 1e7;             // points per second
+}  // namespace
+
+int Tool::touchCoordinate(float v) {
+    if (std::isnan(v)) return 0;
+    return int(std::clamp(double(v), -kMaxTouchCoordinate, kMaxTouchCoordinate));
+}
+
+int Tool::pointsPerSecond(int distance, double milliseconds) {
+    if (!(milliseconds > 0)) return 0;
+    return int(std::clamp(double(distance) / milliseconds * 1000.0, -kMaxSpeed, kMaxSpeed));
 }
 
 std::string Tool::createString(int n) { return std::to_string(n); }

@@ -37,6 +37,12 @@ public:
     // Seconds from a 365-day-year, 30-day-month reading of the local calendar time; only
     // differences of a few seconds are meaningful.
     static double millisecondNow2();
+    // The drag widgets' integer arithmetic on touches: a coordinate truncated toward zero,
+    // and a speed in points per second over a time in milliseconds (0 for no time), both held
+    // far enough inside int that sums and squares of them cannot overflow, whatever the
+    // finger (or a script) says.
+    static int touchCoordinate(float v);
+    static int pointsPerSecond(int distance, double milliseconds);
 
     // Gem colour 0..5.
     static std::string getFrameNameForDiamondType(int colour, bool highlight);

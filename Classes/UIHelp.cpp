@@ -54,14 +54,14 @@ void UIHelp::registerWithTouchDispatcher() {
 }
 
 bool UIHelp::onTouchBegan(Touch* touch) {
-    m_touchStartY = m_lastY = m_curY = int(touch->getLocation().y);
+    m_touchStartY = m_lastY = m_curY = Tool::touchCoordinate(touch->getLocation().y);
     m_pPicture->stopAllActions();
     m_startTime = Clock::nowSeconds();
     return true;
 }
 
 void UIHelp::onTouchMoved(Touch* touch) {
-    m_curY = int(touch->getLocation().y);
+    m_curY = Tool::touchCoordinate(touch->getLocation().y);
     m_pPicture->setPositionY(m_pPicture->getPositionY() + float(m_curY - m_lastY));
     m_lastY = m_curY;
 }
@@ -70,8 +70,8 @@ void UIHelp::onTouchEnded(Touch*) {
     m_endTime = Clock::nowSeconds();
     const double elapsedMs = (m_endTime - m_startTime) * 1000.0;
     // A press and release within one clock tick has no measurable speed.
-    const int speed = elapsedMs > 0 ? int(double(m_curY - m_touchStartY) / elapsedMs * 1000.0) : 0;
-    double distance = 0.5 * std::abs(speed) * std::abs(speed) / kDeceleration;
+    const int speed = Tool::pointsPerSecond(m_curY - m_touchStartY, elapsedMs);
+    double distance = 0.5 * double(speed) * double(speed) / kDeceleration;
     if (speed < 0) distance = -distance;
 
     const float y = m_pPicture->getPositionY();

@@ -108,6 +108,20 @@ TEST_F(SlideTest, ReleaseSnapsToPagesAsTheExampleTableSays) {
     EXPECT_EQ(clicks_->clicks, 0) << "drags are not presses";
 }
 
+// A finger (or a script) far off the screen, fast: the content still ends on a page, and the
+// arithmetic on the way (checked by the sanitizer build) does not overflow.
+TEST_F(SlideTest, FarAndFastDragsEndOnAPage) {
+    for (float far : {1e35f, -1e35f, 3e9f, -3e9f}) {
+        SCOPED_TRACE(far);
+        press(400, 400);
+        advanceSeconds(0.001f);
+        move(far, 400);
+        release(far, 400);
+        advanceSeconds(150);  // the glide back from ten million points is long
+        EXPECT_TRUE(contentX() == 0 || contentX() == -1440) << contentX();
+    }
+}
+
 TEST_F(SlideTest, TapPressesThePageButtonAndADragDoesNot) {
     tap(240, 400);
     EXPECT_EQ(clicks_->clicks, 1);
