@@ -11,6 +11,8 @@
 #include "UISkillChoice.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
+#include "engine/asset/FileUtils.h"
+#include "engine/asset/Plist.h"
 #include "engine/asset/SpriteFrameCache.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/audio/SoundEngine.h"
@@ -85,15 +87,54 @@ void GameWorld::replaceToScene(Scene* scene) {
     Director::shared()->replaceScene(TransitionFade::create(0.5f, scene));
 }
 
+namespace {
+
+constexpr const char* kSheets[] = {"datapic1", "data_shenwu", "data_kuangtu", "data_wenzi", "data_menu"};
+constexpr const char* kPictures[] = {"background1.png", "background2.png", "background3.png", "background4.png",
+                                     "bg_xuanguan_00.png"};
+// Shown by the first loading, before the sheets are read.
+constexpr const char* kLoadingPictures[] = {"bg_zhucaidan.png", "zi_jiazai.png"};
+constexpr const char* kLevelData = "layer/leveldata.plist";
+
+}  // namespace
+
+std::vector<std::string> GameWorld::checkCoreAssets() {
+    std::vector<std::string> problems;
+    auto note = [&](const std::string& name, const std::string& why) {
+        const std::string path = Tool::getFullPath(name);
+        if (!FileUtils::shared().isFileExist(path)) {
+            problems.push_back(name + " (missing)");
+            return;
+        }
+        // The reason without the path, which the message gives once.
+        const std::string prefix = path + ": ";
+        problems.push_back(name + " (" + (why.rfind(prefix, 0) == 0 ? why.substr(prefix.size()) : why) + ")");
+    };
+    // Pictures go into the texture cache, where the loading finds them again.
+    auto picture = [&](const std::string& name) {
+        std::string why;
+        if (!TextureCache::shared().addImage(Tool::getFullPath(name), &why)) note(name, why);
+    };
+    auto list = [&](const std::string& name) {
+        std::string why;
+        if (!readPlistFile(Tool::getFullPath(name), &why)) note(name, why);
+    };
+    for (const char* sheet : kSheets) {
+        list(std::string(sheet) + ".plist");
+        picture(std::string(sheet) + ".pvr.ccz");
+    }
+    for (const char* name : kPictures) picture(name);
+    for (const char* name : kLoadingPictures) picture(name);
+    list(kLevelData);
+    return problems;
+}
+
 void GameWorld::loadingData() {
-    static const char* const kSheets[] = {"datapic1", "data_shenwu", "data_kuangtu", "data_wenzi", "data_menu"};
     SpriteFrameCache& frames = SpriteFrameCache::shared();
     for (const char* sheet : kSheets) {
         std::string name(sheet);
         frames.addSpriteFramesWithFile(Tool::getFullPath(name + ".plist"), Tool::getFullPath(name + ".pvr.ccz"));
     }
-    static const char* const kPictures[] = {"background1.png", "background2.png", "background3.png",
-                                            "background4.png", "bg_xuanguan_00.png"};
     for (const char* picture : kPictures) {
         Texture* texture = TextureCache::shared().addImage(Tool::getFullPath(picture));
         if (SpriteFrame* frame = SpriteFrame::create(texture, Rect(0, 0, 480, 800)))

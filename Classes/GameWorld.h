@@ -4,6 +4,9 @@
 // the music switch that several screens place in a corner.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "engine/base/Ref.h"
 #include "engine/base/Types.h"
 
@@ -32,6 +35,10 @@ public:
     engine::Scene* makeScene(engine::Layer* layer);
     void replaceToScene(engine::Scene* scene);
 
+    // Reads the assets every start needs (the sheets, the whole pictures, the first loading's
+    // pictures, the level data): one entry per file that is missing or cannot be read
+    // ("name (reason)"), none when all are fine.
+    static std::vector<std::string> checkCoreAssets();
     void loadingData();
     void destroyGame();
 

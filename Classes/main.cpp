@@ -39,7 +39,7 @@ JNIEXPORT void JNICALL Java_org_cairnfolds_engine_EngineRenderer_nativeInit(JNIE
     if (!g_application) {
         engine::Director::shared()->getView()->setFrameSize(float(w), float(h));
         g_application = new AppDelegate();
-        if (!g_application->run()) engine::log("nativeInit: the application did not start");
+        g_application->run();  // a delegate that refuses to start has said why
         return;
     }
     // The drawing context was made anew: everything uploaded to the old one is gone.

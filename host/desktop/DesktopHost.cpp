@@ -111,7 +111,8 @@ bool DesktopHost::setUp() {
                                                          renderer_->getOutputHeight());
     engine::Director* d = director();
     if (!d || !d->getRunningScene()) {
-        engine::log("cairnfolds: the game did not start a scene");
+        const engine::Application* app = engine::Application::shared();
+        if (!app || app->hasLaunched()) engine::log("cairnfolds: the game did not start a scene");
         return false;
     }
     const engine::Size design = d->getView()->getDesignResolutionSize();

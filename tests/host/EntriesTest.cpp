@@ -8,6 +8,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
 #include "engine/app/View.h"
+#include "engine/asset/FileUtils.h"
 #include "engine/asset/Texture.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Clock.h"
@@ -36,6 +37,7 @@ public:
 // One sequence, because the first start can happen only once in a process.
 TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     Clock::useVirtual(0);
+    FileUtils::shared().setSearchPaths({CAIRNFOLDS_ASSETS_DIR});
     SoundEngine::setBackendFactory([] { return std::make_unique<RecordingSoundBackend>(); });
 
     EXPECT_EQ(JNI_OnLoad(nullptr, nullptr), 0x00010004);

@@ -4,6 +4,7 @@
 #include <SDL_image.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -280,6 +281,36 @@ TEST_F(ProgramTest, SecondCopyOnTheSameSaveFolderRefusesToStart) {
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("already running on the save folder"), std::string::npos) << r.output;
     EXPECT_TRUE(readFile(db) == before) << "the first copy's save was touched";
+}
+
+TEST_F(ProgramTest, MissingOrDamagedCoreAssetsStopTheStartWithOneMessage) {
+    const fs::path assets = fs::path(CAIRNFOLDS_BINARY_DIR) / "assets";
+    const fs::path mine = dir / "assets";
+    fs::create_directories(mine);
+    // The real assets, less one sheet's texture, with another sheet cut short.
+    for (const auto& e : fs::directory_iterator(assets)) {
+        const std::string name = e.path().filename().string();
+        if (name == "data_menu.pvr.ccz" || name == "datapic1.plist") continue;
+        fs::create_symlink(e.path(), mine / name);
+    }
+    const std::string sheet = readFile(assets / "datapic1.plist");
+    std::ofstream(mine / "datapic1.plist") << sheet.substr(0, sheet.size() / 2);
+    RunResult r = run("--headless --run-for 1 --assets-dir assets");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("files in the assets folder " + mine.string() + " are missing or damaged"), std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("data_menu.pvr.ccz (missing)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("datapic1.plist ("), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("datapic1.pvr.ccz"), std::string::npos) << "only the bad files are listed\n" << r.output;
+    EXPECT_EQ(r.output.find("Assert error"), std::string::npos) << r.output;
+    EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 3) << "one message of three lines\n" << r.output;
+
+    // An empty folder: everything is missing, still one message.
+    fs::create_directories(dir / "empty");
+    r = run("--headless --run-for 1 --assets-dir empty");
+    EXPECT_EQ(r.status, 1) << r.output;
+    EXPECT_NE(r.output.find("bg_zhucaidan.png (missing)"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("layer/leveldata.plist (missing)"), std::string::npos) << r.output;
 }
 
 TEST_F(ProgramTest, QuitBeforeTheFirstLoadingSavesOnlyWhatExists) {

@@ -19,6 +19,9 @@ Application::~Application() {
 
 Application* Application::shared() { return g_application; }
 
-bool Application::run() { return applicationDidFinishLaunching(); }
+bool Application::run() {
+    launched_ = applicationDidFinishLaunching();
+    return launched_;
+}
 
 }  // namespace engine

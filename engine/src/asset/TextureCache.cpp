@@ -11,19 +11,22 @@ TextureCache& TextureCache::shared() {
 }
 
 Texture* TextureCache::addImage(const std::string& nameOrPath) {
+    std::string why;
+    Texture* tex = addImage(nameOrPath, &why);
+    if (!tex) log("%s", why.c_str());
+    return tex;
+}
+
+Texture* TextureCache::addImage(const std::string& nameOrPath, std::string* error) {
     std::string path = FileUtils::shared().fullPathForFilename(nameOrPath);
     auto it = textures_.find(path);
     if (it != textures_.end()) return it->second.get();
 
     std::string why;
     auto bytes = FileUtils::shared().getData(path, &why);
-    if (!bytes) {
-        log("%s", why.c_str());
-        return nullptr;
-    }
-    Texture* tex = decodeImage(bytes->data(), bytes->size(), path, &why);
+    Texture* tex = bytes ? decodeImage(bytes->data(), bytes->size(), path, &why) : nullptr;
     if (!tex) {
-        log("%s", why.c_str());
+        if (error) *error = why;
         return nullptr;
     }
     textures_.emplace(path, tex);

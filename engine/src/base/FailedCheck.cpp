@@ -32,4 +32,9 @@ int failedCheckCount() { return g_failedChecks; }
 void resetFailedCheckCount() { g_failedChecks = 0; }
 void setFailedCheckPresenter(FailedCheckPresenter p) { presenter() = std::move(p); }
 
+void presentFatalError(const std::string& title, const std::string& text) {
+    log("%s", text.c_str());
+    if (presenter()) presenter()(title, text);
+}
+
 }  // namespace engine

@@ -22,6 +22,11 @@ public:
 
     // Calls applicationDidFinishLaunching(); returns its result.
     bool run();
+    // Whether run() was called and the delegate went on (a delegate that refuses has said why).
+    bool hasLaunched() const { return launched_; }
+
+private:
+    bool launched_ = false;
 };
 
 }  // namespace engine

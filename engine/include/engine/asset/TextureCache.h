@@ -18,6 +18,8 @@ public:
     // Relative names go through FileUtils. A file that is missing or cannot be decoded logs
     // one line naming it and the reason, and gives nullptr.
     Texture* addImage(const std::string& nameOrPath);
+    // The same, but a failure is told in *error ("path: reason") instead of the log.
+    Texture* addImage(const std::string& nameOrPath, std::string* error);
     // Relative names are made full through FileUtils first; nullptr when not loaded.
     Texture* getTextureForKey(const std::string& nameOrPath) const;
     void removeTextureForKey(const std::string& nameOrPath);

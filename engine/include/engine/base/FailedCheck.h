@@ -20,6 +20,9 @@ void resetFailedCheckCount();
 // exists; nullptr goes back to logging only.
 using FailedCheckPresenter = std::function<void(const std::string& title, const std::string& text)>;
 void setFailedCheckPresenter(FailedCheckPresenter presenter);
+// A fault the player must see before the game stops (not a failed check, so not counted):
+// logged, and shown through the same presenter.
+void presentFatalError(const std::string& title, const std::string& text);
 
 }  // namespace engine
 
