@@ -75,10 +75,11 @@ bool DesktopHost::setUp() {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
 
-    if (options_.headless) {
-        engine::Clock::useVirtual(0);
+    if (options_.headless) engine::Clock::useVirtual(0);
+    // --mute is this run's choice: nothing reaches the speakers whatever switch was saved,
+    // while the game's own switch (and its saved value) stays as it is.
+    if (options_.headless || options_.mute)
         engine::SoundEngine::setBackendFactory([] { return engine::createSilentSoundBackend(); });
-    }
     engine::seedRandom(options_.seed.value_or(
         options_.headless ? 1u : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())));
 

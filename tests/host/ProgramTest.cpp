@@ -143,6 +143,28 @@ TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
     }
 }
 
+TEST_F(ProgramTest, MuteSilencesTheRunWhateverSwitchWasSaved) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    // The player switches the music off and on again: the save now holds the switch on.
+    writeScript("at 4 tap 140 50\nat 4.5 tap 140 50\nat 5 quit\n");
+    ASSERT_EQ(run("--headless --script input.txt").status, 0);
+    // SDL's disk driver writes what would reach the speakers into a file.
+    for (bool mute : {false, true}) {
+        SCOPED_TRACE(mute ? "--mute" : "no flag");
+        const fs::path sound = dir / (mute ? "muted.raw" : "sound.raw");
+        RunResult r = run(std::string("--run-for 4 --dump-scene menu.json") + (mute ? " --mute" : ""),
+                          "ASAN_OPTIONS=detect_leaks=0",
+                          "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() +
+                              "' xvfb-run -a -n 161 -s '-screen 0 1000x800x24'");
+        ASSERT_EQ(r.status, 0) << r.output;
+        const std::string samples = readFile(sound);
+        const bool heard = std::any_of(samples.begin(), samples.end(), [](char c) { return c != 0; });
+        EXPECT_EQ(heard, !mute) << samples.size() << " bytes of sound";
+        // The game's switch, and so its button, stay as the player saved them.
+        EXPECT_NE(readFile(dir / "menu.json").find("icon_yinxiao_kai.png"), std::string::npos);
+    }
+}
+
 TEST_F(ProgramTest, BackOnTheMainMenuAsksTheHostWhetherToQuit) {
     writeScript("at 5 back\n");
     RunResult r = run("--headless --script input.txt --run-for 5.5");
