@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 
 #include "SoundTestSupport.h"
 #include "engine/audio/SoundEngine.h"
@@ -90,7 +94,40 @@ TEST_F(DecoderTest, BrokenFilesGiveNothingAndSayWhy) {
     }
     std::string error;
     EXPECT_EQ(engine::decodeSoundFile(dir_ + "/missing.wav", &error), nullptr);
-    EXPECT_NE(error.find("missing.wav"), std::string::npos) << error;
+    EXPECT_NE(error.find("missing.wav: No such file"), std::string::npos) << error;
+}
+
+// A game sound cut short or spoilt in the middle: one line of ours says so, and the MPEG
+// decoder's own notes do not reach stderr.
+TEST_F(DecoderTest, DamagedMp3IsOneClearLine) {
+    const std::string whole = dir_ + "/whole.MP3";
+    ASSERT_TRUE(soundtest::writeTone(whole, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, 44100, 1, 3.0));
+    std::string bytes = soundtest::readBytes(whole);
+    ASSERT_GT(bytes.size(), 6000u);
+    const std::string cut = dir_ + "/cut.MP3", spoilt = dir_ + "/spoilt.MP3";
+    soundtest::writeBytes(cut, bytes.substr(0, 200));
+    std::string middle = bytes;
+    for (std::size_t i = 3000; i < 5000; ++i) middle[i] = char((i * 7919) >> 3);
+    soundtest::writeBytes(spoilt, middle);
+
+    const std::string captured = dir_ + "/stderr.txt";
+    std::fflush(stderr);
+    const int saved = dup(2);
+    const int into = open(captured.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(into, 0);
+    dup2(into, 2);
+    std::string cutError, spoiltError;
+    const auto cutClip = engine::decodeSoundFile(cut, &cutError);
+    engine::decodeSoundFile(spoilt, &spoiltError);  // may keep what decodes before the damage
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(into);
+
+    EXPECT_EQ(cutClip, nullptr);
+    EXPECT_EQ(cutError.find("does not exist"), std::string::npos) << cutError;
+    EXPECT_NE(cutError.find("cut short"), std::string::npos) << cutError;
+    EXPECT_EQ(soundtest::readBytes(captured), "") << "the decoder wrote to stderr";
 }
 
 TEST_F(DecoderTest, FileWithoutSamplesIsRefused) {

@@ -287,8 +287,9 @@ TEST_F(ProgramTest, ReadOnlySaveIsPlayedFromAndThePlayerIsTold) {
     const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
     RunResult r = run("--headless --run-for 3 --dump-scene menu.json", "", asUser);
     ASSERT_EQ(r.status, 0) << r.output;
-    EXPECT_NE(r.output.find("cannot be written"), std::string::npos) << r.output;
     EXPECT_NE(r.output.find("nothing played this run will be saved"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("cannot be written"), r.output.rfind("cannot be written")) << "said once\n" << r.output;
+    EXPECT_NE(r.output.find("cannot be written"), std::string::npos) << r.output;
     EXPECT_NE(readFile(dir / "menu.json").find("icon_yinxiao_gaun.png"), std::string::npos)
         << "the saved switch was not read\n" << r.output;
     EXPECT_TRUE(readFile(db) == before) << "the read-only save was written";
@@ -302,6 +303,7 @@ TEST_F(ProgramTest, SecondCopyOnTheSameSaveFolderRefusesToStart) {
     RunResult r = run("--headless --run-for 0.5", "", "flock -o '" + (dir / "save" / "cairnfolds.db.lock").string() + "'");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("already running on the save folder"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("already running"), r.output.rfind("already running")) << "said once\n" << r.output;
     EXPECT_TRUE(readFile(db) == before) << "the first copy's save was touched";
 }
 

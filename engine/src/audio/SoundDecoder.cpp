@@ -1,7 +1,13 @@
+#include <fcntl.h>
 #include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include "engine/audio/SoundEngine.h"
 
@@ -29,6 +35,32 @@ std::vector<float> resampleStereo(const std::vector<float>& in, int fromRate) {
     return out;
 }
 
+// The MPEG decoder inside libsndfile writes its own notes ("Trying to resync...") straight to
+// stderr; the one line that matters is ours. Decoding runs on the main thread, and nothing
+// else writes to stderr meanwhile.
+class QuietStderr {
+public:
+    QuietStderr() {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            ::dup2(saved_, STDERR_FILENO);
+            ::close(saved_);
+        }
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 }  // namespace
 
 std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::string* error) {
@@ -36,9 +68,14 @@ std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::s
         if (error) *error = path + ": " + why;
         return nullptr;
     };
+    // libsndfile says "does not exist" for any file it cannot make sense of.
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return fail(std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+    QuietStderr quiet;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (!file) return fail(sf_strerror(nullptr));
+    if (!file) return fail("not a sound file that can be read (damaged, cut short, or of an unknown kind)");
     struct Closer {
         SNDFILE* f;
         ~Closer() { sf_close(f); }
