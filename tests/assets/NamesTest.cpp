@@ -124,13 +124,12 @@ TEST(Names, FilesExist) {
     expectAll(names, fileExists, "files");
 }
 
-// The maps are designed as a whole set; until the first one lands the test says so as a skip
-// (visible in every run), and from then on all eighty are required.
+// The level table names the levels that need maps; only an assets folder built without it
+// (a partial build) has no maps to expect.
 TEST(Names, LevelMapsExist) {
-    const std::vector<std::string> maps = levelMaps();
-    if (std::none_of(maps.begin(), maps.end(), fileExists))
-        GTEST_SKIP() << "no level map built yet: all " << maps.size() << " of layer/tile101.tmx .. tile420.tmx missing";
-    expectAll(maps, fileExists, "level maps");
+    if (!fileExists("layer/leveldata.plist"))
+        GTEST_SKIP() << "no layer/leveldata.plist in " << kAssets << ": the level data was not built";
+    expectAll(levelMaps(), fileExists, "level maps");
 }
 
 // Complete names written in the game's code: each is a frame or a file. Pieces that the code

@@ -16,6 +16,8 @@ bool writeSounds(const BuildPaths& paths);
 bool writeParticles(const BuildPaths& paths);
 bool writeLevelData(const BuildPaths& paths);
 bool writeTilesets(const BuildPaths& paths);
+// Copies the designed maps of data/layer/ as they are; needs the tilesets written first.
+bool copyLevelMaps(const BuildPaths& paths);
 bool copyFonts(const BuildPaths& paths);
 // Review pictures: particle effects simulated the way the game runs them, tiles repeated,
 // sounds as waveform and spectrogram.

@@ -1,5 +1,6 @@
 // asset_data: writes the game's sounds, particle lists, level data, tilesets and font into the
-// build's assets folder. Run by the build; everything it writes depends only on its sources.
+// build's assets folder, and copies the level maps. Run by the build; everything it writes
+// depends only on its sources.
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -17,7 +18,7 @@ void usage() {
                  "  --out DIR      assets folder to write\n"
                  "  --data DIR     hand-kept sources (the repository's data/)\n"
                  "  --fonts DIR    folder holding LiberationSans-Regular.ttf and -Bold.ttf\n"
-                 "  --only LIST    comma-separated subset of: levels,particles,tilesets,fonts,sounds\n"
+                 "  --only LIST    comma-separated subset of: levels,particles,tilesets,maps,fonts,sounds\n"
                  "  --preview DIR  also draw review pictures of the particles, tilesets and sounds\n");
 }
 
@@ -63,7 +64,8 @@ int main(int argc, char** argv) {
     };
     const Writer writers[] = {
         {"levels", assetdata::writeLevelData}, {"particles", assetdata::writeParticles},
-        {"tilesets", assetdata::writeTilesets}, {"fonts", assetdata::copyFonts},
+        {"tilesets", assetdata::writeTilesets}, {"maps", assetdata::copyLevelMaps},
+        {"fonts", assetdata::copyFonts},
         {"sounds", assetdata::writeSounds},
     };
     std::vector<bool> chosen(std::size(writers), only.empty());
