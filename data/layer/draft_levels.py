@@ -122,15 +122,14 @@ def place_star(lv, rng, row_lo, row_hi):
     return False
 
 
-def room_for_wall(lv, r, c):
-    # Ground under an unbreakable stone is dug from the side only: keep every such column next
-    # to an ordinary one, and never stack walls in one column.
-    for rr in range(r - 3, r + 4):
-        o = lv.at(rr, c)
-        if o and o.kind == STONE and o.hp == UNBREAKABLE:
-            return False
-    for rr in range(r - 2, r + 3):
-        for cc in (c - 1, c + 1):
+def room_for_wall(lv, r, c, partner=None):
+    # Ground under an unbreakable stone is dug from the side only until the stone scrolls away
+    # eight rows later: keep the columns beside it free of walls over that stretch, and never
+    # stack walls in one column.
+    for rr in range(r - 8, r + 9):
+        for cc in (c - 1, c, c + 1):
+            if cc == partner:
+                continue
             o = lv.at(rr, cc)
             if o and o.kind == STONE and o.hp == UNBREAKABLE:
                 return False
@@ -176,7 +175,7 @@ def draft(place, layer, colours, seed_bump=0):
                 lv.objs.append(Obj(STONE, r + 1, c, hp=UNBREAKABLE))
         elif place == 3:  # Egypt: lintels, two wide, staggered
             c = rng.choice([1, 2, 4, 5])
-            if room_for_wall(lv, r, c) and room_for_wall(lv, r, c + 1):
+            if room_for_wall(lv, r, c, c + 1) and room_for_wall(lv, r, c + 1, c):
                 lv.objs.append(Obj(STONE, r, c, hp=UNBREAKABLE))
                 lv.objs.append(Obj(STONE, r, c + 1, hp=UNBREAKABLE))
         else:
@@ -209,10 +208,16 @@ def draft(place, layer, colours, seed_bump=0):
                 lv.objs.append(Obj(GOLD, r, cc, hp=rng.randint(1, min(3, 1 + place + layer // 10))))
 
     # Buried skills of the layer's own colours.
-    for _ in range(1 + (layer + place) // 8):
+    wanted, placed = 1 + (layer + place) // 8, 0
+    for _ in range(200):
+        if placed == wanted:
+            break
         r, c = rng.randint(body_lo + 1, body_hi), rng.randint(0, COLS - 1)
         if free_cell(lv, r, c):
             lv.objs.append(Obj(SKILL, r, c, skill=rng.choice(skills)))
+            placed += 1
+    if placed == 0:
+        return None
 
     # Unknown finds, likelier to appraise into a treasure the deeper they lie.
     finds = 1 + (1 if layer >= 10 else 0)
@@ -221,7 +226,7 @@ def draft(place, layer, colours, seed_bump=0):
             r = rng.randint(body_lo + (body_hi - body_lo) // 2 * k, body_hi)
             c = rng.randint(0, COLS - 1)
             if free_cell(lv, r, c):
-                prob = min(90, 12 + int(66 * d) + 3 * k)
+                prob = min(90, 12 + int(66 * d) - 3 * k)
                 lv.objs.append(Obj(FIND, r, c, prob=prob))
                 break
 

@@ -31,6 +31,8 @@ constexpr int kPlaces = 4, kLayers = 20, kColumns = 8, kCell = 60, kFloor = 3;
 // The first fill reaches down to this row (the band's bottom at the start of a round).
 constexpr int kFirstFillRow = 10;
 constexpr int kUnbreakable = 100;
+// Rows between an unbreakable stone and the first row dug out after it has scrolled away.
+constexpr int kScrolledAway = 8;
 enum TileType { kStone = 1, kGold = 2, kSkill = 3, kStar = 4, kIron = 6, kFind = 7 };
 
 // A map object as the round's set-up reads it: its bottom-left cell and its properties.
@@ -158,7 +160,8 @@ std::set<int> allowedSkills(int place, int layer) {
 // below it; hit ground goes (stones and gold after their hit points, stars and finds leave
 // theirs); gems fall into what opens when nothing above them is held up by an unbreakable
 // stone. Iron yields only to skills and unbreakable stones never, but both count as dug in a
-// row. Ground that no gem can ever hit holds its row up for good.
+// row; iron sinks into what opens below it. Ground that no gem can ever hit holds its row up
+// for good.
 struct Reach {
     std::vector<char> gem, dug;
     std::vector<std::pair<int, int>> sealed;  // ground no gem can reach, above the floor
@@ -168,18 +171,24 @@ Reach reachOf(const Level& lv) {
     const int n = lv.rows * kColumns;
     Reach out{std::vector<char>(n, 0), std::vector<char>(n, 0), {}};
     auto at = [](int r, int c) { return r * kColumns + c; };
-    auto hittable = [&](int r, int c) {
-        if (!lv.ground(r, c) || r >= lv.rows - kFloor || lv.unbreakable(r, c)) return false;
+    auto iron = [&](int r, int c) {
         const Piece* p = lv.restingAt(r, c);
-        return !(p && p->type == kIron);
+        return p && p->type == kIron;
+    };
+    auto hittable = [&](int r, int c) {
+        return lv.ground(r, c) && r < lv.rows - kFloor && !lv.unbreakable(r, c) && !iron(r, c);
     };
     auto solid = [&](int r, int c) { return lv.ground(r, c) && !out.dug[at(r, c)]; };
     auto gemAt = [&](int r, int c) { return lv.inside(r, c) && out.gem[at(r, c)]; };
-    // Falling ground closes the hole from above until an unbreakable stone holds the rest.
+    // Falling ground closes the hole from above until an unbreakable stone holds the rest; by
+    // the time a row eight or more below that stone has to be dug out, the map has scrolled it
+    // away under the top bar and gems come down again.
     auto fedFromAbove = [&](int r, int c) {
-        int k = r - 1;
-        while (k >= 0 && solid(k, c) && !lv.unbreakable(k, c)) --k;
-        return k >= 0 && !solid(k, c) && out.gem[at(k, c)];
+        for (int k = r - 1; k >= 0; --k) {
+            if (out.gem[at(k, c)]) return true;
+            if (lv.unbreakable(k, c)) return r - k >= kScrolledAway;
+        }
+        return false;
     };
     for (int c = 0; c < kColumns; ++c)
         for (int r = 0; r < lv.rows && !lv.ground(r, c); ++r) out.gem[at(r, c)] = 1;
@@ -188,6 +197,11 @@ Reach reachOf(const Level& lv) {
         for (int r = 0; r < lv.rows; ++r)
             for (int c = 0; c < kColumns; ++c) {
                 if (!out.dug[at(r, c)] && hittable(r, c) && (gemAt(r, c - 1) || gemAt(r, c + 1) || gemAt(r - 1, c))) {
+                    out.dug[at(r, c)] = 1;
+                    changed = true;
+                }
+                // Iron sinks with its ground into whatever opens under it.
+                if (!out.dug[at(r, c)] && iron(r, c) && r + 1 < lv.rows - kFloor && !solid(r + 1, c)) {
                     out.dug[at(r, c)] = 1;
                     changed = true;
                 }
@@ -312,6 +326,10 @@ TEST(LevelMaps, ReachFindsWalledInGround) {
         // Iron does not yield to gems: the cell beneath it is reached from the side only.
         {{"........", "I######I", "#######I", "########", "########", "########"}, {}},
         {{"........", "XI######", "##X#####", "########", "########", "########"}, {{2, 0}, {2, 1}}},
+        // ... until the wall scrolls away, which it has by the time row 9 must be dug out.
+        {{"........", "##XXX###", "########", "########", "########", "########", "########", "########",
+          "########", "########", "########", "########", "########", "########"},
+         {{2, 3}, {3, 3}, {4, 3}, {5, 3}, {6, 3}, {7, 3}, {8, 3}}},
         // A pocket under an unbreakable stone stays empty: no gem, no digging from it.
         {{"........", "###X####", "###.####", "###.####", "###.####", "########", "########", "########"}, {}},
     };

@@ -325,6 +325,7 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
         int layer;
         bool made;
         std::vector<std::string> logged;
+        bool fixturesOnly = false;  // the game's own map of that name is hidden
     };
     const Case cases[] = {
         {kBadObjects, true, {"tile107.tmx object 2 has unknown type", "tile107.tmx object 3 is a skill lock of skill_type 9",
@@ -335,9 +336,12 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
         {9, false, {"tile110.tmx is 8x12 tiles"}},
         {12, false, {"tile113.tmx is 9x16 tiles, needs 8 columns"}},
         {10, false, {"tile111.tmx", "cannot be read"}},
-        {11, false, {"tile112.tmx", "cannot be read"}},
+        {11, false, {"tile112.tmx", "cannot be read"}, true},
     };
     for (const Case& c : cases) {
+        engine::FileUtils::shared().setSearchPaths(
+            c.fixturesOnly ? std::vector<std::string>{mapsDir_.string()}
+                           : std::vector<std::string>{mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
         GameData::shared()->setCurPlace(0);
         GameData::shared()->setCurLayer(c.layer);
         GameData::shared()->setTotalScore(77);
