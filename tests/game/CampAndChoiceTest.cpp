@@ -2,6 +2,11 @@
 // real assets through their buttons.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "Dialog.h"
 #include "TeachingTool.h"
 #include "Toast.h"
@@ -289,7 +294,15 @@ TEST_F(CampAndChoiceTest, GoldHeldForSkillsComesBackAfterARestartBeforeTheRound)
 TEST_F(CampAndChoiceTest, StartOnALevelThatCannotBeMadeTakesNothingAndKeepsTheWayBack) {
     GameData* data = GameData::shared();
     data->setUnlockMaxPlace(1);
-    data->setLayerData(1, 1, 0, 0);  // place 2, layer 2 has no map here
+    data->setLayerData(1, 1, 0, 0);
+    // Place 2, layer 2's map is found first in a folder where it is no map at all.
+    namespace fs = std::filesystem;
+    const fs::path broken = fs::temp_directory_path() / ("cairnfolds-broken-map-" + std::to_string(::getpid()));
+    fs::create_directories(broken / "layer");
+    std::ofstream(broken / "layer" / "tile202.tmx") << "not a map";
+    std::vector<std::string> paths = engine::FileUtils::shared().getSearchPaths();
+    paths.insert(paths.begin(), broken.string());
+    engine::FileUtils::shared().setSearchPaths(paths);
     enterPlace(1);
     UISkillChoice* skills = chooseLayer(1);
     ASSERT_NE(skills, nullptr);
@@ -307,6 +320,7 @@ TEST_F(CampAndChoiceTest, StartOnALevelThatCannotBeMadeTakesNothingAndKeepsTheWa
     tapNode(gaming()->getBackBtn());
     advanceSeconds(0.4f);
     EXPECT_EQ(gold(), goldBefore);
+    fs::remove_all(broken);
 }
 
 TEST_F(CampAndChoiceTest, StartPaysOnceAndRaisesTheSceneIntoTheRoundWithTheChosenSkills) {
