@@ -10,6 +10,7 @@
 #include "SpecialTile.h"
 #include "Tool.h"
 #include "TreasureGoods.h"
+#include "UIGaming2.h"
 #include "engine/base/FailedCheck.h"
 #include "engine/scene/ParticleSystem.h"
 
@@ -109,6 +110,13 @@ TEST_F(BoardPiecesTest, ParticlesFromTheGameDefinitions) {
     ParticleQuad* dust = ParticleQuad::create(&defs->valueForKey("dustParticle").asValueMap(), "dustParticle");
     ASSERT_NE(dust, nullptr);
     EXPECT_NE(dust->getTexture(), nullptr) << "its texture resolves in particle/";
+}
+
+TEST(LevelMapFile, LayersUpToNineTakeALeadingZero) {
+    EXPECT_EQ(UIGaming2::levelMapFile(0, 0), "layer/tile101.tmx");
+    EXPECT_EQ(UIGaming2::levelMapFile(1, 8), "layer/tile209.tmx");
+    EXPECT_EQ(UIGaming2::levelMapFile(1, 9), "layer/tile210.tmx");
+    EXPECT_EQ(UIGaming2::levelMapFile(3, 19), "layer/tile420.tmx");
 }
 
 }  // namespace
