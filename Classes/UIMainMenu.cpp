@@ -106,6 +106,7 @@ void UIMainMenu::onTitleBgMoveFinished() {
         addChild(start);
         start->runAction(Sequence::create(
             {ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.1f, 0.9f), ScaleTo::create(0.1f, 1.0f)}));
+        m_pStartButton = start;
     }
     GameWorld::shared()->showMusic(Vec2(140, 50), this);
     m_pExitButton = makeButton("guanbi.png", {this, &UIMainMenu::onExitPressed});

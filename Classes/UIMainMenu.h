@@ -36,12 +36,15 @@ public:
     void onExitPressed(engine::Ref* sender);
 
     engine::Array* getMenuButtons() const { return m_pMenuButtons.get(); }
+    // The start button, once the title has built up; nothing before.
+    SpriteButton* getStartButton() const { return m_pStartButton; }
     int getTitleIndex() const { return m_titleIndex; }
 
 private:
     UIMainMenu() = default;
 
     SpriteButton* m_pExitButton = nullptr;
+    SpriteButton* m_pStartButton = nullptr;
     std::array<engine::Vec2, kTitleCount> m_titlePositions{
         {{51, 104}, {140, 114}, {228, 165}, {324, 118}, {404, 91}}};
     engine::Size m_size;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
@@ -24,6 +25,16 @@ std::string usageText() {
            "  --script FILE        feed timed input from FILE\n"
            "  --screenshot FILE    save the last frame as PNG when the run ends\n"
            "  --dump-scene FILE    write the scene graph as JSON when the run ends\n"
+           "  --maps-dir DIR       look for level maps (DIR/layer/tile*.tmx) in DIR first\n"
+           "  --level P-L          open layer L (1..20) of place P (1..4) and play it; progress\n"
+           "                       stays in memory unless --save-dir is given\n"
+           "  --autoplay STRATEGY  the game plays itself: random, greedy or lookahead; progress\n"
+           "                       stays in memory unless --save-dir is given\n"
+           "  --rounds N           autoplay rounds before the run ends (default 1, 0 for ever)\n"
+           "  --record FILE        write the autoplay's taps as an input script for --script\n"
+           "  --report FILE        write each autoplay round as a line of JSON\n"
+           "  --check-invariants   autoplay checks the playfield every frame; a fault stops\n"
+           "                       the run with exit status 3\n"
            "Options taking a value also accept --option=VALUE.\n";
 }
 
@@ -126,14 +137,16 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return r;
         }
         bool* boolField = arg == "--mute" ? &o.mute : arg == "--fullscreen" ? &o.fullscreen
-                        : arg == "--headless" ? &o.headless : nullptr;
+                        : arg == "--headless" ? &o.headless : arg == "--check-invariants" ? &o.checkInvariants : nullptr;
         if (boolField) {
             if (!flag(boolField)) return fail("option " + quoteWord(arg) + " takes no value");
             continue;
         }
         std::string* textField = arg == "--assets-dir" ? &o.assetsDir : arg == "--save-dir" ? &o.saveDir
                                : arg == "--script" ? &o.scriptPath : arg == "--screenshot" ? &o.screenshotPath
-                               : arg == "--dump-scene" ? &o.dumpScenePath : nullptr;
+                               : arg == "--dump-scene" ? &o.dumpScenePath : arg == "--maps-dir" ? &o.mapsDir
+                               : arg == "--autoplay" ? &o.autoplay : arg == "--record" ? &o.recordPath
+                               : arg == "--report" ? &o.reportPath : nullptr;
         std::string v;
         if (textField) {
             if (!value(&v)) return fail("option " + quoteWord(arg) + " needs a value");
@@ -149,6 +162,19 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             if (!value(&v)) return fail("option '--run-for' needs a value");
             if (!parseSeconds(v, &seconds)) return fail("--run-for: " + quoteWord(v) + " is not a number of seconds >= 0");
             o.runForSeconds = seconds;
+        } else if (arg == "--level") {
+            if (!value(&v)) return fail("option '--level' needs a value");
+            int p = 0, l = 0;
+            char tail = 0;
+            if (std::sscanf(v.c_str(), "%d-%d%c", &p, &l, &tail) != 2 || p < 1 || p > 4 || l < 1 || l > 20)
+                return fail("--level: " + quoteWord(v) + " is not PLACE-LAYER (1..4, 1..20), e.g. 1-3");
+            o.place = p - 1;
+            o.layer = l - 1;
+        } else if (arg == "--rounds") {
+            if (!value(&v)) return fail("option '--rounds' needs a value");
+            uint32_t n;
+            if (!parseSeed(v, &n) || n > 1000000) return fail("--rounds: " + quoteWord(v) + " is not a whole number 0..1000000");
+            o.rounds = int(n);
         } else {
             return fail("unknown option " + quoteWord(argv[i]) + " (see --help)");
         }

@@ -19,6 +19,14 @@ struct Options {
     std::string scriptPath;
     std::string screenshotPath;
     std::string dumpScenePath;
+    std::string mapsDir;       // level maps (layer/tile*.tmx) looked up before the assets'
+    std::optional<int> place, layer;  // --level P-L, 0-based
+    std::string autoplay;      // a strategy's name: the game plays itself
+    int rounds = 1;            // autoplay rounds, 0 for ever
+    std::string recordPath;    // autoplay taps written as an input script
+    std::string reportPath;    // autoplay rounds, one JSON line each
+    bool checkInvariants = false;
+    std::string programPath;   // argv[0], for the replay lines the autoplay prints
 };
 
 struct ParsedCommandLine {

@@ -35,7 +35,7 @@ namespace {
 constexpr double kHeadlessStep = 1.0 / 60;
 constexpr double kDaySeconds = 24 * 60 * 60;
 constexpr double kEpsilon = 1e-9;
-constexpr int kMouse = 0, kFinger = 1, kScript = 2;  // pointer sources
+constexpr int kMouse = 0, kFinger = 1, kScript = 2, kAutoplay = 3;  // pointer sources
 constexpr float kDesignW = 480, kDesignH = 800;
 
 bool isDirectory(const std::string& path) {
@@ -64,7 +64,11 @@ public:
 }  // namespace
 
 DesktopHost::DesktopHost(Options options, std::optional<Script> script)
-    : options_(std::move(options)), script_(std::move(script)) {}
+    : options_(std::move(options)), script_(std::move(script)),
+      seed_(options_.seed.value_or(options_.headless ? 1u : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()))) {
+    if (!options_.autoplay.empty() || options_.place)
+        autoplay_ = std::make_unique<AutoplayDriver>(options_, seed_, options_.programPath.empty() ? "cairnfolds" : options_.programPath);
+}
 
 DesktopHost::~DesktopHost() { tearDown(); }
 
@@ -80,18 +84,27 @@ bool DesktopHost::setUp() {
     // while the game's own switch (and its saved value) stays as it is.
     if (options_.headless || options_.mute)
         engine::SoundEngine::setBackendFactory([] { return engine::createSilentSoundBackend(); });
-    engine::seedRandom(options_.seed.value_or(
-        options_.headless ? 1u : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count())));
+    engine::seedRandom(seed_);
+    std::string error;
+    if (autoplay_ && !autoplay_->start(&error)) {
+        std::fprintf(stderr, "cairnfolds: %s\n", error.c_str());
+        return false;
+    }
 
     const std::string assets = resolveAssetsDir(options_);
-    engine::FileUtils::shared().setSearchPaths({assets});
+    if (options_.mapsDir.empty()) engine::FileUtils::shared().setSearchPaths({assets});
+    else engine::FileUtils::shared().setSearchPaths({options_.mapsDir, assets});
 
+    // An autoplay or a chosen level plays on a fresh progress that is not kept, unless a save
+    // folder is named: the player's own save is never touched by them.
+    const bool keepNothing = options_.saveDir.empty() && autoplay_;
     std::string saveDir = options_.saveDir;
-    if (saveDir.empty()) saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (saveDir.empty() && !keepNothing) saveDir = defaultSaveDir(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
     // The store logs its own failures; a windowed player also gets them in a box.
     std::string saveNotice;
     engine::KeyValueStore& store = engine::KeyValueStore::shared();
-    if (saveDir.empty()) {
+    if (keepNothing) {
+    } else if (saveDir.empty()) {
         saveNotice = "cairnfolds: no save folder (HOME is not set); nothing played this run will be saved";
         engine::log("%s", saveNotice.c_str());
     } else if (!store.open(saveDir, &saveNotice)) {
@@ -206,8 +219,9 @@ int DesktopHost::run() {
     // that acts on the script's last command.
     const std::optional<double> runFor = options_.runForSeconds;
     std::optional<double> lastFrameAt;
-    if (!runFor && options_.headless) lastFrameAt = script_ ? script_->endTime() : 0.0;
-    if (options_.headless) {
+    const bool autoplaying = autoplay_ && !options_.autoplay.empty();
+    if (!runFor && options_.headless && !autoplaying) lastFrameAt = script_ ? script_->endTime() : 0.0;
+    if (options_.headless && (runFor || lastFrameAt)) {
         const double planned = runFor ? *runFor : *lastFrameAt;
         if (planned > kDaySeconds)
             engine::log("cairnfolds: warning: this headless run goes on for %.0f s of game time (over a day, %.3g "
@@ -229,8 +243,14 @@ int DesktopHost::run() {
             dt = std::clamp(std::chrono::duration<double>(t - last).count(), 0.0, 0.25);
             last = t;
         }
+        if (autoplay_)
+            autoplay_->beforeFrame(now, [this](float x, float y) {
+                pointerDown(kAutoplay, x, y);
+                pointerUp(kAutoplay, x, y);
+            });
         feedDueInput(now);
-        const bool timeUp = (runFor && now + dt >= *runFor - kEpsilon) || (lastFrameAt && now >= *lastFrameAt - kEpsilon);
+        const bool timeUp = (runFor && now + dt >= *runFor - kEpsilon) || (lastFrameAt && now >= *lastFrameAt - kEpsilon) ||
+                            (autoplay_ && autoplay_->done());
 
         // Rasterising in software is most of a headless frame's cost, so only frames that are
         // looked at are drawn; the others still walk the scene as drawing does.
@@ -242,7 +262,10 @@ int DesktopHost::run() {
 
         runDueFrameCommands(now);
         if (exitQuestionPending_) askExitQuestion();
-        if (quitting_ || timeUp || !d || d->isEnded()) finishFrame();
+        if (quitting_ || timeUp || !d || d->isEnded()) {
+            if (autoplay_) exitStatus_ = std::max(exitStatus_, autoplay_->finish(now));
+            finishFrame();
+        }
         if (draw) renderer_->endFrame();
         now += dt;
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "AutoplayDriver.h"
 #include "CommandLine.h"
 #include "Script.h"
 
@@ -72,6 +73,8 @@ private:
     bool exitQuestionPending_ = false;
     bool quitting_ = false;
     int exitStatus_ = 0;
+    uint32_t seed_ = 1;
+    std::unique_ptr<AutoplayDriver> autoplay_;  // --autoplay or --level
 };
 
 }  // namespace cairnfolds::host

@@ -1,0 +1,310 @@
+#include "autoplay/Autoplay.h"
+
+#include <cstdio>
+#include <functional>
+
+#include "Dialog.h"
+#include "GameData.h"
+#include "Skill.h"
+#include "Slide.h"
+#include "UIFailed.h"
+#include "UIGaming.h"
+#include "UIGaming2.h"
+#include "UIGradeEvaluate.h"
+#include "UILevelChoice.h"
+#include "UILevelChoice_Depth.h"
+#include "UIMainMenu.h"
+#include "UIPass.h"
+#include "UISkillChoice.h"
+#include "UITimeIsUpLayer.h"
+#include "UIUnknownGoodsTesting.h"
+#include "Diamond.h"
+#include "engine/app/Director.h"
+#include "engine/base/Array.h"
+#include "engine/base/Integer.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/TransitionFade.h"
+#include "extension/advance/SpriteButton.h"
+
+using namespace engine;
+
+namespace autoplay {
+
+namespace {
+
+constexpr double kScreenPause = 0.6;   // a screen's slide or pop after a tap
+constexpr double kBoardPause = 2.0 / 60;
+constexpr double kHandOverWait = 15;   // for the screens after a round's end
+
+template <class T>
+T* findVisible(Node* root) {
+    if (!root || !root->isVisible()) return nullptr;
+    if (auto* t = dynamic_cast<T*>(root)) return t;
+    for (Node* c : root->getChildren())
+        if (T* t = findVisible<T>(c)) return t;
+    return nullptr;
+}
+
+bool tappable(const SpriteButton* b) { return b && b->getEnable() && b->isVisible() && b->isAllParentVisible(); }
+
+Vec2 centreOf(const Node* node) {
+    const Size s = node->getContentSize();
+    return node->convertToWorldSpace({s.width / 2, s.height / 2});
+}
+
+std::string jsonText(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '"' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+}  // namespace
+
+std::string RoundReport::json() const {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "{\"round\": %d, \"level\": \"%d-%d\", \"strategy\": %s, \"end\": %s, \"won\": %s, \"stars\": %d, "
+                  "\"seconds_left\": %d, \"depth\": %d, \"skills_released\": %d, \"taps\": %d, \"seconds\": %.2f, "
+                  "\"score\": %d, \"gold\": %d}",
+                  round, place + 1, layer + 1, jsonText(strategy).c_str(), jsonText(end).c_str(), won ? "true" : "false",
+                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold);
+    return buf;
+}
+
+std::string RoundReport::text() const {
+    char buf[512];
+    std::snprintf(buf, sizeof buf,
+                  "round %d, level %d-%d, %s: %s; stars %d, %d s left, depth %d, skills %d, taps %d, %.1f s, score %d, gold %d",
+                  round, place + 1, layer + 1, strategy.c_str(), end.c_str(), stars, secondsLeft, depth, skillsReleased,
+                  taps, seconds, score, gold);
+    return buf;
+}
+
+std::unique_ptr<Autoplay> Autoplay::create(const Config& config, std::string* error) {
+    std::unique_ptr<Strategy> strategy = makeStrategy(config.strategy);
+    if (!strategy) {
+        if (error) {
+            *error = "no strategy '" + config.strategy + "' (one of:";
+            for (const std::string& n : strategyNames()) *error += " " + n;
+            *error += ")";
+        }
+        return nullptr;
+    }
+    return std::unique_ptr<Autoplay>(new Autoplay(config, std::move(strategy)));
+}
+
+Autoplay::Autoplay(const Config& config, std::unique_ptr<Strategy> strategy)
+    : config_(config), strategy_(std::move(strategy)), random_(config.seed) {}
+
+bool Autoplay::openLevel(int place, int layer) {
+    Director* d = Director::sharedIfExists();
+    if (!d || !findVisible<UIMainMenu>(d->getRunningScene())) return false;
+    GameData* data = GameData::shared();
+    if (data->getUnlockMaxPlace() < place) data->setUnlockMaxPlace(place);
+    if (!data->isLevelUnlocked(place, layer)) data->setLayerData(place, layer, 0, 0);
+    return true;
+}
+
+void Autoplay::stop(const std::string& why) {
+    if (!why.empty() && fault_.empty()) fault_ = why;
+    done_ = true;
+}
+
+std::optional<Vec2> Autoplay::tapScreen(Node* button, double now) {
+    if (!button || now < nextScreenTap_) return std::nullopt;
+    nextScreenTap_ = now + kScreenPause;
+    return centreOf(button);
+}
+
+void Autoplay::endRound(UIGaming2* field, const std::string& how, double now) {
+    if (!roundOpen_) return;
+    roundOpen_ = false;
+    roundEnded_ = now;
+    GameData* data = GameData::shared();
+    current_.end = how;
+    current_.won = how == "won";
+    current_.stars = data->getDigTimeStarNum();
+    current_.secondsLeft = data->getRemaindTime();
+    current_.depth = field ? field->getMapLayerUpRow() + 3 : 0;
+    current_.seconds = now - roundStart_;
+    current_.score = data->getTotalScore();
+    current_.gold = data->getTotalDigGold();
+    reports_.push_back(current_);
+    if (onRound) onRound(current_);
+}
+
+std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
+    GameData* data = GameData::shared();
+    if (config_.checkInvariants) {
+        const std::string faults = field->checkInvariants();
+        if (!faults.empty()) {
+            stop("the playfield broke its invariants:\n" + faults);
+            return std::nullopt;
+        }
+    }
+    if (field != roundField_) {
+        // A new round: it counts from its first gems.
+        if (!field->getInitDiamond()) return std::nullopt;
+        roundField_ = field;
+        roundOpen_ = true;
+        roundStart_ = now;
+        roundEnded_ = -1;
+        settledSince_ = -1;
+        current_ = RoundReport{};
+        current_.round = int(reports_.size()) + 1;
+        current_.place = data->getCurPlace();
+        current_.layer = data->getCurLayer();
+        current_.strategy = strategy_->name();
+    }
+    if (!roundOpen_) return std::nullopt;
+    const int status = data->getPassStatus();
+    if (status == 1 || status == 2) {
+        endRound(field, "won", now);
+        return std::nullopt;
+    }
+    if (status == 3) {
+        endRound(field, "given up", now);
+        return std::nullopt;
+    }
+    if (now - roundStart_ > config_.roundLimit) {
+        endRound(field, "over the limit", now);
+        return std::nullopt;
+    }
+    const bool still = field->getMovingCount() == 0 && field->getRemovingCount() == 0 && !field->isMapMoving();
+    if (!still || field->getIsUpdateTime() || status != 0) {
+        settledSince_ = -1;
+        return std::nullopt;
+    }
+    if (settledSince_ < 0) settledSince_ = now;
+    if (lastBoardTap_ >= 0 && now - lastBoardTap_ < kBoardPause) return std::nullopt;
+
+    BoardSight sight;
+    sight.view = field->boardView();
+    sight.secondsLeft = data->getRemaindTime();
+    for (const RefPtr<Ref>& s : *field->getActivatedSkills()) {
+        auto* skill = static_cast<Skill*>(s.get());
+        if (skill->getRow() == skill->getVirtualRow() && skill->getCol() == skill->getVirtualCol())
+            sight.activatedSkills.push_back({skill->getRow(), skill->getCol()});
+    }
+    if (field->getSelection()->count() > 0) {
+        auto* gem = field->getSelection()->at<Diamond>(0);
+        if (gem && sight.view.inside(gem->getRow(), gem->getCol())) sight.selection = board::Cell{gem->getRow(), gem->getCol()};
+    }
+    const std::optional<Move> move = strategy_->choose(sight, random_);
+    if (!move) {
+        if (now - settledSince_ > config_.stuckLimit) endRound(field, "stuck", now);
+        return std::nullopt;
+    }
+    lastBoardTap_ = now;
+    settledSince_ = -1;
+    current_.taps += 1;
+    if (move->kind == Move::Release) current_.skillsReleased += 1;
+    return field->screenPointOfCell(move->tap.row, move->tap.col);
+}
+
+std::optional<Vec2> Autoplay::step(double now) {
+    if (done_) return std::nullopt;
+    Director* d = Director::sharedIfExists();
+    Scene* scene = d ? d->getRunningScene() : nullptr;
+    if (!scene || dynamic_cast<TransitionFade*>(scene)) return std::nullopt;
+    GameData* data = GameData::shared();
+
+    // The round runs while the game scene is raised to its playfield and nothing lies over it.
+    UIGaming* gaming = findVisible<UIGaming>(scene);
+    UIGaming2* field = gaming ? gaming->getPlayfield() : nullptr;
+    if (roundOpen_ && field != roundField_) {
+        endRound(nullptr, "left the round", now);
+    }
+    if (!roundOpen_ && roundEnded_ >= 0) {
+        // After a round: once the game is back in the camp, the next round or the end.
+        const bool backInCamp = findVisible<UILevelChoice_Depth>(scene) || findVisible<UILevelChoice>(scene);
+        if (backInCamp || (field && now - roundEnded_ > kHandOverWait)) {
+            roundEnded_ = -1;
+            if (config_.rounds > 0 && int(reports_.size()) >= config_.rounds) {
+                stop("");
+                return std::nullopt;
+            }
+            if (field) {
+                log("autoplay: the round is over and the game stays in it; the run ends here");
+                stop("");
+                return std::nullopt;
+            }
+        }
+    }
+
+    if (auto* dialog = findVisible<Dialog>(scene)) {
+        SpriteButton* b = tappable(dialog->getBtnNegative()) ? dialog->getBtnNegative() : dialog->getBtnPositive();
+        return tappable(b) ? tapScreen(b, now) : std::nullopt;
+    }
+    if (auto* timeUp = findVisible<UITimeIsUpLayer>(scene)) {
+        if (data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn()))
+            return tapScreen(timeUp->getAddTimeBtn(), now);
+        if (roundOpen_) endRound(field, "time up", now);
+        return tappable(timeUp->getBackBtn()) ? tapScreen(timeUp->getBackBtn(), now) : std::nullopt;
+    }
+    if (auto* appraisal = findVisible<UIUnknownGoodsTesting>(scene))
+        return tappable(appraisal->getAbandonBtn()) ? tapScreen(appraisal->getAbandonBtn(), now) : std::nullopt;
+    if (auto* grade = findVisible<UIGradeEvaluate>(scene))
+        return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
+    if (findVisible<UIPass>(scene) || findVisible<UIFailed>(scene)) return std::nullopt;
+    if (field && gaming->getPositionY() > 0) return playRound(field, now);
+    if (roundEnded_ >= 0) return std::nullopt;
+
+    if (UISkillChoice* skills = gaming ? gaming->getSkillLayer() : nullptr; skills && gaming->isSkillLayerShowing()) {
+        if (skills->isStarting()) return std::nullopt;
+        // One skill a round, the first open one that the gold pays twice over.
+        bool holding = false;
+        for (int slot = 0; slot < UISkillChoice::kSlotCount; ++slot) holding = holding || skills->getSlotSkill(slot) >= 0;
+        if (!holding) {
+            for (int k = 0; k < UISkillChoice::kSkillCount; ++k) {
+                SpriteButton* b = skills->getSkillButton(k);
+                auto* why = b ? dynamic_cast<Integer*>(b->getUserObject()) : nullptr;
+                if (!tappable(b) || (why && why->getValue() != 0) || !skills->isSkillUnlocked(k)) continue;
+                if (data->getTotalGold() < 2 * UISkillChoice::skillPrice(k)) continue;
+                return tapScreen(b, now);
+            }
+        }
+        if (!tappable(skills->getStartBtn())) return std::nullopt;
+        if (now >= nextScreenTap_ && ++startTries_ > 3) {
+            stop("the round of level " + std::to_string(data->getCurPlace() + 1) + "-" +
+                 std::to_string(data->getCurLayer() + 1) + " does not start (no level map, or no lightning)");
+            return std::nullopt;
+        }
+        return tapScreen(skills->getStartBtn(), now);
+    }
+    startTries_ = 0;
+    if (auto* depth = findVisible<UILevelChoice_Depth>(scene)) {
+        int layer = config_.layer;
+        if (layer < 0)
+            for (int l = 0; l <= data->getTotalLayer(); ++l)
+                if (data->isLevelUnlocked(data->getCurPlace(), l)) layer = l;
+        Node* page = depth->getChildByTag(UILevelChoice_Depth::kPageTagBase);
+        auto* b = page ? dynamic_cast<SpriteButton*>(page->getChildByTag(layer)) : nullptr;
+        if (!b || !data->isLevelUnlocked(data->getCurPlace(), layer)) {
+            stop("level " + std::to_string(data->getCurPlace() + 1) + "-" + std::to_string(layer + 1) + " is not open");
+            return std::nullopt;
+        }
+        return tappable(b) ? tapScreen(b, now) : std::nullopt;
+    }
+    if (auto* choice = findVisible<UILevelChoice>(scene)) {
+        if (choice->isUnlockAnimationRunning()) return std::nullopt;
+        const int place = config_.place >= 0 ? config_.place : data->getUnlockMaxPlace();
+        const int at = choice->checkCenterBtnIndex();
+        if (at < place) return tappable(choice->getRightBtn()) ? tapScreen(choice->getRightBtn(), now) : std::nullopt;
+        if (at > place) return tappable(choice->getLeftBtn()) ? tapScreen(choice->getLeftBtn(), now) : std::nullopt;
+        Node* page = choice->getSlide() ? choice->getSlide()->getScrollBg()->getChildByTag(UILevelChoice::kPageTagBase + place) : nullptr;
+        auto* b = page ? dynamic_cast<SpriteButton*>(page->getChildByTag(UILevelChoice::kPageButtonTag)) : nullptr;
+        return tappable(b) ? tapScreen(b, now) : std::nullopt;
+    }
+    if (auto* menu = findVisible<UIMainMenu>(scene)) {
+        SpriteButton* start = menu->getStartButton();
+        return tappable(start) && start->getScale() >= 1 ? tapScreen(start, now) : std::nullopt;
+    }
+    return std::nullopt;
+}
+
+}  // namespace autoplay

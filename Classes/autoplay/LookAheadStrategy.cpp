@@ -1,0 +1,115 @@
+#include "autoplay/LookAheadStrategy.h"
+
+#include <algorithm>
+
+namespace autoplay {
+
+namespace {
+
+constexpr double kGround = 10, kStar = 60, kSkill = 40, kGoldPerCoin = 0.2, kRowDugOut = 150, kPath = 6,
+                 kPerGem = 0.5, kNextWeight = 0.6;
+
+// Open cells reached from the band's first visible row straight down, summed over columns.
+int pathDepth(const board::BoardView& view) {
+    int total = 0;
+    const int top = view.upRow() + board::kFirstVisible, bottom = view.upRow() + board::kBottomPlayable;
+    for (int c = 0; c < view.cols(); ++c)
+        for (int r = std::max(top, 0); r <= bottom && r < view.rows() && !view.at(r, c).ground; ++r) total += 1;
+    return total;
+}
+
+// How deep in the band a row lies: 1 at the top, 2 at the bottom playable row.
+double depthWeight(const board::BoardView& view, int row) {
+    const double k = double(row - view.upRow() - board::kFirstVisible) / double(board::kBottomPlayable - board::kFirstVisible);
+    return 1 + std::clamp(k, 0.0, 1.0);
+}
+
+void fall(board::BoardView& view) {
+    for (int c = 0; c < view.cols(); ++c) {
+        const board::ColumnPlan plan = board::planColumn(view, c);
+        for (const board::ColumnMove& m : plan.moves) {
+            if (!view.inside(m.fromRow, c) || !view.inside(m.toRow, c)) continue;
+            view.cell(m.toRow, c) = view.at(m.fromRow, c);
+            view.cell(m.fromRow, c) = board::BoardCell{};
+        }
+    }
+}
+
+double bestRemoval(const board::BoardView& view) {
+    BoardSight sight;
+    sight.view = view;
+    double best = 0;
+    for (const Move& m : legalMoves(sight)) {
+        if (m.kind != Move::Remove) continue;
+        double v = 0;
+        LookAheadStrategy::afterRemoval(view, m.removed, &v);
+        best = std::max(best, v);
+    }
+    return best;
+}
+
+}  // namespace
+
+board::BoardView LookAheadStrategy::afterRemoval(const board::BoardView& before, const std::vector<board::Cell>& removed,
+                                                 double* value) {
+    board::BoardView view = before;
+    double v = kPerGem * double(removed.size());
+    const int pathBefore = pathDepth(view);
+    for (const board::Cell& g : removed) {
+        if (!view.inside(g.row, g.col)) continue;
+        view.cell(g.row, g.col).gem = -1;
+        view.cell(g.row, g.col).gemBound = false;
+    }
+    for (const board::Cell& g : removed) {
+        for (const board::Cell& t : board::damageTargets(view, g.row, g.col)) {
+            if (!view.inside(t.row, t.col) || !view.at(t.row, t.col).ground) continue;
+            board::BoardCell& cell = view.cell(t.row, t.col);
+            const int hpBefore = cell.hp;
+            if (cell.tile == 0) {
+                cell.ground = false;
+                v += kGround * depthWeight(view, t.row);
+                continue;
+            }
+            const board::TileHit hit = board::hitSpecialTile(cell.tile, cell.hp, false, 1, false, 60);
+            if (hit.collected || hit.activates) v += cell.tile == board::kSkillLock ? kSkill : kStar;
+            v += kGoldPerCoin * double(hit.goldPaid);
+            cell.hp = hit.hpAfter;
+            if (hit.tileGoes) cell.tile = 0;
+            if (hit.groundGoes) {
+                cell.ground = false;
+                v += kGround * depthWeight(view, t.row);
+            } else if (hit.hpAfter < hpBefore || hit.tileGoes) {
+                v += kGround * 0.5;
+            }
+        }
+    }
+    if (board::digProgress(view) != board::DigProgress::None) v += kRowDugOut;
+    fall(view);
+    v += kPath * double(pathDepth(view) - pathBefore);
+    if (value) *value = v;
+    return view;
+}
+
+std::optional<Move> LookAheadStrategy::choose(const BoardSight& sight, engine::Random&) {
+    const std::vector<Move> moves = legalMoves(sight);
+    const Move* best = nullptr;
+    double bestValue = -1e300;
+    for (const Move& m : moves) {
+        if (m.kind == Move::Release) return m;
+        double v = 0;
+        if (m.kind == Move::Remove) {
+            const board::BoardView next = afterRemoval(sight.view, m.removed, &v);
+            v += kNextWeight * bestRemoval(next);
+        } else {
+            v = -1;  // a highlight only when nothing can go
+        }
+        if (v > bestValue) {
+            bestValue = v;
+            best = &m;
+        }
+    }
+    if (!best) return std::nullopt;
+    return *best;
+}
+
+}  // namespace autoplay

@@ -1,0 +1,23 @@
+// LookAheadStrategy: weighs each tap by what it digs, then by the best tap it leaves once the
+// gems above have fallen. Digging value: ground broken (more the deeper it lies in the band),
+// the open path it makes toward the bottom row, the stars, skills and gold it reaches, and a row
+// dug out. Activated skills are released first.
+#pragma once
+
+#include "autoplay/Strategy.h"
+
+namespace autoplay {
+
+class LookAheadStrategy : public Strategy {
+public:
+    const char* name() const override { return "lookahead"; }
+    std::optional<Move> choose(const BoardSight& sight, engine::Random& random) override;
+
+    // The board after a removal: the gems gone, the ground next to them hit once each, what
+    // stands above fallen into the holes (no new gems: their colours are not known yet).
+    // *value gets the removal's digging value.
+    static board::BoardView afterRemoval(const board::BoardView& view, const std::vector<board::Cell>& removed,
+                                         double* value);
+};
+
+}  // namespace autoplay

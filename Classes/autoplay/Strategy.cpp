@@ -1,0 +1,81 @@
+#include "autoplay/Strategy.h"
+
+#include <algorithm>
+#include <map>
+
+#include "autoplay/GreedyStrategy.h"
+#include "autoplay/LookAheadStrategy.h"
+#include "autoplay/RandomStrategy.h"
+
+namespace autoplay {
+
+namespace {
+
+struct Group {
+    board::Cell tap;
+    std::vector<board::Cell> cells;
+    int colour = -1;
+    bool contains(const board::Cell& c) const { return std::find(cells.begin(), cells.end(), c) != cells.end(); }
+};
+
+std::vector<Group> groupsOf(const board::BoardView& view) {
+    std::vector<Group> groups;
+    std::vector<char> seen(std::size_t(view.rows() * view.cols()), 0);
+    for (int r = 0; r < view.rows(); ++r)
+        for (int c = 0; c < view.cols(); ++c) {
+            if (seen[std::size_t(r * view.cols() + c)] || view.at(r, c).gem < 0) continue;
+            Group g;
+            g.tap = {r, c};
+            g.colour = view.at(r, c).gem;
+            g.cells = board::findGroup(view, r, c);
+            for (const board::Cell& k : g.cells) seen[std::size_t(k.row * view.cols() + k.col)] = 1;
+            groups.push_back(std::move(g));
+        }
+    return groups;
+}
+
+}  // namespace
+
+std::vector<Move> legalMoves(const BoardSight& sight) {
+    std::vector<Move> moves;
+    for (const board::Cell& s : sight.activatedSkills) moves.push_back({Move::Release, s, {}});
+    const std::vector<Group> groups = groupsOf(sight.view);
+    int selColour = -1;
+    if (sight.selection) selColour = sight.view.at(sight.selection->row, sight.selection->col).gem;
+    // Pairs per colour, for the highlights that a second tap can complete.
+    std::map<int, int> pairs;
+    for (const Group& g : groups)
+        if (g.cells.size() == 2) pairs[g.colour] += 1;
+    for (const Group& g : groups) {
+        const bool withSelection = selColour >= 0 && g.colour == selColour && !g.contains(*sight.selection);
+        if (g.cells.size() >= 3) {
+            Move m{Move::Remove, g.tap, g.cells};
+            if (withSelection) m.removed.push_back(*sight.selection);
+            moves.push_back(std::move(m));
+        } else if (withSelection && g.cells.size() == 2) {
+            Move m{Move::Remove, g.tap, g.cells};
+            m.removed.push_back(*sight.selection);
+            moves.push_back(std::move(m));
+        } else {
+            // A partner pair elsewhere: another pair than this one.
+            const int partners = pairs[g.colour] - (g.cells.size() == 2 ? 1 : 0);
+            const bool alreadyHighlighted = sight.selection && g.contains(*sight.selection);
+            if (partners > 0 && !alreadyHighlighted) moves.push_back({Move::Highlight, g.tap, {}});
+        }
+    }
+    return moves;
+}
+
+std::unique_ptr<Strategy> makeStrategy(const std::string& name) {
+    if (name == "random") return std::make_unique<RandomStrategy>();
+    if (name == "greedy") return std::make_unique<GreedyStrategy>();
+    if (name == "lookahead") return std::make_unique<LookAheadStrategy>();
+    return nullptr;
+}
+
+const std::vector<std::string>& strategyNames() {
+    static const std::vector<std::string> names{"random", "greedy", "lookahead"};
+    return names;
+}
+
+}  // namespace autoplay

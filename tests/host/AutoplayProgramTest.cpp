@@ -1,0 +1,105 @@
+// The program playing by itself: a recorded round replays to the same scene, and a round that
+// is lost prints the one command line that plays it again.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path program = fs::path(CAIRNFOLDS_BINARY_DIR) / "host" / "desktop" / "cairnfolds";
+
+std::string readFile(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+class AutoplayProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("cairnfolds_autoplay_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "maps" / "layer");
+        // The fixture levels, with the ground tileset they name beside them.
+        for (const auto& e : fs::directory_iterator(fs::path(CAIRNFOLDS_TEST_DATA) / "autoplay" / "layer"))
+            fs::copy_file(e.path(), dir / "maps" / "layer" / e.path().filename());
+        for (const char* f : {"tiles1.tsx", "tiles1.png"})
+            fs::copy_file(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer" / f, dir / "maps" / "layer" / f);
+        ASSERT_TRUE(fs::exists(program)) << program << " is not built";
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // Runs a whole command line (the program first) in the scratch folder; stdout and stderr.
+    int run(const std::string& commandLine, std::string* output) {
+        const fs::path out = dir / "output.txt";
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy " + commandLine + " >'" +
+                                out.string() + "' 2>&1 </dev/null";
+        const int raw = std::system(cmd.c_str());
+        *output = readFile(out);
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    }
+    std::string game() const { return "'" + program.string() + "' --headless --maps-dir maps"; }
+
+    fs::path dir;
+};
+
+TEST_F(AutoplayProgramTest, ARecordedRoundReplaysToTheSameScene) {
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-1 --record round.txt --report report.json"
+                           " --dump-scene played.json",
+                  &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("level 1-1, greedy: won"), std::string::npos) << out;
+    const std::string report = readFile(dir / "report.json");
+    EXPECT_NE(report.find("\"won\": true"), std::string::npos) << report;
+    const std::string script = readFile(dir / "round.txt");
+    EXPECT_NE(script.find(" tap "), std::string::npos) << script;
+
+    ASSERT_EQ(run(game() + " --seed 5 --level 1-1 --script round.txt --dump-scene replayed.json", &out), 0) << out;
+    const std::string played = readFile(dir / "played.json"), replayed = readFile(dir / "replayed.json");
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played == replayed) << "the replay's scene differs from the round's";
+
+    // Another seed is another game.
+    ASSERT_EQ(run(game() + " --seed 6 --level 1-1 --script round.txt --dump-scene other.json", &out), 0) << out;
+    EXPECT_FALSE(readFile(dir / "other.json") == played);
+}
+
+TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2", &out), 0) << out;
+    EXPECT_NE(out.find("level 1-2, lookahead: stuck"), std::string::npos) << out;
+    const size_t at = out.find("replay: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string line = out.substr(at + 8, out.find('\n', at) - at - 8);
+    EXPECT_NE(line.find("--seed 7 --autoplay lookahead --level 1-2 --rounds 1 --maps-dir maps"), std::string::npos) << line;
+    std::string again;
+    ASSERT_EQ(run(line, &again), 0) << again;
+    EXPECT_EQ(again.substr(0, again.find('\n')), out.substr(0, out.find('\n')));
+}
+
+TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
+    std::string out;
+    EXPECT_EQ(run(game() + " --autoplay best", &out), 2);
+    EXPECT_NE(out.find("no strategy 'best' (one of random, greedy, lookahead)"), std::string::npos) << out;
+    EXPECT_EQ(run(game() + " --autoplay greedy --level 5-1", &out), 2);
+    EXPECT_NE(out.find("--level"), std::string::npos) << out;
+    EXPECT_EQ(run(game() + " --autoplay greedy --rounds -1", &out), 2);
+    EXPECT_EQ(run(game() + " --autoplay greedy --maps-dir nowhere", &out), 2);
+    EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
+    // A level without a map: the run says so and fails.
+    EXPECT_EQ(run(game() + " --autoplay greedy --level 2-1", &out), 3) << out;
+    EXPECT_NE(out.find("does not start"), std::string::npos) << out;
+}
+
+}  // namespace
