@@ -97,8 +97,9 @@ TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     EXPECT_EQ(run(game() + " --autoplay greedy --rounds -1", &out), 2);
     EXPECT_EQ(run(game() + " --autoplay greedy --maps-dir nowhere", &out), 2);
     EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
-    // A level without a map: the run says so and fails.
-    EXPECT_EQ(run(game() + " --autoplay greedy --level 2-1", &out), 3) << out;
+    // A level whose map cannot be read: the run says so and fails.
+    std::ofstream(dir / "maps" / "layer" / "tile103.tmx") << "not a map";
+    EXPECT_EQ(run(game() + " --autoplay greedy --level 1-3", &out), 3) << out;
     EXPECT_NE(out.find("does not start"), std::string::npos) << out;
 }
 
