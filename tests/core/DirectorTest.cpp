@@ -205,7 +205,8 @@ TEST_F(DirectorTest, ReplacingDuringAFadeFinishesTheFadeFirst) {
     EXPECT_TRUE(director()->getTouchDispatcher()->isDispatchEvents());
 }
 
-// Notes the Back key in the journal.
+// Notes the Back key and every touch offered to it in the journal; claims each touch without
+// swallowing it, so that every such layer on the stage is offered it.
 class BackLayer : public Layer {
 public:
     static BackLayer* create(std::string name, std::vector<std::string>* journal) {
@@ -214,10 +215,16 @@ public:
         l->name_ = std::move(name);
         l->journal_ = journal;
         l->setKeypadEnabled(true);
+        l->setSwallowsTouches(false);
+        l->setTouchEnabled(true);
         l->autorelease();
         return l;
     }
     void keyBackClicked() override { journal_->push_back("back " + name_); }
+    bool onTouchBegan(Touch*) override {
+        journal_->push_back("began " + name_);
+        return true;
+    }
 
 private:
     std::string name_;
@@ -234,11 +241,13 @@ TEST_F(DirectorTest, NoSceneTakesInputDuringAFade) {
     advanceFrames(10);
     take();
     back();  // both scenes are on the stage now: neither may act on it
+    tap(240, 400);
     EXPECT_EQ(take(), J{});
     advanceSeconds(0.5f);
     take();
     back();
-    EXPECT_EQ(take(), J{"back b"});
+    tap(240, 400);
+    EXPECT_EQ(take(), (J{"back b", "began b"}));
 }
 
 // A touch anywhere on it asks for the next scene, as a menu button does.
