@@ -88,9 +88,9 @@ protected:
 };
 
 TEST_F(TouchTest, OfferOrderFollowsPriorityThenLatestRegistration) {
-    probe("p3", 3, false);
+    Probe* p3 = probe("p3", 3, false);
     probe("p-99", -99, false);
-    probe("p2-first", 2, false);
+    Probe* p2first = probe("p2-first", 2, false);
     probe("p2-second", 2, false);
     press(10, 10);
     EXPECT_EQ(take(), (J{"began p-99", "began p2-second", "began p2-first", "began p3"}));
@@ -98,6 +98,12 @@ TEST_F(TouchTest, OfferOrderFollowsPriorityThenLatestRegistration) {
     move(20, 20);
     release(20, 20);
     EXPECT_EQ(take(), J{});
+    // Priorities changed after registering reorder the next offer.
+    p3->setTouchPriority(-100);
+    p2first->setTouchPriority(5);
+    press(10, 10);
+    release(10, 10);
+    EXPECT_EQ(take(), (J{"began p3", "began p-99", "began p2-second", "began p2-first"}));
 }
 
 TEST_F(TouchTest, ClaimantGetsTheRestAndSwallowingStopsTheOffer) {
