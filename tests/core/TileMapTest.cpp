@@ -140,6 +140,43 @@ TEST_F(TileMapTest, LayersDrawOneQuadPerTileFromTheirTileset) {
     EXPECT_FLOAT_EQ(five.quad.tr.u, 0.5f);
 }
 
+TEST_F(TileMapTest, FlipBitsTurnTheTileAsTheEditorDoes) {
+    TileMap* map = TileMap::create(kMap);
+    ASSERT_NE(map, nullptr);
+    TileLayer* bg = map->layerNamed("background");
+    ASSERT_NE(bg, nullptr);
+    // Corners of gid 1's picture: A top-left, B top-right, C bottom-left, D bottom-right.
+    const float lo = 1 / 123.0f, hi = 61 / 123.0f;
+    const Vec2 A{lo, lo}, B{hi, lo}, C{lo, hi}, D{hi, hi};
+    const uint32_t kH = kTmxFlipHorizontal, kV = kTmxFlipVertical, kD = kTmxFlipDiagonal;
+    // The diagonal flip mirrors about the top-left to bottom-right line; with H it turns a
+    // quarter clockwise, with V a quarter anticlockwise.
+    const struct {
+        const char* name;
+        uint32_t flags;
+        Vec2 tl, tr, bl, br;
+    } rows[] = {
+        {"none", 0, A, B, C, D},           {"H", kH, B, A, D, C},
+        {"V", kV, C, D, A, B},             {"HV", kH | kV, D, C, B, A},
+        {"D", kD, A, C, B, D},             {"DH", kD | kH, C, A, D, B},
+        {"DV", kD | kV, B, D, A, C},       {"DHV", kD | kH | kV, D, B, C, A},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        bg->setTileGID(1, Vec2(0, 0), r.flags);
+        testsupport::RecordingQueue queue;
+        bg->draw(queue, AffineTransform::identity());
+        ASSERT_FALSE(queue.batches.empty());
+        const Quad& q = queue.batches.front().quads.front();  // the top-left cell comes first
+        EXPECT_EQ(q.bl.position, Vec2(0, 120 - 4));
+        auto uv = [](const auto& corner) { return Vec2(corner.u, corner.v); };
+        EXPECT_EQ(uv(q.tl), r.tl);
+        EXPECT_EQ(uv(q.tr), r.tr);
+        EXPECT_EQ(uv(q.bl), r.bl);
+        EXPECT_EQ(uv(q.br), r.br);
+    }
+}
+
 TEST_F(TileMapTest, BrokenMapsGiveNothingAndSayWhy) {
     EXPECT_EQ(TileMap::create(CAIRNFOLDS_TEST_DATA "/tmx/missing.tmx"), nullptr);
     EXPECT_TRUE(logged("missing.tmx"));
