@@ -352,8 +352,14 @@ TEST_F(StoreTest, FlushFoldsTheLogIntoTheDatabaseFile) {
     ASSERT_TRUE(store().open(dir_));
     store().setStringForKey("a", std::string(10000, 'x'));
     store().flush();
+    // The file is in write-ahead-log mode, which keeps it whole when the program dies mid-write:
+    // the header's read and write format versions (bytes 18 and 19) are 2 for WAL, 1 otherwise.
+    const std::string bytes = readFile(dbPath());
+    ASSERT_GE(bytes.size(), 100u);
+    EXPECT_EQ(bytes[18], 2);
+    EXPECT_EQ(bytes[19], 2);
     // After the checkpoint the main file alone holds the value: a copy of it reads back.
-    writeFile(dir_ + "/copy.db", readFile(dbPath()));
+    writeFile(dir_ + "/copy.db", bytes);
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open((dir_ + "/copy.db").c_str(), &db), SQLITE_OK);
     sqlite3_stmt* s = nullptr;
