@@ -210,7 +210,7 @@ TEST_F(GameDataTest, LayerPastTheLastMovesOnToTheNextPlace) {
     EXPECT_EQ(d->getCurLayer(), before);
 }
 
-TEST_F(GameDataTest, LevelProgressIsSavedUnderItsKeyAndReloaded) {
+TEST_F(GameDataTest, ProgressIsSavedUnderItsKeyAndReloaded) {
     GameData* d = GameData::shared();
     EXPECT_EQ(d->getLevelObtainStar(2, 5), 0);
     EXPECT_FALSE(d->isLevelUnlocked(2, 5));
@@ -221,24 +221,49 @@ TEST_F(GameDataTest, LevelProgressIsSavedUnderItsKeyAndReloaded) {
     d->setLayerData(0, 13, 1, 42);
     EXPECT_EQ(store().getRaw("layerData:0130"), "3");
     EXPECT_EQ(store().getRaw("layerData:0131"), "42");
-    d->setTotalGold(1234);
+
+    // Every other saved field, each set away from its default, as the store holds it.
+    struct Field {
+        const char* key;
+        void (GameData::*set)(int);
+        int (GameData::*get)() const;
+        int value;
+    };
+    const Field fields[] = {
+        {"unLockMaxPalce", &GameData::setUnlockMaxPlace, &GameData::getUnlockMaxPlace, 2},
+        {"virtualMoney", &GameData::setVirtualMoney, &GameData::getVirtualMoney, 777},
+        {"totalGold", &GameData::setTotalGold, &GameData::getTotalGold, 1234},
+        {"maxTime", &GameData::setMaxTime, &GameData::getMaxTime, 240},
+        {"totalLightning", &GameData::setTotalLightning, &GameData::getTotalLightning, 37},
+    };
+    for (const Field& f : fields) {
+        (d->*f.set)(f.value);
+        EXPECT_EQ(store().getRaw(f.key), std::to_string(f.value)) << f.key;
+    }
     d->setIsPassAllLayer(true);
+    EXPECT_EQ(store().getRaw("passAllLayer"), "true");
 
     d = restart();
+    for (const Field& f : fields) EXPECT_EQ((d->*f.get)(), f.value) << f.key << " after a restart";
+    EXPECT_TRUE(d->getIsPassAllLayer());
     EXPECT_TRUE(d->isLevelUnlocked(2, 5));
     EXPECT_EQ(d->getLevelObtainStar(0, 13), 3);
     EXPECT_EQ(d->getLevelMaxDigDepth(0, 13), 42);
-    EXPECT_EQ(d->getTotalGold(), 1234);
-    EXPECT_TRUE(d->getIsPassAllLayer());
     EXPECT_EQ(d->getObtainStarTotal(0), 3);
     EXPECT_EQ(d->getObtainStarTotal(3), 3);
 }
 
 TEST_F(GameDataTest, ArtifactsAreSavedWithTheirIndexLastAndRebuilt) {
-    GameData* d = GameData::shared();
+    // On a real save file: saving makes it durable, the write-ahead log folded into the file.
+    const fs::path save = dir_ / "save";
+    fs::remove_all(save);
+    ASSERT_TRUE(store().open(save.string()));
+    GameData* d = restart();
     d->getTreasureGoods(3)->addFragment(2);
     d->getTreasureGoods(3)->addFragment(0);
     d->saveData();
+    const fs::path wal = save / "cairnfolds.db-wal";
+    EXPECT_EQ(fs::exists(wal) ? fs::file_size(wal) : 0u, 0u) << "the log still holds writes";
     EXPECT_EQ(base64Decode(*store().getRaw("goods_info3")), "2,0,3,");
     EXPECT_EQ(base64Decode(*store().getRaw("goods_info0")), "0,");
 
