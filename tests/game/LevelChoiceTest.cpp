@@ -58,6 +58,10 @@ TEST_F(LevelChoiceTest, ArrowsShowByPlaceAndStarTotalsFollowThePage) {
     advanceSeconds(0.4f);
     EXPECT_EQ(screen->checkCenterBtnIndex(), 1);
     EXPECT_EQ(screen->getStarNumLabel()->getString(), "60/60");
+    tapNode(screen->getLeftBtn());
+    advanceSeconds(0.4f);
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 0) << "the left arrow turns back";
+    EXPECT_EQ(screen->getStarNumLabel()->getString(), "0/60");
 }
 
 TEST_F(LevelChoiceTest, ArrowAtTheEndPlaysItsSoundAndMovesNothing) {
@@ -243,7 +247,10 @@ TEST_F(BackpackTest, TreasurePickedBeforeTheCompletionShowKeepsItsOwnView) {
 }
 
 TEST_F(BackpackTest, FromTheLevelChoiceAndBack) {
-    UILevelChoice* screen = open(0);
+    // From a place other than the first and other than the highest open one.
+    GameData::shared()->setUnlockMaxPlace(2);
+    GameData::shared()->setCurPlace(1);
+    UILevelChoice* screen = open(1);
     tap(240, 60);
     advanceSeconds(0.6f);
     UIBackpack* backpack = findFirst<UIBackpack>();
@@ -260,7 +267,9 @@ TEST_F(BackpackTest, FromTheLevelChoiceAndBack) {
     tap(70, 50);
     advanceSeconds(0.6f);
     EXPECT_EQ(findFirst<UIBackpack>(), nullptr);
-    ASSERT_NE(findFirst<UILevelChoice>(), nullptr);
+    UILevelChoice* back = findFirst<UILevelChoice>();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->checkCenterBtnIndex(), 1) << "back on the page it was opened from";
 }
 
 }  // namespace
