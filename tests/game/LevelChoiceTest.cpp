@@ -52,8 +52,14 @@ TEST_F(LevelChoiceTest, ArrowsShowByPlaceAndStarTotalsFollowThePage) {
     EXPECT_EQ(UILevelChoice::create(-1), nullptr);
 
     for (int layer = 0; layer < 20; ++layer) GameData::shared()->setLayerData(1, layer, 0, 3);
+    GameData::shared()->setTotalGold(1234);
+    GameData::shared()->setTotalLightning(37);
     UILevelChoice* screen = open(0);
     EXPECT_EQ(screen->getStarNumLabel()->getString(), "0/60");
+    // The counters beside the gold and the lightning icons, in that order.
+    ASSERT_EQ(screen->getInfoLabels()->count(), 2u);
+    EXPECT_EQ(screen->getInfoLabels()->at<engine::DigitLabel>(0)->getString(), "1234");
+    EXPECT_EQ(screen->getInfoLabels()->at<engine::DigitLabel>(1)->getString(), "37");
     tapNode(screen->getRightBtn());
     advanceSeconds(0.4f);
     EXPECT_EQ(screen->checkCenterBtnIndex(), 1);
