@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Audio.h"
 #include "DiamondManager.h"
@@ -70,6 +71,17 @@ protected:
         return static_cast<engine::RecordingSoundBackend&>(engine::SoundEngine::shared().backend());
     }
     static engine::KeyValueStore& store() { return engine::KeyValueStore::shared(); }
+    // The effects played since the last call, as asset names ("sound/8.MP3"), oldest first.
+    static std::vector<std::string> takeEffects() {
+        std::vector<std::string> out;
+        for (const auto& e : sound().events()) {
+            if (e.op != engine::RecordingSoundBackend::Op::PlayEffect) continue;
+            const std::size_t at = e.path.rfind("sound/");
+            out.push_back(at == std::string::npos ? e.path : e.path.substr(at));
+        }
+        sound().clear();
+        return out;
+    }
 
     bool hostMusicOn_ = true;
     int exitQuestions_ = 0;

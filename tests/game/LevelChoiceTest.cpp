@@ -150,12 +150,15 @@ TEST_F(LevelChoiceTest, UnlockAnimationLiftsTheLockAndEnds) {
 TEST_F(LevelChoiceTest, StartOpensTheHighestUnlockedPlaceAndBackReturns) {
     GameData::shared()->setUnlockMaxPlace(2);
     advanceSeconds(2.5f);
+    takeEffects();
     tap(240, 400);  // the start button
+    EXPECT_EQ(takeEffects(), std::vector<std::string>{"sound/8.MP3"});
     advanceSeconds(0.6f);
     UILevelChoice* screen = findFirst<UILevelChoice>();
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->checkCenterBtnIndex(), 2);
     tap(70, 50);
+    EXPECT_EQ(takeEffects(), std::vector<std::string>{"sound/10.MP3"}) << "the back button";
     advanceSeconds(0.6f);
     EXPECT_EQ(findFirst<UILevelChoice>(), nullptr);
     EXPECT_EQ(director()->getRunningScene(), GameWorld::shared()->getMainMenu());

@@ -217,15 +217,19 @@ TEST_F(ShellTest, FoldOutMenuOpensAboveTheToggleAndFoldsBack) {
 }
 
 TEST_F(ShellTest, HelpAndAboutOpenFromTheMenuAndReturn) {
+    using Effects = std::vector<std::string>;
     loadAndShowMainMenu();
     advanceSeconds(2.5f);
+    takeEffects();
     tap(50, 50);
     advanceSeconds(0.3f);
     tap(50, 130);
+    EXPECT_EQ(takeEffects(), (Effects{"sound/8.MP3", "sound/8.MP3"})) << "the menu toggle, then help";
     advanceSeconds(0.6f);
     ASSERT_NE(findFirst<UIHelp>(), nullptr);
     EXPECT_EQ(findFirst<UIHelp>()->getReturnMode(), UIHelp::kReturnToMainMenu);
     tap(70, 50);
+    EXPECT_EQ(takeEffects(), Effects{"sound/10.MP3"}) << "help's back button";
     advanceSeconds(0.6f);
     EXPECT_EQ(findFirst<UIHelp>(), nullptr);
     ASSERT_NE(mainMenu(), nullptr);
