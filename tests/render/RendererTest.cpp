@@ -362,7 +362,9 @@ TEST(BleedIntoTransparentTexels, OnlyTransparentTexelsNextToColourChange) {
 TEST_F(RendererTest, ScreenshotIsAPngOfTheTarget) {
     Quad q = rectQuad(0, 400, 480, 400, {0, 0, 255, 255});  // the upper half
     renderer->drawQuads(nullptr, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
-    const std::string path = (std::filesystem::temp_directory_path() / "cairnfolds_render_shot.png").string();
+    // Inside this build tree: other trees (the sanitizer build) run the same test at once.
+    std::filesystem::create_directories(CAIRNFOLDS_BINARY_DIR "/screenshots");
+    const std::string path = CAIRNFOLDS_BINARY_DIR "/screenshots/render_shot.png";
     std::remove(path.c_str());
     ASSERT_TRUE(renderer->saveScreenshot(path));
     SDL_Surface* loaded = IMG_Load(path.c_str());

@@ -137,7 +137,8 @@ TEST_F(SceneDumpTest, LabelsShowTheirTextEscaped) {
 }
 
 TEST_F(SceneDumpTest, WritesAFileAndReportsOneItCannotWrite) {
-    const auto path = std::filesystem::temp_directory_path() / "cairnfolds_dump_test.json";
+    // Inside this build tree: other trees (the sanitizer build) run the same test at once.
+    const std::filesystem::path path = CAIRNFOLDS_BINARY_DIR "/dump_test.json";
     ASSERT_TRUE(writeSceneDump(scene.get(), path.string()));
     std::ifstream f(path);
     std::stringstream text;
