@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "render/MiniJson.h"
 
@@ -26,6 +28,31 @@ std::string readFile(const fs::path& p) {
     std::stringstream s;
     s << f.rdbuf();
     return s.str();
+}
+
+// The mean colour of each cell of a cols x rows grid laid over a PNG, row by row from the top;
+// empty when the file cannot be read.
+std::vector<std::array<double, 3>> cellColours(const fs::path& png, int cols, int rows) {
+    std::vector<std::array<double, 3>> cells;
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    if (!loaded) return cells;
+    SDL_Surface* shot = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!shot) return cells;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            std::array<double, 3> sum{};
+            int n = 0;
+            for (int y = r * shot->h / rows; y < (r + 1) * shot->h / rows; ++y)
+                for (int x = c * shot->w / cols; x < (c + 1) * shot->w / cols; ++x, ++n) {
+                    const uint8_t* p = static_cast<const uint8_t*>(shot->pixels) + y * shot->pitch + x * 4;
+                    for (int k = 0; k < 3; ++k) sum[k] += p[k];
+                }
+            for (double& v : sum) v /= std::max(n, 1);
+            cells.push_back(sum);
+        }
+    SDL_FreeSurface(shot);
+    return cells;
 }
 
 // ProgramTest: runs the built program in a scratch folder of its own, with its own save
@@ -187,6 +214,17 @@ TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
     EXPECT_NEAR(double(shot->w) / shot->h, 0.6, 0.01);
     EXPECT_LT(shot->h, 800);
     SDL_FreeSurface(shot);
+
+    // The window draws the same picture as a headless run, the right way up (sky above, ground
+    // below): coarse cells compared, allowing for scaling and a moment's difference in time.
+    r = run("--headless --run-for 1 --screenshot headless.png");
+    ASSERT_EQ(r.status, 0) << r.output;
+    const auto window = cellColours(dir / "window.png", 4, 8), headless = cellColours(dir / "headless.png", 4, 8);
+    ASSERT_EQ(window.size(), 32u);
+    ASSERT_EQ(headless.size(), 32u);
+    for (std::size_t i = 0; i < window.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(window[i][k], headless[i][k], 24) << "cell " << i % 4 << "," << i / 4 << " channel " << k;
 }
 
 TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
