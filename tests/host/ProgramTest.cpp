@@ -248,7 +248,12 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
 
 TEST_F(ProgramTest, NoDisplayMeansNoWindowRatherThanAnInvisibleOne) {
     if (fs::exists("/dev/dri/card0")) GTEST_SKIP() << "SDL could draw on the console here";
-    RunResult r = run("--run-for 0.5", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    // A Wayland client also looks for a display socket in its runtime folder: give it an empty one.
+    const fs::path runtime = dir / "runtime";
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    RunResult r =
+        run("--run-for 0.5", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR='" + runtime.string() + "'");
     EXPECT_EQ(r.status, 1) << r.output;
     EXPECT_NE(r.output.find("(try --headless)"), std::string::npos) << r.output;
 }
