@@ -231,16 +231,22 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Clicks the main menu's music switch (centred on design point 140, 50: off to one side and
-    // near the bottom, so a mirrored axis misses it) from outside, as a player would.
+    // near the bottom, so a mirrored axis misses it) from outside, as a player would. The game
+    // says when the switch is up (it appears 3.4 s into the game) by dumping its scene; the
+    // click waits for that and for the window, however slow the build, and the game runs on
+    // long enough after it.
+    writeScript("at 4 dump ready.json\n");
     std::ofstream(dir / "click.sh") << "\"$@\" &\n"  // the program and its arguments
                                        "game=$!\n"
-                                       "sleep 5\n"
-                                       "w=$(xdotool search --name '^Cairnfolds$' | head -1)\n"
+                                       "i=0\n"
+                                       "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
+                                       "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
                                        "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
                                        "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n"
                                        "wait $game\n";
-    RunResult r = run("--run-for 7 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
+    RunResult r = run("--script input.txt --run-for 10 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
                       "xvfb-run -a -n 171 -s '-screen 0 1000x800x24' sh click.sh");
+    ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string dump = readFile(dir / "end.json");
     EXPECT_NE(dump.find("icon_yinxiao_gaun.png"), std::string::npos) << "the music was not switched off\n" << r.output;
