@@ -115,32 +115,39 @@ TEST_F(ProgramTest, HeadlessRunSavesAScreenshotOfTheDesignSize) {
 
 TEST_F(ProgramTest, ScriptDumpsScreenshotsAndQuitsInOrder) {
     writeScript(
-        "# a short visit\n"
-        "at 0.1 tap 240 400\n"
-        "at 0.2 press 100 300\n"
-        "at 0.25 move 160 300\n"
-        "at 0.3 release 160 300\n"
-        "at 0.3 back\n"
-        "at 0.4 focus lost\n"
-        "at 0.45 focus gained\n"
-        "at 0.5 background\n"
-        "at 0.55 foreground\n"
-        "at 0.6 screenshot mid.png\n"
-        "at 0.6 dump mid.json\n"
-        "at 0.7 quit\n"
+        "# a short visit: the music switch (up 3.4 s in) turned off, then every other input\n"
+        "at 4 tap 140 50\n"
+        "at 4.1 press 100 300\n"
+        "at 4.15 move 160 300\n"
+        "at 4.2 release 160 300\n"
+        "at 4.2 back\n"
+        "at 4.3 focus lost\n"
+        "at 4.35 focus gained\n"
+        "at 4.4 background\n"
+        "at 4.45 foreground\n"
+        "at 4.5 screenshot mid.png\n"
+        "at 4.5 dump mid.json\n"
+        "at 4.6 quit\n"
         "at 30 screenshot never.png\n");
     RunResult r = run("--headless --script input.txt --dump-scene end.json");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_TRUE(fs::exists(dir / "mid.png"));
     EXPECT_FALSE(fs::exists(dir / "never.png"));  // quit came first
     for (const char* name : {"mid.json", "end.json"}) {
-        auto root = minijson::parse(readFile(dir / name));
+        const std::string text = readFile(dir / name);
+        auto root = minijson::parse(text);
         ASSERT_TRUE(root) << name;
         EXPECT_FALSE((*root)["class"].string.empty()) << name;
         EXPECT_EQ((*root)["children"].type, minijson::Value::Type::Array) << name;
         EXPECT_EQ((*root)["width"].number, 480) << name;
         EXPECT_EQ((*root)["height"].number, 800) << name;
+        EXPECT_NE(text.find("icon_yinxiao_gaun.png"), std::string::npos) << name << ": the tap switched no music off";
     }
+
+    // The switch was saved: the next run on the same save folder starts with the music off.
+    r = run("--headless --run-for 5 --dump-scene again.json");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_NE(readFile(dir / "again.json").find("icon_yinxiao_gaun.png"), std::string::npos) << r.output;
 }
 
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
