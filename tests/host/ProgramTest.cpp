@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -150,19 +151,44 @@ TEST_F(ProgramTest, ScriptDumpsScreenshotsAndQuitsInOrder) {
     EXPECT_NE(readFile(dir / "again.json").find("icon_yinxiao_gaun.png"), std::string::npos) << r.output;
 }
 
+// Whether a dumped scene shows a board whose gems fell in random colours (the playfield or the
+// tutorial). Particles are left out: a burst that has ended looks the same under every seed.
+bool showsChance(const minijson::Value& node) {
+    const std::string& c = node["class"].string;
+    if (c == "UIGaming2" || c == "UITeachingLayer") return true;
+    for (const minijson::Value& child : node["children"].array)
+        if (showsChance(child)) return true;
+    return false;
+}
+
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
+    // The start button, then the first place's page: as far into the game as its screens lead.
     writeScript("at 3 tap 240 395\nat 4 tap 240 395\nat 5 dump scene.json\nat 5 screenshot shot.png\n");
-    std::string dumps[2], shots[2];
-    for (int i = 0; i < 2; ++i) {
-        RunResult r = run("--headless --seed 7 --script input.txt");
+    auto play = [&](int seed, std::string* dump, std::string* shot) {
+        RunResult r = run("--headless --seed " + std::to_string(seed) + " --script input.txt");
         ASSERT_EQ(r.status, 0) << r.output;
-        dumps[i] = readFile(dir / "scene.json");
-        shots[i] = readFile(dir / "shot.png");
+        *dump = readFile(dir / "scene.json");
+        *shot = readFile(dir / "shot.png");
         fs::remove_all(dir / "save");  // each run starts from a fresh save
-    }
+    };
+    std::string dumps[2], shots[2];
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(play(7, &dumps[i], &shots[i]));
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
+
+    // Where chance is on screen, another seed gives another game. Until the script reaches such
+    // a screen there is nothing the seed could change, and this part waits.
+    auto root = minijson::parse(dumps[0]);
+    ASSERT_TRUE(root);
+    if (!showsChance(*root)) {
+        std::cout << "[ note ] the script reaches no screen with chance yet; another seed is not tried\n";
+        return;
+    }
+    std::string otherDump, otherShot;
+    ASSERT_NO_FATAL_FAILURE(play(8, &otherDump, &otherShot));
+    // Particles are no nodes of the dump: the picture shows them.
+    EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
 TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
