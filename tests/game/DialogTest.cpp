@@ -102,9 +102,10 @@ TEST_F(DialogTest, PressThatSlidesOffTheButtonDoesNotClose) {
 TEST_F(DialogTest, OneVisibleButtonIsCentred) {
     Dialog* dialog = open(nullptr, nullptr);
     const float panelWidth = dialog->getBackground()->getContentSize().width;
-    const float positiveX = dialog->getBtnPositive()->getPositionX();
+    // Both visible: they stay as built, a quarter of the panel either side of its centre.
     dialog->updateDialogBtns();
-    EXPECT_FLOAT_EQ(dialog->getBtnPositive()->getPositionX(), positiveX) << "both visible: unchanged";
+    EXPECT_EQ(dialog->getBtnPositive()->getPosition(), Vec2(panelWidth / 4, 45));
+    EXPECT_EQ(dialog->getBtnNegative()->getPosition(), Vec2(panelWidth * 3 / 4, 45));
     dialog->getBtnNegative()->setVisible(false);
     dialog->updateDialogBtns();
     EXPECT_FLOAT_EQ(dialog->getBtnPositive()->getPositionX(), panelWidth / 2);
