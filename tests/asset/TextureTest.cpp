@@ -114,6 +114,17 @@ Bytes flippedRows(const Bytes& px) {
     return out;
 }
 
+// The 3 x 2 pixels with each row's pixels in reverse order.
+Bytes flippedColumns(const Bytes& px) {
+    Bytes out;
+    for (size_t row = 0; row < 2; ++row)
+        for (size_t col = 3; col-- > 0;) {
+            const auto pixel = px.begin() + std::ptrdiff_t((row * 3 + col) * 4);
+            out.insert(out.end(), pixel, pixel + 4);
+        }
+    return out;
+}
+
 Bytes redBlueSwapped(Bytes px) {
     for (size_t i = 0; i < px.size(); i += 4) std::swap(px[i], px[i + 2]);
     return px;
@@ -147,6 +158,9 @@ TEST_F(TextureTest, DecodesEveryFormatToTheSamePixels) {
     bottomUp.metadata = metaBlock(99, {1, 2, 3}, "ABCD");  // unknown block, skipped
     Bytes orient = metaBlock(3, {0, 2, 0});
     bottomUp.metadata.insert(bottomUp.metadata.end(), orient.begin(), orient.end());
+    PvrOptions rightToLeft, halfTurn;
+    rightToLeft.metadata = metaBlock(3, {1, 0, 0});
+    halfTurn.metadata = metaBlock(3, {1, 1, 0});
     PvrOptions pre;
     pre.flags = 2;
     PvrOptions big;
@@ -160,6 +174,8 @@ TEST_F(TextureTest, DecodesEveryFormatToTheSamePixels) {
         {"pvr.gz", gzipOf(pvr3(kPixels))},
         {"bgra channel order", pvr3(redBlueSwapped(kPixels), bgra)},
         {"rows stored bottom up", pvr3(flippedRows(kPixels), bottomUp)},
+        {"columns stored right to left", pvr3(flippedColumns(kPixels), rightToLeft)},
+        {"stored both ways turned", pvr3(flippedRows(flippedColumns(kPixels)), halfTurn)},
         {"premultiplied alpha", pvr3(premultiplied, pre)},
         {"big-endian header", pvr3(kPixels, big)},
         {"legacy v2 rgba8888", legacyPvr2(kPixels, 0x12)},
