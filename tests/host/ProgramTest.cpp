@@ -187,7 +187,7 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     }
     std::string otherDump, otherShot;
     ASSERT_NO_FATAL_FAILURE(play(8, &otherDump, &otherShot));
-    // Particles are no nodes of the dump: the picture shows them.
+    // The dump shows the gems; the picture also shows what is no node (particles on the board).
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
