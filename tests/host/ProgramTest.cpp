@@ -162,8 +162,11 @@ bool showsChance(const minijson::Value& node) {
 }
 
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
-    // The start button, then the first place's page: as far into the game as its screens lead.
-    writeScript("at 3 tap 240 395\nat 4 tap 240 395\nat 5 dump scene.json\nat 5 screenshot shot.png\n");
+    // Into a round: the start button, the first place's page, its first layer, the skill
+    // choice's start; then five seconds for the scene to rise and the gems to fall.
+    writeScript(
+        "at 3 tap 240 395\nat 4 tap 240 395\nat 5.2 tap 70 604\nat 5.8 tap 240 217\n"
+        "at 11 dump scene.json\nat 11 screenshot shot.png\n");
     auto play = [&](int seed, std::string* dump, std::string* shot) {
         RunResult r = run("--headless --seed " + std::to_string(seed) + " --script input.txt");
         ASSERT_EQ(r.status, 0) << r.output;
@@ -178,7 +181,8 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
 
     // Where chance is on screen, another seed gives another game. Until the script reaches such
-    // a screen there is nothing the seed could change, and this part waits.
+    // a screen there is nothing the seed could change, and this part waits (today the round is
+    // refused for want of its level map).
     auto root = minijson::parse(dumps[0]);
     ASSERT_TRUE(root);
     if (!showsChance(*root)) {
