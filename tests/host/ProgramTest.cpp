@@ -180,9 +180,9 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
 
-    // Where chance is on screen, another seed gives another game. Until the script reaches such
-    // a screen there is nothing the seed could change, and this part waits (today the round is
-    // refused for want of its level map).
+    // Where chance is on screen, another seed gives another game. Should the script stop short
+    // of such a screen (a round refused, say) there is nothing the seed could change, and this
+    // part is left out with a note.
     auto root = minijson::parse(dumps[0]);
     ASSERT_TRUE(root);
     if (!showsChance(*root)) {
