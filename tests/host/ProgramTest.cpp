@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <vector>
 
@@ -151,13 +150,11 @@ TEST_F(ProgramTest, ScriptDumpsScreenshotsAndQuitsInOrder) {
     EXPECT_NE(readFile(dir / "again.json").find("icon_yinxiao_gaun.png"), std::string::npos) << r.output;
 }
 
-// Whether a dumped scene shows a board whose gems fell in random colours (the playfield or the
-// tutorial). Particles are left out: a burst that has ended looks the same under every seed.
-bool showsChance(const minijson::Value& node) {
-    const std::string& c = node["class"].string;
-    if (c == "UIGaming2" || c == "UITeachingLayer") return true;
+// Whether a dumped node, or one below it, is of the class.
+bool holdsClass(const minijson::Value& node, const std::string& name) {
+    if (node["class"].string == name) return true;
     for (const minijson::Value& child : node["children"].array)
-        if (showsChance(child)) return true;
+        if (holdsClass(child, name)) return true;
     return false;
 }
 
@@ -180,15 +177,10 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
 
-    // Where chance is on screen, another seed gives another game. Should the script stop short
-    // of such a screen (a round refused, say) there is nothing the seed could change, and this
-    // part is left out with a note.
+    // The round's gems fall in random colours: another seed gives another game.
     auto root = minijson::parse(dumps[0]);
     ASSERT_TRUE(root);
-    if (!showsChance(*root)) {
-        std::cout << "[ note ] the script reaches no screen with chance yet; another seed is not tried\n";
-        return;
-    }
+    ASSERT_TRUE(holdsClass(*root, "UIGaming2")) << "the script no longer reaches a round";
     std::string otherDump, otherShot;
     ASSERT_NO_FATAL_FAILURE(play(8, &otherDump, &otherShot));
     // The dump shows the gems; the picture also shows what is no node (particles on the board).
