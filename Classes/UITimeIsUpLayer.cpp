@@ -78,7 +78,8 @@ void UITimeIsUpLayer::onAddTimePressed(Ref*) {
         return;
     }
     auto* container = dynamic_cast<UIGaming*>(getParent());
-    if (!container) return;
+    // Time is sold only to a round that can take it.
+    if (!container || !container->getPlayfield()) return;
     m_bDone = true;
     data->setTotalLightning(data->getTotalLightning() - kAddTimeCost);
     container->updateLayer();

@@ -40,7 +40,9 @@ protected:
 };
 
 TEST_F(RoundEndTest, TimeUpBuysTwentySecondsForThreeLightningOrShowsTheNotice) {
-    UIGaming* camp = campAfterRound(1, 2);
+    GameData::shared()->setTotalLightning(8);
+    ASSERT_NE(playRound(1), nullptr);
+    UIGaming* camp = gaming();
     struct Case {
         int lightning;
         bool bought;
@@ -48,6 +50,7 @@ TEST_F(RoundEndTest, TimeUpBuysTwentySecondsForThreeLightningOrShowsTheNotice) {
     };
     for (const Case& c : {Case{3, true, 0}, Case{2, false, 2}}) {
         GameData::shared()->setTotalLightning(c.lightning);
+        GameData::shared()->setRemaindTime(0);
         camp->updateData();
         camp->showTimeIsUpLayer();
         advanceSeconds(0.4f);
@@ -58,8 +61,10 @@ TEST_F(RoundEndTest, TimeUpBuysTwentySecondsForThreeLightningOrShowsTheNotice) {
         EXPECT_EQ(counterText(3), std::to_string(c.after));
         if (c.bought) {
             EXPECT_EQ(camp->getChildByTag(UIGaming::kTimeUpTag), nullptr) << "play resumes";
+            EXPECT_EQ(GameData::shared()->getRemaindTime(), 20);
             continue;
         }
+        EXPECT_EQ(GameData::shared()->getRemaindTime(), 0);
         auto* notice = findFirst<Dialog>(timeUp);
         ASSERT_NE(notice, nullptr);
         tapNode(notice->getBtnPositive());

@@ -9,6 +9,7 @@
 #include "PlayfieldFixture.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
+#include "UIGaming2.h"
 #include "UILevelChoice_Depth.h"
 #include "UISkillChoice.h"
 #include "engine/base/Integer.h"
@@ -46,6 +47,18 @@ protected:
     void tapSkill(int skill) {
         tapNode(skillChoice()->getSkillButton(skill));
         advanceSeconds(0.3f);
+    }
+
+    // A round of place 0 (fixture maps) started from the skill choice, the scene risen into it.
+    UIGaming2* playRound(int layer) {
+        GameData::shared()->setLayerData(0, layer, 0, 0);
+        allColours(0, layer);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(layer);
+        if (!skills) return nullptr;
+        tapNode(skills->getStartBtn());
+        advanceSeconds(6);
+        return gaming()->getPlayfield();
     }
 
     std::string counterText(int item) const {
