@@ -89,11 +89,23 @@ TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
     EXPECT_EQ(gaming()->getPositionY(), 800);
     EXPECT_EQ(lightning(), bolts0 - 5);
     shot("round");
-    for (int c = 0; c < 8; ++c) {
-        const engine::Vec2 p = field->screenPointOfCell(6, c);
-        tap(p.x, p.y);
-        advanceSeconds(1.5f);
+    // A few removals: a player taps groups of three or more.
+    settle(field);
+    for (int removal = 0; removal < 3; ++removal) {
+        const board::BoardView view = field->boardView();
+        bool tapped = false;
+        for (int r = 0; r < view.rows() && !tapped; ++r)
+            for (int c = 0; c < view.cols() && !tapped; ++c) {
+                if (board::findGroup(view, r, c).size() < 3) continue;
+                const engine::Vec2 p = field->screenPointOfCell(r, c);
+                tap(p.x, p.y);
+                tapped = true;
+            }
+        ASSERT_TRUE(tapped) << "no group to tap";
+        settle(field);
+        advanceSeconds(0.5f);
     }
+    EXPECT_GT(data->getTotalScore(), 0);
     // The round's end (its clock and results) is the playfield's; here the layer is dug through
     // and it hands over as it will.
     data->setDigTimeStarNum(1);
