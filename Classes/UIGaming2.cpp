@@ -14,6 +14,7 @@
 #include <set>
 
 #include "Audio.h"
+#include "Dialog.h"
 #include "Diamond.h"
 #include "DiamondManager.h"
 #include "GameData.h"
@@ -21,8 +22,10 @@
 #include "ProgressBar.h"
 #include "Skill.h"
 #include "SpecialTile.h"
+#include "TeachingTool.h"
 #include "Tool.h"
 #include "TreasureGoods.h"
+#include "UIGaming.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -159,7 +162,12 @@ bool UIGaming2::initRound() {
     if (m_gameData->getUnknownGoodsData()) m_gameData->getUnknownGoodsData()->removeAllObjects();
     m_gameData->setTotalScore(0);
     m_gameData->setUnlockPlace(false);
-    if (tutorialOn()) m_gameData->setPassStatus(4);
+    // Tutorial: only the first level's round teaches; any other switches it off for good.
+    if (place != 0 || layer != 0) TeachingTool::shared()->setOpenModelOfTeaching(false);
+    if (tutorialOn()) {
+        TeachingTool::shared()->init();
+        m_gameData->setPassStatus(4);
+    }
 
     setTouchPriority(3);
     setSwallowsTouches(true);
@@ -457,15 +465,17 @@ void UIGaming2::initSelSkill() {
     }
 }
 
-void UIGaming2::initDiamond() {
+int UIGaming2::firstFillRow(int col) const {
     int lastRow = m_mapLayerUpRow + int(m_winSize.height) / int(kCell);
     if (lastRow >= m_rows) lastRow = m_rows - 1;
+    for (int r = lastRow; r >= 0; --r)
+        if (tileGid(r, col) == 0) return r;
+    return -1;
+}
+
+void UIGaming2::initDiamond() {
     for (int c = 0; c < m_cols; ++c)
-        for (int r = lastRow; r >= 0; --r)
-            if (tileGid(r, c) == 0) {
-                initDiamond(r, c);
-                break;
-            }
+        if (const int r = firstFillRow(c); r >= 0) initDiamond(r, c);
     m_initDiamond = true;
 }
 
@@ -488,8 +498,8 @@ void UIGaming2::onPreparefinished(Node* node) {
     if (node) node->removeFromParent();
     m_isUpdateTime = false;
     scheduleUpdate();
-    // The tutorial's fixed board replaces the random one when the tutorial lands.
-    initDiamond();
+    if (tutorialOn()) initTeachingDiamond();
+    else initDiamond();
 }
 
 // ============================================================================================
@@ -506,6 +516,8 @@ void UIGaming2::onTouchEnded(Touch* touch) {
     const Vec2 p = m_tileMap->convertToNodeSpace(touch->getLocation());
     board::Cell cell;
     if (!board::cellAtMapPoint(p.x, p.y, m_mapSize.height, &cell)) return;
+    if (tutorialOn() && !TeachingTool::shared()->getTeachingPos()->empty() && !teachingAllowsTap(cell.row, cell.col))
+        return;
     m_skillTouched = false;
     Array* group = nullptr;
     if (Skill* skill = getActivateSkillByRowCol(cell.row, cell.col, false)) {
@@ -622,7 +634,7 @@ void UIGaming2::onRemoveDiamondFinished(Node* node) {
         }
         updateDiamond();
         checkBottomTileLand();
-        // Tutorial progress joins here with the tutorial.
+        if (tutorialOn() && !TeachingTool::shared()->getTeachingPos()->empty()) onTeachingStepDone();
     }
     if (gem) gem->removeFromParent();
 }
@@ -1108,8 +1120,263 @@ void UIGaming2::onPausePressed(Ref*) {}
 // The per-frame rules (skill drops, the clock, the round's end): the clock's issue.
 void UIGaming2::update(float) {}
 
-// The tutorial's state: its own issue. Until it lands no round runs as the tutorial.
-bool UIGaming2::tutorialOn() const { return false; }
+bool UIGaming2::tutorialOn() const { return TeachingTool::shared()->isOpenModelOfTeaching(); }
+
+// ============================================================================================
+// 7b. tutorial: the first level's round, led step by step (row of three, square of four,
+// single then pair, the two lasers the pair woke, a free tap), the clock still until the end
+// ============================================================================================
+
+namespace {
+
+constexpr int kTagBlink = 71;
+constexpr int kTagHelpPop = 72;
+constexpr int kTagHelpBox = 73;
+constexpr int kTeachingRows = 4;
+// Colour index into the round's colours for the lowest rows of each column (k = 0 the lowest
+// open cell, -1 a random colour), and the step each gem belongs to (-1 none).
+constexpr int kTeachingColour[8][kTeachingRows] = {
+    {0, 1, -1, -1}, {-1, 0, -1, -1}, {1, 0, 0, -1}, {1, 2, 2, 1},
+    {1, 2, 2, 0},   {0, 1, 1, -1},   {1, -1, -1, -1}, {0, 0, 1, -1}};
+constexpr int kTeachingStep[8][kTeachingRows] = {
+    {2, -1, -1, -1}, {-1, -1, -1, -1}, {0, -1, -1, -1}, {0, 1, 1, -1},
+    {0, 1, 1, -1},   {-1, -1, -1, -1}, {-1, -1, -1, -1}, {2, 2, -1, -1}};
+// Pieces each of the first three steps asks for.
+constexpr std::size_t kTeachingStepSize[3] = {3, 4, 3};
+// Where the two skills of steps 3 and 4 must rest when the pair has woken them.
+constexpr board::Cell kTeachingSkills[2] = {{7, 1}, {7, 6}};
+
+const RgbColor kDimmed{100, 100, 100};
+
+void blink(Node* gem) {
+    gem->stopActionByTag(kTagBlink);
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(gem)) rgba->setColor(RgbColor::WHITE);
+    Action* forever = RepeatForever::create(
+        Sequence::create({TintTo::create(0.7f, 100, 69, 69), TintTo::create(0.7f, 255, 255, 255)}));
+    forever->setTag(kTagBlink);
+    gem->runAction(forever);
+}
+
+void showPlain(Node* gem, const RgbColor& colour) {
+    gem->stopActionByTag(kTagBlink);
+    if (auto* rgba = dynamic_cast<ColorOpacity*>(gem)) rgba->setColor(colour);
+}
+
+}  // namespace
+
+void UIGaming2::initTeachingDiamond() {
+    for (int c = 0; c < m_cols; ++c)
+        if (const int r = firstFillRow(c); r >= 0) initTeachingDiamond(r, c);
+    m_initDiamond = true;
+
+    if ((m_helpText = frameSprite("zi_help01.png"))) {
+        if (Sprite* box = frameSprite("zi_help_kuang.png")) {
+            box->setTag(kTagHelpBox);
+            box->setPosition(m_helpText->getContentSize().width / 2, m_helpText->getContentSize().height / 2);
+            m_helpText->addChild(box, -1);
+        }
+        m_helpText->setPosition(m_winSize.width / 2, m_winSize.height - 320);
+        addChild(m_helpText.get(), 3);
+    }
+    for (int tag : {kTagArrowFirst, kTagArrowSecond}) {
+        Sprite* arrow = frameSprite("jiantou.png");
+        if (!arrow) continue;
+        arrow->setAnchorPoint(Vec2(0.5f, 0));
+        arrow->setTag(tag);
+        if (Sprite* pointer = frameSprite("zhishi.png")) {
+            pointer->setPosition(arrow->getContentSize().width / 2 - 5, arrow->getContentSize().height / 2);
+            pointer->runAction(RepeatForever::create(
+                Sequence::create({ScaleTo::create(1.0f, 1.5f), ScaleTo::create(1.0f, 1.0f)})));
+            arrow->addChild(pointer, -1);
+        }
+        addChild(arrow, 3);
+    }
+    m_gameData->setPassStatus(4);
+    updateHelp();
+    m_bIsShowLeft = true;
+    m_bIsTouchLeft = true;
+
+    // A map whose first level no longer holds the tutorial's board would leave a step that no
+    // tap can finish: end the steps now and play on.
+    Array* steps = TeachingTool::shared()->getTeachingPos();
+    for (std::size_t i = 0; i < 3 && i < steps->count(); ++i)
+        if (steps->at<Array>(i)->count() != kTeachingStepSize[i]) {
+            engine::log("UIGaming2: tutorial step %zu finds %zu of its %zu gems on %s; the steps end here", i,
+                        steps->at<Array>(i)->count(), kTeachingStepSize[i], m_mapFile.c_str());
+            endTeachingSteps();
+            return;
+        }
+}
+
+void UIGaming2::initTeachingDiamond(int bottomRow, int col) {
+    reseedFromClock();
+    const float mh = m_mapSize.height;
+    Array* species = m_gameData->getDiamondSpecies();
+    const int colours = species ? int(species->count()) : 0;
+    Array* steps = TeachingTool::shared()->getTeachingPos();
+    for (int r = bottomRow; r >= 0; --r) {
+        if (tileGid(r, col) != 0) continue;
+        const int k = bottomRow - r;
+        const int index = k < kTeachingRows && col < 8 ? kTeachingColour[col][k] : -1;
+        const int step = k < kTeachingRows && col < 8 ? kTeachingStep[col][k] : -1;
+        const int colour = index >= 0 && index < colours ? species->at<Integer>(index)->getValue() : randomColour();
+        const Vec2 start(60 * col + 30, mh + 480 - 60 * r + 30);
+        const Vec2 end = mapPointOfCell(r, col);
+        Diamond* gem = m_diamondManager->addDiamond(r, col, colour, start, end);
+        if (!gem) continue;
+        m_diamondBatch->addChild(gem);
+        runFall(gem, end, (540.0f / 60) * 0.04f + float(bottomRow - r) * 0.04f, false);
+        if (step == 0) blink(gem);
+        else showPlain(gem, kDimmed);
+        if (step >= 0 && std::size_t(step) < steps->count()) steps->at<Array>(step)->addObject(gem);
+    }
+}
+
+void UIGaming2::updateHelp() {
+    Node* first = getChildByTag(kTagArrowFirst);
+    Node* second = getChildByTag(kTagArrowSecond);
+    if (first) first->setVisible(true);
+    if (second) second->setVisible(false);
+    const int step = TeachingTool::shared()->getTeachingIndex();
+    const char* text = "zi_help01.png";
+    switch (step) {
+        case 0:
+            if (first) first->setPosition(210, 290);
+            break;
+        case 1:
+            if (first) first->setPosition(240, 260);
+            break;
+        case 2:
+            text = "zi_help02.png";
+            if (first) {
+                first->setPosition(30, 170);
+                first->setVisible(m_bIsShowLeft);
+            }
+            m_bIsShowLeft = false;
+            if (second) {
+                second->setPosition(450, 200);
+                second->setVisible(!first || !first->isVisible());
+            }
+            break;
+        case 3:
+        case 4:
+            text = "zi_help03.png";
+            if (first) first->setPosition(step == 3 ? 90 : 390, 170);
+            break;
+        default:
+            text = "zi_help04.png";
+            removeChildByTag(kTagArrowFirst);
+            removeChildByTag(kTagArrowSecond);
+            break;
+    }
+    if (!m_helpText) return;
+    if (SpriteFrame* frame = Tool::getFrameByName(text)) {
+        m_helpText->setDisplayFrame(frame);
+        // Each text has its own width; the box stays centred on it.
+        if (Node* box = m_helpText->getChildByTag(kTagHelpBox))
+            box->setPosition(m_helpText->getContentSize().width / 2, m_helpText->getContentSize().height / 2);
+    }
+    if (m_helpText->getActionByTag(kTagHelpPop)) return;
+    Action* pop = Sequence::create({ScaleTo::create(0.1f, 1.08f), ScaleTo::create(0.1f, 0.97f), ScaleTo::create(0.1f, 1.0f)});
+    pop->setTag(kTagHelpPop);
+    m_helpText->runAction(pop);
+}
+
+void UIGaming2::updateTeachingClickDiamondColor(Array* list) {
+    for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
+        auto* gem = static_cast<Diamond*>(g.get());
+        if (list && list->containsObject(gem)) blink(gem);
+        else showPlain(gem, kDimmed);
+    }
+}
+
+// A tap during the steps counts only on a piece the current step asks for.
+bool UIGaming2::teachingAllowsTap(int row, int col) {
+    TeachingTool* teaching = TeachingTool::shared();
+    Array* step = teaching->getTeachingPos()->at<Array>(0);
+    if (step->empty()) {
+        endTeachingSteps();
+        return false;
+    }
+    const bool singleThenPair = teaching->getTeachingIndex() == 2;
+    const std::size_t from = singleThenPair && !m_bIsTouchLeft ? 1 : 0;
+    const std::size_t to = singleThenPair && m_bIsTouchLeft ? 1 : step->count();
+    bool hit = false;
+    for (std::size_t i = from; i < to && i < step->count(); ++i) {
+        auto* piece = step->at<XNode>(i);
+        if (piece->getRow() == row && piece->getCol() == col) hit = true;
+    }
+    if (!hit) return false;
+    if (singleThenPair && m_bIsTouchLeft) {
+        m_bIsTouchLeft = false;
+        Array* pair = Array::createWithArray(step);
+        pair->removeObjectAtIndex(0);
+        updateTeachingClickDiamondColor(pair);
+    }
+    updateHelp();
+    return true;
+}
+
+void UIGaming2::onTeachingStepDone() {
+    TeachingTool* teaching = TeachingTool::shared();
+    Array* steps = teaching->getTeachingPos();
+    steps->removeObjectAtIndex(0);
+    teaching->setTeachingIndex(teaching->getTeachingIndex() + 1);
+    updateHelp();
+    if (steps->empty() && teaching->getTeachingIndex() == 3) {
+        for (const board::Cell& cell : kTeachingSkills) {
+            Skill* skill = getActivateSkillByRowCol(cell.row, cell.col, true);
+            if (!skill) {
+                // The map no longer wakes a skill there: rather than a step no tap can finish,
+                // the steps end and the round plays on.
+                engine::log("UIGaming2: tutorial step %d finds no activated skill at (%d, %d) on %s; the steps end here",
+                            int(steps->count()) + 3, cell.row, cell.col, m_mapFile.c_str());
+                endTeachingSteps();
+                return;
+            }
+            Array* one = Array::create();
+            one->addObject(skill);
+            steps->addObject(one);
+        }
+        steps->addObject(Array::create());
+    }
+    if (steps->empty()) {
+        for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) showPlain(static_cast<Node*>(g.get()), RgbColor::WHITE);
+        return;
+    }
+    Array* next = steps->at<Array>(0);
+    if (teaching->getTeachingIndex() == 2 && !next->empty()) {
+        Array* first = Array::create();
+        first->addObject(next->at<Ref>(0));
+        updateTeachingClickDiamondColor(first);
+    } else {
+        updateTeachingClickDiamondColor(next);
+    }
+}
+
+// The steps are over: every gem in its own colours, the help gone, and the clock runs.
+void UIGaming2::endTeachingSteps() {
+    TeachingTool::shared()->getTeachingPos()->removeAllObjects();
+    for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) showPlain(static_cast<Node*>(g.get()), RgbColor::WHITE);
+    if (m_helpText) {
+        m_helpText->removeFromParent();
+        m_helpText = nullptr;
+    }
+    removeChildByTag(kTagArrowFirst);
+    removeChildByTag(kTagArrowSecond);
+    m_gameData->setPassStatus(0);
+}
+
+void UIGaming2::showTeachingEndDialog() {
+    Dialog* dialog = Dialog::create(this, &UIGaming2::onDialogPositivePressed, nullptr);
+    if (dialog) {
+        if (Sprite* text = frameSprite("zi_help05.png")) dialog->addNodeInCenter(text, Vec2(0, 50));
+        if (dialog->getBtnNegative()) dialog->getBtnNegative()->setVisible(false);
+        dialog->updateDialogBtns();
+        addChild(dialog, 3);
+    }
+    TeachingTool::shared()->setOpenModelOfTeaching(false);
+}
 
 // ============================================================================================
 // 8. board view and checks
@@ -1231,4 +1498,16 @@ std::string UIGaming2::checkInvariants() const {
             fault("activated skill on ground at " + cellText(skill->getVirtualRow(), skill->getVirtualCol()));
     }
     return faults;
+}
+
+// The round's result screen, by how the round ended.
+void UIGaming2::onDialogPositivePressed(Ref*) {
+    auto* gaming = dynamic_cast<UIGaming*>(getParent());
+    if (!gaming) return;
+    switch (m_gameData->getPassStatus()) {
+        case 1: gaming->showGamePassLayer(); break;
+        case 2: gaming->showGamePassAllLayer(); break;
+        case 3: gaming->showGameFailedLayer(); break;
+        default: break;
+    }
 }

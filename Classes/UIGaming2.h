@@ -115,7 +115,22 @@ public:
     void createClock(int seconds);
     void onClockMoveFinished(engine::Node* hand);
     void onPausePressed(engine::Ref* sender);
+    // Asks the game scene for the round's result screen (passed, all passed, failed).
+    void onDialogPositivePressed(engine::Ref* sender);
     void update(float dt) override;
+
+    // ---- tutorial ----
+    static constexpr int kTagArrowFirst = 111, kTagArrowSecond = 112;
+    // The first fill of the tutorial's round: fixed colours in the bottom rows, and the help.
+    void initTeachingDiamond();
+    void initTeachingDiamond(int bottomRow, int col);
+    void updateHelp();
+    // The gems in the list blink, every other gem is dimmed.
+    void updateTeachingClickDiamondColor(engine::Array* list);
+    // The end of the tutorial's round: the closing dialog, and the tutorial off for good. The
+    // round's end calls it in place of the result screen while the tutorial is on.
+    void showTeachingEndDialog();
+    engine::Sprite* getHelpText() const { return m_helpText.get(); }
 
     // ---- board view and checks ----
     // The board as the rules see it: ground, resting gems, pieces, scroll position.
@@ -174,6 +189,11 @@ private:
     void popNode(engine::Node* node, float scale, float seconds);
     void showDimmer();
     bool tutorialOn() const;
+    // A column's lowest open cell in the first view (the first fill's bottom), or -1.
+    int firstFillRow(int col) const;
+    bool teachingAllowsTap(int row, int col);
+    void onTeachingStepDone();
+    void endTeachingSteps();
 
     engine::RefPtr<engine::TileMap> m_tileMap;
     engine::RefPtr<engine::TileLayer> m_mapBgLayer;
@@ -214,4 +234,9 @@ private:
     engine::RefPtr<engine::DigitLabel> m_scoreLabel, m_goldLabel, m_findsLabel;
     int m_comboMultiplier = 0;
     engine::Vec2 m_lastTouch;
+    // Tutorial: the single gem of the single-then-pair step must be tapped next, and the first
+    // arrow still has to point at it.
+    bool m_bIsTouchLeft = false;
+    bool m_bIsShowLeft = false;
+    engine::RefPtr<engine::Sprite> m_helpText;
 };

@@ -6,9 +6,11 @@
 #include "GameData.h"
 #include "GameWorld.h"
 #include "Slide.h"
+#include "TeachingTool.h"
 #include "Toast.h"
 #include "Tool.h"
 #include "UIBackpack.h"
+#include "UITeachingLayer.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -313,6 +315,11 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
     auto* place = dynamic_cast<Integer*>(button->getUserObject());
     m_nCurIndex = place ? place->getValue() : 0;
     GameData* data = GameData::shared();
+    if (m_nCurIndex == 0 && TeachingTool::shared()->isOpenModelOfTeaching()) {
+        GameWorld* world = GameWorld::shared();
+        world->replaceToScene(world->makeScene(UITeachingLayer::create()));
+        return;
+    }
 
     if (data->getUnlockMaxPlace() < m_nCurIndex) {
         Toast* toast = Toast::create("", Vec2(m_winSize.width / 2, m_winSize.height / 2 + 100), 3.0f);
@@ -332,7 +339,6 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
     }
     button->runAction(Sequence::create({ScaleTo::create(0.1f, 1.05f), ScaleTo::create(0.1f, 1.0f)}));
     data->setCurPlace(m_nCurIndex);
-    // The tutorial's introduction comes in front of the first place once it is part of the game.
     GameWorld* world = GameWorld::shared();
     world->createGaming();
     world->replaceToScene(world->getGaming());

@@ -33,6 +33,8 @@ protected:
                           fs::copy_options::overwrite_existing);
         engine::FileUtils::shared().setSearchPaths({mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
         loadAndShowMainMenu();
+        // Rounds played as after the tutorial; the tutorial's own tests switch it on.
+        TeachingTool::shared()->setOpenModelOfTeaching(false);
     }
 
     void TearDown() override {

@@ -1,0 +1,219 @@
+// The tutorial played as a new player plays it, by taps alone on the real first level: the
+// level choice's press, the introduction, the six steps with the taps they ignore, the free
+// tap that starts the clock, and the closing dialog that switches the tutorial off for good.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "Diamond.h"
+#include "DiamondManager.h"
+#include "Dialog.h"
+#include "GameFixture.h"
+#include "Skill.h"
+#include "TeachingTool.h"
+#include "UIGaming.h"
+#include "UIGaming2.h"
+#include "UILevelChoice.h"
+#include "UITeachingLayer.h"
+#include "engine/base/Random.h"
+#include "engine/scene/TileLayer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TutorialTest : public GameFixture {
+protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        loadAndShowMainMenu();
+    }
+
+    void TearDown() override {
+        GameFixture::TearDown();
+        std::error_code ignored;
+        if (!mapsDir_.empty()) fs::remove_all(mapsDir_, ignored);
+    }
+
+    // From the main menu to the first place's page, and its press.
+    void pressFirstPlace() {
+        advanceSeconds(3);  // the title builds up before the start button shows
+        tap(240, 400);
+        advanceSeconds(0.7f);
+        ASSERT_NE(findFirst<UILevelChoice>(), nullptr);
+        tap(240, 400);
+        advanceSeconds(1.0f);
+    }
+
+    // The introduction hurried by a touch, then the round's opening until the first gems rest.
+    UIGaming2* throughTheIntroduction() {
+        UITeachingLayer* intro = findFirst<UITeachingLayer>();
+        EXPECT_NE(intro, nullptr) << "the tutorial opens on its introduction";
+        if (!intro) return nullptr;
+        advanceSeconds(1.0f);
+        tap(240, 400);
+        EXPECT_FLOAT_EQ(intro->getStepDuration(), 0.05f) << "a touch hurries the lines";
+        advanceSeconds(2.5f);
+        EXPECT_TRUE(intro->isFinished());
+        EXPECT_EQ(intro->getLineIndex(), 8);
+        tap(240, 400);  // once all are up, a touch goes straight on
+        advanceSeconds(6.0f);
+        EXPECT_EQ(findFirst<UITeachingLayer>(), nullptr);
+        return findFirst<UIGaming2>();
+    }
+
+    void tapCell(UIGaming2* field, int row, int col) {
+        const engine::Vec2 p = field->convertToWorldSpace(field->screenPointOfCell(row, col));
+        tap(p.x, p.y);
+        advanceSeconds(1.5f);  // removal, falls, refill
+    }
+
+    static int step() { return TeachingTool::shared()->getTeachingIndex(); }
+    static std::size_t gems() { return DiamondManager::shared()->getArrDiamonds()->count(); }
+    static bool ground(UIGaming2* field, int row, int col) {
+        return field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(col), float(row))) != 0;
+    }
+    static bool arrowShown(UIGaming2* field, int tag) {
+        engine::Node* arrow = field->getChildByTag(tag);
+        return arrow && arrow->isVisible();
+    }
+    void shot(const std::string& name) {
+        const fs::path dir = fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";
+        fs::create_directories(dir);
+        EXPECT_TRUE(saveScreenshot((dir / ("tutorial_" + name + ".png")).string()));
+    }
+
+    fs::path mapsDir_;
+};
+
+TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
+    for (uint32_t seed : {1u, 7u, 2024u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        if (seed != 1) {
+            purgeGame();
+            store().removeKey(TeachingTool::kTeachingKey);
+            loadAndShowMainMenu();
+        }
+        engine::seedRandom(seed);
+        pressFirstPlace();
+        UIGaming2* field = throughTheIntroduction();
+        ASSERT_NE(field, nullptr);
+        const bool pictures = seed == 1;
+        if (pictures) shot("step0");
+        GameData* data = GameData::shared();
+        ASSERT_EQ(data->getPassStatus(), 4) << "the clock stands still";
+        const int time = data->getRemaindTime();
+        ASSERT_EQ(step(), 0);
+        ASSERT_NE(field->getHelpText(), nullptr);
+
+        // Step 0: only the blinking row of three counts.
+        const std::size_t before = gems();
+        tapCell(field, 4, 6);
+        tapCell(field, 5, 0);
+        EXPECT_EQ(gems(), before);
+        EXPECT_EQ(step(), 0) << "a tap beside the blinking gems is ignored";
+        tapCell(field, 5, 3);
+        ASSERT_EQ(step(), 1);
+        for (int c = 2; c <= 4; ++c) EXPECT_FALSE(ground(field, 6, c)) << "dug under the row, column " << c;
+        if (pictures) shot("step1");
+
+        // Step 1: the square of four has fallen onto rows 5 and 6.
+        tapCell(field, 6, 4);
+        ASSERT_EQ(step(), 2);
+        if (pictures) shot("step2");
+
+        // Step 2: the pair first does nothing; the single, then the pair, go together.
+        EXPECT_TRUE(arrowShown(field, UIGaming2::kTagArrowFirst));
+        tapCell(field, 7, 7);
+        EXPECT_EQ(step(), 2);
+        EXPECT_EQ(field->getSelection()->count(), 0u) << "the pair before the single is ignored";
+        tapCell(field, 7, 0);
+        EXPECT_EQ(field->getSelection()->count(), 1u) << "the single gem is highlighted";
+        EXPECT_TRUE(arrowShown(field, UIGaming2::kTagArrowSecond));
+        EXPECT_FALSE(arrowShown(field, UIGaming2::kTagArrowFirst));
+        tapCell(field, 6, 7);
+        ASSERT_EQ(step(), 3);
+        ASSERT_NE(field->getActivateSkillByRowCol(7, 1, true), nullptr);
+        ASSERT_NE(field->getActivateSkillByRowCol(7, 6, true), nullptr);
+        if (pictures) shot("step3");
+
+        // Steps 3 and 4: the two skills, in their order.
+        tapCell(field, 7, 6);
+        EXPECT_EQ(step(), 3) << "the second skill before the first is ignored";
+        tapCell(field, 7, 1);
+        ASSERT_EQ(step(), 4);
+        tapCell(field, 7, 6);
+        ASSERT_EQ(step(), 5);
+        EXPECT_EQ(field->getChildByTag(UIGaming2::kTagArrowFirst), nullptr);
+        if (pictures) shot("step5");
+        EXPECT_EQ(data->getPassStatus(), 4);
+        EXPECT_EQ(data->getRemaindTime(), time) << "no second went by during the steps";
+
+        // The free tap ends the steps and is itself ignored; the clock runs from here.
+        const std::size_t atFreeTap = gems();
+        tapCell(field, 3, 3);
+        EXPECT_EQ(data->getPassStatus(), 0);
+        EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
+        EXPECT_EQ(field->getHelpText(), nullptr);
+        EXPECT_EQ(gems(), atFreeTap);
+        EXPECT_TRUE(TeachingTool::shared()->isOpenModelOfTeaching()) << "on until the round ends";
+        EXPECT_EQ(field->checkInvariants(), "");
+
+        // The round's end in the tutorial: the closing dialog, and the tutorial off for good.
+        field->showTeachingEndDialog();
+        advanceSeconds(0.5f);
+        if (pictures) shot("end");
+        EXPECT_NE(findFirst<Dialog>(), nullptr);
+        EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
+        EXPECT_EQ(store().getRaw(TeachingTool::kTeachingKey), "false");
+    }
+}
+
+TEST_F(TutorialTest, ASecondStartAfterTheTutorialGoesStraightToThePlace) {
+    TeachingTool::shared()->setOpenModelOfTeaching(false);
+    purgeGame();
+    loadAndShowMainMenu();
+    pressFirstPlace();
+    EXPECT_EQ(findFirst<UITeachingLayer>(), nullptr);
+    EXPECT_NE(findFirst<UIGaming>(), nullptr);
+    EXPECT_EQ(findFirst<UIGaming2>(), nullptr) << "the depth choice comes first, as for any place";
+}
+
+// A designer moved the second laser away in the map editor: the tutorial does not strand the
+// player on a step no tap can finish, it says which step found nothing and plays on.
+TEST_F(TutorialTest, AMovedSkillEndsTheStepsIntoNormalPlay) {
+    mapsDir_ = fs::temp_directory_path() / ("cairnfolds-tutorial-" + std::to_string(::getpid()));
+    fs::create_directories(mapsDir_ / "layer");
+    const fs::path layer = fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer";
+    for (const char* f : {"tiles1.tsx", "tiles1.png"}) fs::copy_file(layer / f, mapsDir_ / "layer" / f);
+    std::ifstream in(layer / "tile101.tmx");
+    std::string map{std::istreambuf_iterator<char>(in), {}};
+    // The skill at (7, 6) becomes a plain stone of one hit point.
+    const std::string skillAt76 = "name=\"skill\" type=\"3\" x=\"360\" y=\"420\"";
+    const auto at = map.find(skillAt76);
+    ASSERT_NE(at, std::string::npos) << "the first level buries a skill at (7, 6)";
+    map.replace(at, skillAt76.size(), "name=\"stone\" type=\"1\" x=\"360\" y=\"420\"");
+    const auto hp = map.find("name=\"hp\" type=\"int\" value=\"0\"", at);
+    map.replace(hp, std::string("name=\"hp\" type=\"int\" value=\"0\"").size(), "name=\"hp\" type=\"int\" value=\"1\"");
+    std::ofstream(mapsDir_ / "layer" / "tile101.tmx") << map;
+    engine::FileUtils::shared().setSearchPaths({mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
+
+    pressFirstPlace();
+    UIGaming2* field = throughTheIntroduction();
+    ASSERT_NE(field, nullptr);
+    tapCell(field, 5, 3);
+    tapCell(field, 6, 4);
+    tapCell(field, 7, 0);
+    tapCell(field, 6, 7);
+    EXPECT_TRUE(loggedContaining("tutorial step 4 finds no activated skill at (7, 6)"));
+    EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
+    EXPECT_EQ(GameData::shared()->getPassStatus(), 0) << "the clock runs: normal play";
+    EXPECT_EQ(field->getHelpText(), nullptr);
+}
+
+}  // namespace
