@@ -5,7 +5,8 @@
 //   4. falling         gravity, compaction and refill of the band
 //   5. digging         damage around removed gems, dug-out test, scroll, win
 //   6. special tiles   stone, gold, skill lock, star, iron, fragment; flights to the top bar; particles
-//   7. seams           the skills, the clock and combo, and the tutorial (their own issues fill them)
+//   7. seams           the skills, the clock and combo (their own issues fill them)
+//   7b. tutorial       the first level's guided round: fixed first gems, steps, help, closing dialog
 //   8. board view      the read-only view the rules, tests and autoplay use; the invariant check
 #include "UIGaming2.h"
 
@@ -1315,6 +1316,16 @@ bool UIGaming2::teachingAllowsTap(int row, int col) {
     }
     updateHelp();
     return true;
+}
+
+std::optional<board::Cell> UIGaming2::teachingTapCell() const {
+    if (!tutorialOn() || TeachingTool::shared()->getTeachingPos()->empty()) return std::nullopt;
+    Array* step = TeachingTool::shared()->getTeachingPos()->at<Array>(0);
+    if (step->empty()) return board::Cell{std::max(m_mapLayerUpRow + 3, 0), 0};
+    const bool pairNext = TeachingTool::shared()->getTeachingIndex() == 2 && !m_bIsTouchLeft;
+    auto* piece = step->at<XNode>(pairNext && step->count() > 1 ? 1 : 0);
+    if (!piece) return std::nullopt;
+    return board::Cell{piece->getRow(), piece->getCol()};
 }
 
 void UIGaming2::onTeachingStepDone() {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "BoardRules.h"
@@ -131,6 +132,9 @@ public:
     // round's end calls it in place of the result screen while the tutorial is on.
     void showTeachingEndDialog();
     engine::Sprite* getHelpText() const { return m_helpText.get(); }
+    // The cell the tutorial's current step takes next (any cell for the free tap); nothing when
+    // no step is waiting.
+    std::optional<board::Cell> teachingTapCell() const;
 
     // ---- board view and checks ----
     // The board as the rules see it: ground, resting gems, pieces, scroll position.

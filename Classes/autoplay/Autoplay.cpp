@@ -7,6 +7,7 @@
 #include "GameData.h"
 #include "Skill.h"
 #include "Slide.h"
+#include "TeachingTool.h"
 #include "UIFailed.h"
 #include "UIGaming.h"
 #include "UIGaming2.h"
@@ -16,6 +17,7 @@
 #include "UIMainMenu.h"
 #include "UIPass.h"
 #include "UISkillChoice.h"
+#include "UITeachingLayer.h"
 #include "UITimeIsUpLayer.h"
 #include "UIUnknownGoodsTesting.h"
 #include "Diamond.h"
@@ -106,6 +108,8 @@ bool Autoplay::openLevel(int place, int layer) {
     GameData* data = GameData::shared();
     if (data->getUnlockMaxPlace() < place) data->setUnlockMaxPlace(place);
     if (!data->isLevelUnlocked(place, layer)) data->setLayerData(place, layer, 0, 0);
+    // Any other level than the first is played as after the tutorial (the first teaches again).
+    if (place != 0 || layer != 0) TeachingTool::shared()->setOpenModelOfTeaching(false);
     return true;
 }
 
@@ -175,6 +179,14 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return std::nullopt;
     }
     const bool still = field->getMovingCount() == 0 && field->getRemovingCount() == 0 && !field->isMapMoving();
+    // The tutorial's steps take the taps they ask for, with the clock held.
+    if (const std::optional<board::Cell> taught = field->teachingTapCell()) {
+        if (!still || field->getIsUpdateTime() || (lastBoardTap_ >= 0 && now - lastBoardTap_ < kBoardPause))
+            return std::nullopt;
+        lastBoardTap_ = now;
+        current_.taps += 1;
+        return field->screenPointOfCell(taught->row, taught->col);
+    }
     if (!still || field->getIsUpdateTime() || status != 0) {
         settledSince_ = -1;
         return std::nullopt;
@@ -300,6 +312,8 @@ std::optional<Vec2> Autoplay::step(double now) {
         auto* b = page ? dynamic_cast<SpriteButton*>(page->getChildByTag(UILevelChoice::kPageButtonTag)) : nullptr;
         return tappable(b) ? tapScreen(b, now) : std::nullopt;
     }
+    // The tutorial's introduction: a touch hurries its lines, the next one starts the round.
+    if (auto* intro = findVisible<UITeachingLayer>(scene)) return tapScreen(intro, now);
     if (auto* menu = findVisible<UIMainMenu>(scene)) {
         SpriteButton* start = menu->getStartButton();
         return tappable(start) && start->getScale() >= 1 ? tapScreen(start, now) : std::nullopt;

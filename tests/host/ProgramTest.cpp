@@ -159,11 +159,12 @@ bool holdsClass(const minijson::Value& node, const std::string& name) {
 }
 
 TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
-    // Into a round: the start button, the first place's page, its first layer, the skill
-    // choice's start; then five seconds for the scene to rise and the gems to fall.
+    // Into a round, as a first start goes: the start button, the first place's page, which
+    // opens the tutorial's introduction; a touch hurries its lines, the next starts the round;
+    // then six seconds for the scene to rise and the gems to fall.
     writeScript(
-        "at 3 tap 240 395\nat 4 tap 240 395\nat 5.2 tap 70 604\nat 5.8 tap 240 217\n"
-        "at 11 dump scene.json\nat 11 screenshot shot.png\n");
+        "at 3 tap 240 395\nat 4 tap 240 395\nat 5.2 tap 240 400\nat 7 tap 240 400\n"
+        "at 13 dump scene.json\nat 13 screenshot shot.png\n");
     auto play = [&](int seed, std::string* dump, std::string* shot) {
         RunResult r = run("--headless --seed " + std::to_string(seed) + " --script input.txt");
         ASSERT_EQ(r.status, 0) << r.output;
