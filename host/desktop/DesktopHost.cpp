@@ -33,7 +33,6 @@ namespace cairnfolds::host {
 namespace {
 
 constexpr double kHeadlessStep = 1.0 / 60;
-constexpr double kDaySeconds = 24 * 60 * 60;
 constexpr double kEpsilon = 1e-9;
 constexpr int kMouse = 0, kFinger = 1, kScript = 2, kAutoplay = 3;  // pointer sources
 constexpr float kDesignW = 480, kDesignH = 800;
@@ -221,13 +220,6 @@ int DesktopHost::run() {
     std::optional<double> lastFrameAt;
     const bool autoplaying = autoplay_ && !options_.autoplay.empty();
     if (!runFor && options_.headless && !autoplaying) lastFrameAt = script_ ? script_->endTime() : 0.0;
-    if (options_.headless && (runFor || lastFrameAt)) {
-        const double planned = runFor ? *runFor : *lastFrameAt;
-        if (planned > kDaySeconds)
-            engine::log("cairnfolds: warning: this headless run goes on for %.0f s of game time (over a day, %.3g "
-                        "frames); it will take very long",
-                        planned, planned / kHeadlessStep);
-    }
 
     Discard discard;
     double now = 0;  // game time since start, as scripts count it

@@ -53,6 +53,19 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    // A script time or --run-for far in the future makes a run that seems to hang.
+    if (o.headless) {
+        constexpr double kDay = 24 * 60 * 60, kFrame = 1.0 / 60;
+        // An autoplay without --run-for ends when its rounds do, not with the script.
+        const double planned = o.runForSeconds ? *o.runForSeconds
+                               : !o.autoplay.empty() ? 0
+                               : script ? script->endTime() : 0;
+        if (planned > kDay)
+            std::fprintf(stderr,
+                         "cairnfolds: warning: this headless run goes on for %.0f s of game time (over a day, %.3g "
+                         "frames); it will take very long\n",
+                         planned, planned / kFrame);
+    }
     DesktopHost host(o, std::move(script));
     return host.run();
 }

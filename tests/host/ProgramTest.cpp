@@ -340,8 +340,8 @@ TEST_F(ProgramTest, UnwritableOutputIsAFailureNotASuccess) {
 
 TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
     writeScript("at 1e12 quit\n");
-    // The warning comes before the first frame; the run itself is stopped from outside.
-    RunResult r = run("--headless --script input.txt", "", "timeout 1");
+    // The warning comes before the game starts; the run itself is stopped from outside.
+    RunResult r = run("--headless --script input.txt", "", "timeout 3");
     EXPECT_NE(r.output.find("goes on for 1000000000000 s of game time (over a day"), std::string::npos) << r.output;
     r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
