@@ -1,5 +1,6 @@
 #include "autoplay/Autoplay.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -158,6 +159,8 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         roundStart_ = now;
         roundEnded_ = -1;
         settledSince_ = -1;
+        inertSkills_.clear();
+        lastRelease_.reset();
         current_ = RoundReport{};
         current_.round = int(reports_.size()) + 1;
         current_.place = data->getCurPlace();
@@ -199,9 +202,15 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
     sight.secondsLeft = data->getRemaindTime();
     for (const RefPtr<Ref>& s : *field->getActivatedSkills()) {
         auto* skill = static_cast<Skill*>(s.get());
-        if (skill->getRow() == skill->getVirtualRow() && skill->getCol() == skill->getVirtualCol())
-            sight.activatedSkills.push_back({skill->getRow(), skill->getCol()});
+        if (skill->getRow() != skill->getVirtualRow() || skill->getCol() != skill->getVirtualCol()) continue;
+        const board::Cell at{skill->getRow(), skill->getCol()};
+        if (lastRelease_ && *lastRelease_ == at) {
+            inertSkills_.push_back(at);
+            current_.skillsReleased -= 1;
+        }
+        if (std::find(inertSkills_.begin(), inertSkills_.end(), at) == inertSkills_.end()) sight.activatedSkills.push_back(at);
     }
+    lastRelease_.reset();
     if (field->getSelection()->count() > 0) {
         auto* gem = field->getSelection()->at<Diamond>(0);
         if (gem && sight.view.inside(gem->getRow(), gem->getCol())) sight.selection = board::Cell{gem->getRow(), gem->getCol()};
@@ -214,7 +223,10 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
     lastBoardTap_ = now;
     settledSince_ = -1;
     current_.taps += 1;
-    if (move->kind == Move::Release) current_.skillsReleased += 1;
+    if (move->kind == Move::Release) {
+        current_.skillsReleased += 1;
+        lastRelease_ = move->tap;
+    }
     return field->screenPointOfCell(move->tap.row, move->tap.col);
 }
 

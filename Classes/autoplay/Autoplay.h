@@ -90,6 +90,9 @@ private:
     double roundStart_ = 0, roundEnded_ = -1;
     RoundReport current_;
     int startTries_ = 0;
+    // Skills tapped that stayed where they were: tapping them again would do nothing either.
+    std::vector<board::Cell> inertSkills_;
+    std::optional<board::Cell> lastRelease_;
 };
 
 }  // namespace autoplay

@@ -7,7 +7,7 @@ namespace autoplay {
 namespace {
 
 constexpr double kGround = 10, kStar = 60, kSkill = 40, kGoldPerCoin = 0.2, kRowDugOut = 150, kPath = 6,
-                 kPerGem = 0.5, kNextWeight = 0.6;
+                 kPerGem = 0.5, kNextWeight = 0.6, kLow = 0.3;
 
 // Open cells reached from the band's first visible row straight down, summed over columns.
 int pathDepth(const board::BoardView& view) {
@@ -18,10 +18,11 @@ int pathDepth(const board::BoardView& view) {
     return total;
 }
 
-// How deep in the band a row lies: 1 at the top, 2 at the bottom playable row.
+// How deep in the band a row lies: 1 at the top, 3 at the bottom playable row, whose digging out
+// scrolls the map, and 4 in it.
 double depthWeight(const board::BoardView& view, int row) {
     const double k = double(row - view.upRow() - board::kFirstVisible) / double(board::kBottomPlayable - board::kFirstVisible);
-    return 1 + std::clamp(k, 0.0, 1.0);
+    return 1 + 2 * std::clamp(k, 0.0, 1.0) + (row == view.upRow() + board::kBottomPlayable ? 1 : 0);
 }
 
 void fall(board::BoardView& view) {
@@ -54,6 +55,8 @@ board::BoardView LookAheadStrategy::afterRemoval(const board::BoardView& before,
                                                  double* value) {
     board::BoardView view = before;
     double v = kPerGem * double(removed.size());
+    // Among taps that break nothing yet, the lower ones bring the gems down onto the ground.
+    for (const board::Cell& g : removed) v += kLow * depthWeight(before, g.row);
     const int pathBefore = pathDepth(view);
     for (const board::Cell& g : removed) {
         if (!view.inside(g.row, g.col)) continue;

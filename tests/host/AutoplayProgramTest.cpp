@@ -104,3 +104,22 @@ TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() + "' --assets-dir '" +
+                              CAIRNFOLDS_ASSETS_DIR + "' --maps-dir '" +
+                              (fs::path(CAIRNFOLDS_TEST_DATA) / "autoplay").string() +
+                              "' --seeds 2 --strategies random,greedy --jobs 2 --csv rounds.csv";
+    std::string out;
+    EXPECT_EQ(run(check + " --levels 1-1", &out), 0) << out;
+    EXPECT_NE(out.find("1-1          2/2       2/2"), std::string::npos) << out;
+    EXPECT_EQ(run(check + " --levels 1-1..1-2", &out), 1) << out;
+    EXPECT_NE(out.find("not won by greedy on any seed: 1-2"), std::string::npos) << out;
+    const std::string rounds = readFile(dir / "rounds.csv");
+    EXPECT_NE(rounds.find("1-2,greedy,1,stuck,False"), std::string::npos) << rounds;
+}
+
+}  // namespace
