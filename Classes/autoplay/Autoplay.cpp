@@ -26,6 +26,7 @@
 #include "engine/base/Array.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "extension/advance/SpriteButton.h"
@@ -40,13 +41,49 @@ constexpr double kScreenPause = 0.6;   // a screen's slide or pop after a tap
 constexpr double kBoardPause = 2.0 / 60;
 constexpr double kHandOverWait = 15;   // for the screens after a round's end
 
+// The screens that are up, found in one walk of the visible scene. The playfield's own subtree
+// (the map, every gem and tile) holds none of them and is not walked: it is most of the scene.
+struct Screens {
+    UIGaming* gaming = nullptr;
+    Dialog* dialog = nullptr;
+    UITimeIsUpLayer* timeUp = nullptr;
+    UIUnknownGoodsTesting* appraisal = nullptr;
+    UIGradeEvaluate* grade = nullptr;
+    bool passOrFailed = false;
+    UILevelChoice_Depth* depth = nullptr;
+    UILevelChoice* levelChoice = nullptr;
+    UIMainMenu* menu = nullptr;
+    UITeachingLayer* intro = nullptr;
+};
+
 template <class T>
-T* findVisible(Node* root) {
-    if (!root || !root->isVisible()) return nullptr;
-    if (auto* t = dynamic_cast<T*>(root)) return t;
-    for (Node* c : root->getChildren())
-        if (T* t = findVisible<T>(c)) return t;
-    return nullptr;
+void keepFirst(T*& slot, Node* n) {
+    if (!slot) slot = dynamic_cast<T*>(n);
+}
+
+void keepScreen(Node* n, Screens& s);
+
+void look(Node* n, Screens& s) {
+    if (!n || !n->isVisible()) return;
+    // Every screen is a layer; most nodes are sprites and cost one cast.
+    if (dynamic_cast<Layer*>(n)) {
+        if (dynamic_cast<UIGaming2*>(n)) return;
+        keepScreen(n, s);
+    }
+    for (Node* c : n->getChildren()) look(c, s);
+}
+
+void keepScreen(Node* n, Screens& s) {
+    keepFirst(s.gaming, n);
+    keepFirst(s.dialog, n);
+    keepFirst(s.timeUp, n);
+    keepFirst(s.appraisal, n);
+    keepFirst(s.grade, n);
+    keepFirst(s.depth, n);
+    keepFirst(s.levelChoice, n);
+    keepFirst(s.menu, n);
+    keepFirst(s.intro, n);
+    s.passOrFailed = s.passOrFailed || dynamic_cast<UIPass*>(n) || dynamic_cast<UIFailed*>(n);
 }
 
 bool tappable(const SpriteButton* b) { return b && b->getEnable() && b->isVisible() && b->isAllParentVisible(); }
@@ -105,7 +142,9 @@ Autoplay::Autoplay(const Config& config, std::unique_ptr<Strategy> strategy)
 
 bool Autoplay::openLevel(int place, int layer) {
     Director* d = Director::sharedIfExists();
-    if (!d || !findVisible<UIMainMenu>(d->getRunningScene())) return false;
+    Screens screens;
+    look(d ? d->getRunningScene() : nullptr, screens);
+    if (!screens.menu) return false;
     GameData* data = GameData::shared();
     if (data->getUnlockMaxPlace() < place) data->setUnlockMaxPlace(place);
     if (!data->isLevelUnlocked(place, layer)) data->setLayerData(place, layer, 0, 0);
@@ -237,15 +276,17 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (!scene || dynamic_cast<TransitionFade*>(scene)) return std::nullopt;
     GameData* data = GameData::shared();
 
+    Screens screens;
+    look(scene, screens);
     // The round runs while the game scene is raised to its playfield and nothing lies over it.
-    UIGaming* gaming = findVisible<UIGaming>(scene);
+    UIGaming* gaming = screens.gaming;
     UIGaming2* field = gaming ? gaming->getPlayfield() : nullptr;
     if (roundOpen_ && field != roundField_) {
         endRound(nullptr, "left the round", now);
     }
     if (!roundOpen_ && roundEnded_ >= 0) {
         // After a round: once the game is back in the camp, the next round or the end.
-        const bool backInCamp = findVisible<UILevelChoice_Depth>(scene) || findVisible<UILevelChoice>(scene);
+        const bool backInCamp = screens.depth || screens.levelChoice;
         if (backInCamp || (field && now - roundEnded_ > kHandOverWait)) {
             roundEnded_ = -1;
             if (config_.rounds > 0 && int(reports_.size()) >= config_.rounds) {
@@ -260,21 +301,21 @@ std::optional<Vec2> Autoplay::step(double now) {
         }
     }
 
-    if (auto* dialog = findVisible<Dialog>(scene)) {
+    if (Dialog* dialog = screens.dialog) {
         SpriteButton* b = tappable(dialog->getBtnNegative()) ? dialog->getBtnNegative() : dialog->getBtnPositive();
         return tappable(b) ? tapScreen(b, now) : std::nullopt;
     }
-    if (auto* timeUp = findVisible<UITimeIsUpLayer>(scene)) {
+    if (UITimeIsUpLayer* timeUp = screens.timeUp) {
         if (data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn()))
             return tapScreen(timeUp->getAddTimeBtn(), now);
         if (roundOpen_) endRound(field, "time up", now);
         return tappable(timeUp->getBackBtn()) ? tapScreen(timeUp->getBackBtn(), now) : std::nullopt;
     }
-    if (auto* appraisal = findVisible<UIUnknownGoodsTesting>(scene))
+    if (UIUnknownGoodsTesting* appraisal = screens.appraisal)
         return tappable(appraisal->getAbandonBtn()) ? tapScreen(appraisal->getAbandonBtn(), now) : std::nullopt;
-    if (auto* grade = findVisible<UIGradeEvaluate>(scene))
+    if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
-    if (findVisible<UIPass>(scene) || findVisible<UIFailed>(scene)) return std::nullopt;
+    if (screens.passOrFailed) return std::nullopt;
     if (field && gaming->getPositionY() > 0) return playRound(field, now);
     if (roundEnded_ >= 0) return std::nullopt;
 
@@ -301,7 +342,7 @@ std::optional<Vec2> Autoplay::step(double now) {
         return tapScreen(skills->getStartBtn(), now);
     }
     startTries_ = 0;
-    if (auto* depth = findVisible<UILevelChoice_Depth>(scene)) {
+    if (UILevelChoice_Depth* depth = screens.depth) {
         int layer = config_.layer;
         if (layer < 0)
             for (int l = 0; l <= data->getTotalLayer(); ++l)
@@ -314,7 +355,7 @@ std::optional<Vec2> Autoplay::step(double now) {
         }
         return tappable(b) ? tapScreen(b, now) : std::nullopt;
     }
-    if (auto* choice = findVisible<UILevelChoice>(scene)) {
+    if (UILevelChoice* choice = screens.levelChoice) {
         if (choice->isUnlockAnimationRunning()) return std::nullopt;
         const int place = config_.place >= 0 ? config_.place : data->getUnlockMaxPlace();
         const int at = choice->checkCenterBtnIndex();
@@ -325,8 +366,8 @@ std::optional<Vec2> Autoplay::step(double now) {
         return tappable(b) ? tapScreen(b, now) : std::nullopt;
     }
     // The tutorial's introduction: a touch hurries its lines, the next one starts the round.
-    if (auto* intro = findVisible<UITeachingLayer>(scene)) return tapScreen(intro, now);
-    if (auto* menu = findVisible<UIMainMenu>(scene)) {
+    if (screens.intro) return tapScreen(screens.intro, now);
+    if (UIMainMenu* menu = screens.menu) {
         SpriteButton* start = menu->getStartButton();
         return tappable(start) && start->getScale() >= 1 ? tapScreen(start, now) : std::nullopt;
     }
