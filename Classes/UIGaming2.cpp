@@ -83,10 +83,8 @@ UIGaming2* UIGaming2::create() {
     return layer;
 }
 
-UIGaming2::~UIGaming2() {
-    // The gem list is the manager's: the next round's set-up empties it.
-    engine::log("uigaming2 destroy");
-}
+// The gem list is the manager's: the next round's set-up empties it.
+UIGaming2::~UIGaming2() = default;
 
 void UIGaming2::setTileMap(TileMap* map) { m_tileMap = map; }
 void UIGaming2::setMapBgLayer(TileLayer* layer) { m_mapBgLayer = layer; }
@@ -222,6 +220,13 @@ bool UIGaming2::initRound() {
 
 void UIGaming2::initTopBar() {
     const float W = m_winSize.width, H = m_winSize.height;
+    // The three rows above the first visible one lie under the bar: its backdrop hides them,
+    // the gems falling in through them included. First at z 2, so the bar's pieces draw over it.
+    if (Sprite* backdrop = frameSprite("dingbu_bg.png")) {
+        backdrop->setAnchorPoint(Vec2(0.5f, 1));
+        backdrop->setPosition(W / 2, H);
+        addChild(backdrop, 2);
+    }
     if (SpriteFrame* pause = Tool::getFrameByName("zanting.png")) {
         m_pauseButton = SpriteButton::createWithFrame(pause);
         m_pauseButton->setPosition(W - 30, H - 30);

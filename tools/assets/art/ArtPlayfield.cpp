@@ -190,7 +190,49 @@ void addPlayfieldArt(Catalog& cat) {
     cat.frame(kSheet, "guang_s.png", [] { return lightRays(160, Rgb::hex(0xfff2a0), 12); });
     cat.frame(kSheet, "guang02.png", [] { return lightRays(210, Rgb::hex(0xfff6c8), 16); });
 
-    // Top bar.
+    // Top bar. Its backdrop is opaque to the last pixel: the three board rows under it stay
+    // hidden while gems fall through them.
+    cat.frame(kSheet, "dingbu_bg.png", [] {
+        Canvas c(480, 180);
+        cairo_t* cr = c.cr();
+        const Rgb plank = palette::wood.darker(0.45);
+        cairo_pattern_t* p = cairo_pattern_create_linear(0, 0, 0, 170);
+        const Rgb top = plank.lighter(0.08), bottom = plank.darker(0.2);
+        cairo_pattern_add_color_stop_rgb(p, 0, top.r, top.g, top.b);
+        cairo_pattern_add_color_stop_rgb(p, 1, bottom.r, bottom.g, bottom.b);
+        cairo_rectangle(cr, 0, 0, 480, 180);
+        cairo_set_source(cr, p);
+        cairo_fill(cr);
+        cairo_pattern_destroy(p);
+        // Three planks, one for each line of the bar, with a little grain.
+        Lcg rng{7};
+        cairo_set_line_width(cr, 1.0);
+        for (int i = 0; i < 14; ++i) {
+            const double y = 6 + rng.next() * 158, x = rng.next() * 400;
+            setRgb(cr, plank.darker(0.35), 0.5);
+            cairo_move_to(cr, x, y);
+            cairo_line_to(cr, x + 40 + rng.next() * 60, y + rng.next() * 2 - 1);
+            cairo_stroke(cr);
+        }
+        cairo_set_line_width(cr, 2.0);
+        setRgb(cr, kInk, 0.8);
+        for (double y : {56.0, 106.0}) {
+            cairo_move_to(cr, 0, y);
+            cairo_line_to(cr, 480, y);
+            cairo_stroke(cr);
+        }
+        // The lip the board hangs from.
+        cairo_rectangle(cr, 0, 168, 480, 12);
+        setRgb(cr, palette::wood);
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 168, 480, 3);
+        setRgb(cr, palette::wood.lighter(0.35));
+        cairo_fill(cr);
+        cairo_rectangle(cr, 0, 177, 480, 3);
+        setRgb(cr, kInk);
+        cairo_fill(cr);
+        return c;
+    });
     cat.frame(kSheet, "zanting.png", [] {
         Canvas c(56, 56);
         drawButton(c.cr(), 2, 2, 52, 52, palette::buttonOrange);
