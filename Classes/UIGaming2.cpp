@@ -5,12 +5,16 @@
 //   4. falling         gravity, compaction and refill of the band
 //   5. digging         damage around removed gems, dug-out test, scroll, win
 //   6. special tiles   stone, gold, skill lock, star, iron, fragment; flights to the top bar; particles
-//   7. seams           the skills, the clock and combo (their own issues fill them)
-//   7b. tutorial       the first level's guided round: fixed first gems, steps, help, closing dialog
-//   8. board view      the read-only view the rules, tests and autoplay use; the invariant check
+//   7. skills          charging the slots, dropping charged skills, every release
+//   8. clock           the per-frame rules, the seconds, the time-up, the bonus clock
+//   9. combo           the multiplier, its labels and glow
+//  10. round end       the end-of-round releases, the record, the end screens, pause
+//  11. tutorial        the first level's guided round: fixed first gems, steps, help, closing dialog
+//  12. board view      the read-only view the rules, tests and autoplay use; the invariant check
 #include "UIGaming2.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <set>
 
@@ -21,14 +25,18 @@
 #include "GameData.h"
 #include "ParticleQuad.h"
 #include "ProgressBar.h"
+#include "RoundRules.h"
 #include "Skill.h"
+#include "SkillRules.h"
 #include "SpecialTile.h"
 #include "TeachingTool.h"
 #include "Tool.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
+#include "UIPause.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
+#include "engine/action/ProgressTo.h"
 #include "engine/app/Director.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Integer.h"
@@ -36,6 +44,7 @@
 #include "engine/base/Random.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/DigitLabel.h"
+#include "engine/scene/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/TileLayer.h"
@@ -779,7 +788,7 @@ void UIGaming2::mapMoveUp() {
          CallBackAction::create(this, &UIGaming2::onMapMoveFinished)}));
     m_mapLayerUpRow += 2;
     m_mapMoving = true;
-    // The combo label pauses here once the combo lands.
+    pauseComboLabel();
 }
 
 void UIGaming2::onMapMoveFinished() {
@@ -796,6 +805,7 @@ void UIGaming2::onMapMoveFinished() {
             onPreparefinished(nullptr);
         }
         m_mapMoving = false;
+        resumeComboLabel();
         return;
     }
     const int u = m_mapLayerUpRow;
@@ -821,7 +831,8 @@ void UIGaming2::onMapMoveFinished() {
     removeMapBorder();
     initMapBorder();
     m_mapMoving = false;
-    // The combo's last-hit time moves on by the scroll's second once the combo lands.
+    m_comboLastHit += roundrules::kScrollComboPush;
+    resumeComboLabel();
 }
 
 void UIGaming2::onFirstTwoRowScaleFinished(Node* gem) { gem->removeFromParent(); }
@@ -917,10 +928,17 @@ bool UIGaming2::handleSpecialTile(SpecialTile* tile, int damage) {
         }
         m_isUpdateTime = true;
         m_starIndex += 1;
-        if (m_gameData->getRemaindTime() > 0) m_gameData->setPassStatus(5);
+        // Only a round in play takes a bonus: a star dug by a removal that ends after the time ran
+        // out, or by the releases at the round's end, must not turn that end back into play.
+        if (m_gameData->getRemaindTime() > 0 && m_gameData->getPassStatus() == 0) {
+            m_gameData->setPassStatus(5);
+            pauseComboLabel();
+        }
         showDimmer();
         if (Sprite* star = frameSprite("xingxing_02.png")) {
             star->setPosition(centre);
+            // Its own outline: two stars dug by one blast land on two outlines.
+            star->setTag(m_starIndex);
             addChild(star, 3);
             if (Sprite* light = frameSprite("guang_s.png")) {
                 light->setPosition(star->getContentSize().width / 2, star->getContentSize().height / 2);
@@ -991,7 +1009,8 @@ void UIGaming2::onGoldMoveFinished(Node* coin) {
 }
 
 void UIGaming2::onTimeMoveFinished(Node* star) {
-    if (auto* outline = m_topBarStars->at<Sprite>(std::size_t(m_starIndex))) {
+    const int index = star ? star->getTag() : m_starIndex;
+    if (auto* outline = m_topBarStars->at<Sprite>(std::size_t(index))) {
         if (SpriteFrame* lit = Tool::getFrameByName("xingxing_s.png")) outline->setDisplayFrame(lit);
         popNode(outline, 1.2f, 0.1f);
     }
@@ -1078,20 +1097,282 @@ void UIGaming2::stoneChips(int row, int col) {
 }
 
 // ============================================================================================
-// 7. seams: the skills, the clock and combo, and the tutorial fill these in their own issues
+// 7. skills: charging the slots, dropping charged skills, releasing skills
 // ============================================================================================
 
-// Charging the chosen skills' gauges from a removal: the skills' issue.
-void UIGaming2::handleAirStorage() {}
+namespace {
 
-// The combo multiplier of this removal is fixed here: the combo's issue. Until then it stays 0,
-// so every gem scores its own points.
-void UIGaming2::checkDoubleHitTime(const Vec2&) {}
+constexpr int kTagTickVisual = 7001;  // the clock's slide of the bar and the label
+constexpr int kTagBadgeNumber = 99;
+constexpr int kTagClockFirst = 99, kTagClockLast = 105;  // the bonus clock's dimmer, face and text
+constexpr float kTriBombGap = 0.3f;
+constexpr float kBlastRetry = 0.02f;  // a blast waits this long for the removal in progress to end
 
-void UIGaming2::initDoubleHitData() { m_comboMultiplier = 0; }
+int integerAt(Array* list, std::size_t i, int otherwise) {
+    auto* value = list ? list->at<Integer>(i) : nullptr;
+    return value ? value->getValue() : otherwise;
+}
 
-// Releasing an activated skill: the skills' issue. Until then a tap on one removes nothing.
-Array* UIGaming2::handleSkillRelease(Skill*) { return Array::create(); }
+}  // namespace
+
+void UIGaming2::handleAirStorage() {
+    if (m_removingGroup->empty()) return;
+    int energy = 0;
+    for (const RefPtr<Ref>& g : *m_removingGroup) energy += static_cast<Diamond*>(g.get())->getAirStoreValue();
+    auto* last = static_cast<Diamond*>(m_removingGroup->lastObject());
+    std::vector<int> slots;
+    for (std::size_t i = 0; i < m_selSkillType->count(); ++i) slots.push_back(integerAt(m_selSkillType.get(), i, -1));
+    const int slot = board::slotForSkillType(slots, last->getSkillType());
+    auto* icon = slot < 0 ? nullptr : m_selSkill->at<Node>(std::size_t(3 * slot + 2));
+    if (!icon) return;
+    const Vec2 from = screenPointOfCell(last->getVirtualRow(), last->getVirtualCol());
+    // The sparkle rides on a carrier of its own, so that the charge arrives even when the
+    // sparkle is gone first.
+    Node* carrier = Node::create();
+    carrier->setPosition(from);
+    addChild(carrier, 2);
+    if (Array* systems = createParticleWithType(4, from.x, from.y)) {
+        if (auto* sparkle = systems->at<ParticleSystem>(0)) {
+            RefPtr<ParticleSystem> keep(sparkle);
+            sparkle->removeFromParentAndCleanup(false);
+            sparkle->setDuration(0.8f);
+            sparkle->setPosition(0, 0);
+            carrier->addChild(sparkle);
+        }
+    }
+    Array* charge = Array::create();
+    charge->addObject(Integer::create(slot));
+    charge->addObject(Integer::create(energy));
+    charge->addObject(last);
+    carrier->setUserObject(charge);
+    carrier->runAction(Sequence::create({MoveTo::create(0.5f, icon->getPosition()), Delay::create(0.3f),
+                                         NodeCallBackAction::create(this, &UIGaming2::onParticleMoveFinished)}));
+    m_chargeFlights += 1;
+}
+
+void UIGaming2::onParticleMoveFinished(Node* carrier) {
+    RefPtr<Node> keep(carrier);
+    m_chargeFlights -= 1;
+    carrier->removeFromParent();
+    auto* charge = dynamic_cast<Array*>(carrier->getUserObject());
+    if (!charge) return;
+    const int slot = integerAt(charge, 0, -1), energy = integerAt(charge, 1, 0);
+    auto* gem = charge->at<Diamond>(2);
+    auto* bar = slot < 0 ? nullptr : m_selSkill->at<Node>(std::size_t(3 * slot + 1));
+    if (!gem || !bar) return;
+    if (m_slotCharge.size() < std::size_t(slot + 1)) m_slotCharge.resize(std::size_t(slot + 1), 0);
+    // The charge is counted apart from the gauge's picture: a gauge still sliding or emptying
+    // when the next energy arrives would otherwise lose it.
+    const int need = board::chargeNeed(gem->getMaxStoreValue(), isCompleteGoods(1), isCompleteGoods(9));
+    const float fill = board::chargeFill(m_slotCharge[std::size_t(slot)], energy, need);
+    const bool full = fill >= 1.0f;
+    m_slotCharge[std::size_t(slot)] = full ? 0 : fill;
+    if (full) {
+        Skill* skill = Skill::createWithType(-1, -1, 3, integerAt(m_selSkillType.get(), std::size_t(slot), 0));
+        skill->setTag(slot);
+        m_pendingSkills->addObject(skill);
+    }
+    const float shown = bar->getScaleX();
+    bar->stopAllActions();
+    std::vector<TimedAction*> steps{ScaleTo::create(std::max(0.0f, std::abs(fill - shown)), full ? 1.0f : fill, 1.0f)};
+    if (full) steps.push_back(NodeCallBackAction::create(this, &UIGaming2::onSkillStlotsMoveFinished));
+    bar->runAction(Sequence::create(steps));
+}
+
+void UIGaming2::onSkillStlotsMoveFinished(Node* gaugeBar) { gaugeBar->setScaleX(0); }
+
+void UIGaming2::dropPendingSkills() {
+    if (m_pendingSkills->empty()) return;
+    Audio::shared()->play(17);
+    static const RgbaColorF kTrail[5] = {
+        {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}};
+    Array* pending = Array::createWithArray(m_pendingSkills.get());
+    m_pendingSkills->removeAllObjects();
+    for (const RefPtr<Ref>& p : *pending) {
+        auto* skill = static_cast<Skill*>(p.get());
+        Array* gems = m_diamondManager->getArrDiamonds();
+        if (gems->empty()) {
+            // Nothing to land on: it waits for the next still board.
+            m_pendingSkills->addObject(skill);
+            continue;
+        }
+        RefPtr<Diamond> gem(gems->at<Diamond>(std::size_t(randomIndex(int(gems->count())))));
+        skill->setScale(0.6f);
+        skill->setOpacity(0);
+        skill->runAction(Spawn::create({ScaleTo::create(0.25f, 1.0f), FadeIn::create(0.25f)}));
+        skill->setPosition(gem->getPosition());
+        skill->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(3, skill->getSkillType()));
+        skill->setActivate(true);
+        skill->setRowCol(gem->getRow(), gem->getCol());
+        skill->setVirtualRowCol(gem->getRow(), gem->getCol());
+        gem->removeFromParent();
+        gems->removeObject(gem.get());
+        if (m_selection->containsObject(gem.get())) m_selection->removeObject(gem.get());
+        m_activatedSkills->addObject(skill);
+        m_tileMap->addChild(skill, 2);
+        m_specialTiles->addObject(skill);
+        auto* icon = m_selSkill->at<Node>(std::size_t(3 * skill->getTag() + 2));
+        const Vec2 start = icon ? icon->getPosition() : screenPointOfCell(skill->getRow(), skill->getCol());
+        if (Array* trail = createParticleWithType(8, start.x, start.y))
+            if (auto* streak = trail->at<ParticleSystem>(0)) {
+                const int type = skill->getSkillType();
+                if (type >= 0 && type < 5) streak->setStartColor(kTrail[type]);
+                streak->runAction(MoveTo::create(0.2f, screenPointOfCell(skill->getRow(), skill->getCol())));
+            }
+    }
+}
+
+void UIGaming2::rebuildBorders() {
+    removeMapBorder();
+    initMapBorder();
+}
+
+void UIGaming2::removeReleasedSkill(Skill* skill) {
+    removeSpecialTile(skill);
+    rebuildBorders();
+}
+
+Array* UIGaming2::handleSkillRelease(Skill* skill) {
+    RefPtr<Skill> keep(skill);
+    Array* result = Array::create();
+    const int r = skill->getRow(), c = skill->getCol();
+    const Vec2 at = screenPointOfCell(r, c);
+    switch (skill->getSkillType()) {
+    case board::kRecolour: {
+        Audio::shared()->play(6);
+        reseedFromClock();
+        const int colour = randomColour();
+        for (const board::RecolourCell& cell : board::recolourCells(boardView(), {r, c})) {
+            if (!cell.newGem) {
+                if (Diamond* gem = gemByVirtualCell(cell.cell.row, cell.cell.col)) gem->setType(colour);
+                continue;
+            }
+            Diamond* gem = Diamond::createWithType(colour, cell.cell.row, cell.cell.col,
+                                                   Tool::getFrameForDiamondType(colour, false),
+                                                   Tool::getFrameForDiamondType(colour, true));
+            if (!gem) continue;
+            gem->setRowCol(cell.cell.row, cell.cell.col);
+            gem->setPosition(mapPointOfCell(cell.cell.row, cell.cell.col));
+            m_diamondManager->getArrDiamonds()->addObject(gem);
+            m_diamondBatch->addChild(gem);
+        }
+        // Gone before the band settles: a skill still standing in its own new gem's cell
+        // would be planned to fall and then taken off the map mid-fall.
+        removeReleasedSkill(skill);
+        updateDiamond();
+        return result;
+    }
+    case board::kLaserV:
+        Audio::shared()->play(4);
+        result = releaseSkillLaser_V(skill);
+        createParticleWithType(7, at.x, at.y);
+        break;
+    case board::kLaserH:
+        Audio::shared()->play(4);
+        result = releaseSkillLaser_H(skill);
+        createParticleWithType(6, at.x, at.y);
+        break;
+    case board::kTripleBomb:
+        if (m_triBombCount != 0) return nullptr;
+        m_triBombCount = board::kTripleBombBlasts;
+        runAction(NodeDataCallBackAction::create(this, &UIGaming2::onTriBombTimer, skill));
+        return result;
+    case board::kCrossLaser:
+        Audio::shared()->play(3);
+        result = releaseSkillLaser_H(skill);
+        result->addObjectsFromArray(releaseSkillLaser_V(skill));
+        createParticleWithType(6, at.x, at.y);
+        createParticleWithType(7, at.x, at.y);
+        break;
+    case board::kBomb:
+        result = releaseSkillBomb(skill);
+        createParticleWithType(0, at.x, at.y);
+        break;
+    default: break;
+    }
+    removeReleasedSkill(skill);
+    return result;
+}
+
+Array* UIGaming2::releaseSkillLaser_H(Skill* skill) {
+    Array* result = Array::create();
+    const int damage = skill->getDamage();
+    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, board::Axis::Horizontal,
+                     [&](const board::Cell& cell) {
+                         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
+                             result->addObject(gem);
+                             return false;
+                         }
+                         return handleTileLand(cell.row, cell.col, damage);
+                     });
+    return result;
+}
+
+Array* UIGaming2::releaseSkillLaser_V(Skill* skill) {
+    Array* result = Array::create();
+    const int damage = skill->getDamage();
+    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, board::Axis::Vertical,
+                     [&](const board::Cell& cell) {
+                         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
+                             result->addObject(gem);
+                             return false;
+                         }
+                         return handleTileLand(cell.row, cell.col, damage);
+                     });
+    return result;
+}
+
+Array* UIGaming2::releaseSkillBomb(Skill* skill) {
+    Audio::shared()->play(5);
+    Array* result = Array::create();
+    // Where the skill is bound: a triple bomb may still be settling into a hole its last blast made.
+    const board::Cell at{skill->getVirtualRow(), skill->getVirtualCol()};
+    for (const board::Cell& cell : board::bombCells(boardView(), at)) {
+        if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) result->addObject(gem);
+        else handleTileLand(cell.row, cell.col, skill->getDamage());
+    }
+    return result;
+}
+
+void UIGaming2::onTriBombTimer(Node*, Ref* data) {
+    auto* skill = static_cast<Skill*>(data);
+    if (m_triBombCount == 0) return;
+    if (!m_activatedSkills->containsObject(skill)) {
+        // The scroll took the bomb off the board between two blasts.
+        m_triBombCount = 0;
+        return;
+    }
+    // A blast waits for the removal in progress (a tap between blasts) and for the bomb to land,
+    // so that no removal's points or ground damage are lost and the last blast never takes the
+    // bomb off the map mid-fall.
+    const bool falling = skill->getRow() != skill->getVirtualRow() || skill->getCol() != skill->getVirtualCol();
+    if (m_removingCount > 0 || falling) {
+        runAction(Sequence::create({Delay::create(kBlastRetry),
+                                    NodeDataCallBackAction::create(this, &UIGaming2::onTriBombTimer, skill)}));
+        return;
+    }
+    onReleaseSkillTriBomb(skill);
+    if (m_triBombCount > 0)
+        runAction(Sequence::create({Delay::create(kTriBombGap),
+                                    NodeDataCallBackAction::create(this, &UIGaming2::onTriBombTimer, skill)}));
+}
+
+void UIGaming2::onReleaseSkillTriBomb(Skill* skill) {
+    RefPtr<Skill> keep(skill);
+    m_triBombCount -= 1;
+    m_gameData->setCurScore(0);
+    Array* gems = releaseSkillBomb(skill);
+    if (m_triBombCount < 1) {
+        m_triBombCount = 0;
+        removeSpecialTile(skill);
+    }
+    // A blast is a skill's removal whatever the last tap was.
+    m_skillTouched = true;
+    handleRemoveDiamond(gems, true);
+    const Vec2 at = screenPointOfCell(skill->getVirtualRow(), skill->getVirtualCol());
+    createParticleWithType(0, at.x, at.y);
+    rebuildBorders();
+}
 
 Skill* UIGaming2::getActivateSkillByRowCol(int row, int col, bool byVirtual) const {
     if (row < 0 || row >= m_rows || col < 0 || col >= m_cols) return nullptr;
@@ -1104,32 +1385,361 @@ Skill* UIGaming2::getActivateSkillByRowCol(int row, int col, bool byVirtual) con
     return nullptr;
 }
 
-// The bonus clock's seconds and the end of its pause. Its face and hand come with the clock's
-// issue; until then it ends at once.
+// ============================================================================================
+// 8. clock: the per-frame rules, the seconds, the time-up, the bonus clock
+// ============================================================================================
+
+bool UIGaming2::boardQuiet() const {
+    return m_removingCount == 0 && m_triBombCount == 0 && !m_mapMoving && !m_isUpdateTime;
+}
+
+void UIGaming2::update(float dt) {
+    if (m_roundOver || m_mapMoving || m_isUpdateTime) return;
+    const int status = m_gameData->getPassStatus();
+    const bool ending = status == 1 || status == 2 || status == 3;
+    // A skill charged by the round's last removals still reaches the board and fires.
+    if (m_movingCount == 0 && m_removingCount == 0 && (status == 0 || status == 5 || ending)) dropPendingSkills();
+    if (status == 0) {
+        runClock(dt);
+    } else if (status == 4) {
+        if (m_timeUpPending && boardQuiet()) {
+            m_timeUpPending = false;
+            ++m_timeUpRequests;
+            askContainer(ContainerAsk::TimeUp);
+        }
+    } else if (ending) {
+        runRoundEnd(dt);
+    }
+}
+
+void UIGaming2::runClock(float dt) {
+    // Seconds are counted in game time here rather than at the end of the label's slide, so a
+    // long frame ends every second it holds (never more), and a pause or a scroll ends none.
+    const roundrules::ClockStep step = roundrules::stepClock(m_tickTime, dt);
+    for (int i = 0; i < step.seconds; ++i) {
+        if (m_tickInFlight) onUpdateTimeMoveFinished();
+        if (m_gameData->getPassStatus() != 0) {
+            m_tickTime = 0;
+            return;
+        }
+        updateTime();
+    }
+    m_tickTime = step.carry;
+}
+
+void UIGaming2::stopTickVisuals() {
+    if (m_timeBar) m_timeBar->getProgressBg()->stopActionByTag(kTagTickVisual);
+    if (m_remindTimeLabel) m_remindTimeLabel->stopActionByTag(kTagTickVisual);
+}
+
+void UIGaming2::updateTime() {
+    stopTickVisuals();
+    const int max = m_gameData->getMaxTime();
+    // Where the bar stands once this second is off, from the time itself, so that a slide cut
+    // short never leaves the bar drifting from the label.
+    const float target = max > 0 ? std::max(0.0f, float(m_gameData->getRemaindTime() - 1) * 100.0f / float(max)) : 0;
+    if (m_timeBar) {
+        Action* slide = ProgressTo::create(1.0f, target);
+        slide->setTag(kTagTickVisual);
+        m_timeBar->runActionForProgress(slide);
+    }
+    if (m_remindTimeLabel && m_timeBar) {
+        Action* move = MoveTo::create(1.0f, Vec2(target / 100 * m_timeBar->getContentSize().width + 42,
+                                                 m_remindTimeLabel->getPositionY()));
+        move->setTag(kTagTickVisual);
+        m_remindTimeLabel->runAction(move);
+    }
+    m_tickInFlight = true;
+    m_tickTime = 0;
+    m_isUpdateTime = false;
+}
+
+void UIGaming2::onUpdateTimeMoveFinished() {
+    m_tickInFlight = false;
+    if (m_gameData->getPassStatus() != 0) return;
+    m_gameData->setRemaindTime(m_gameData->getRemaindTime() - 1);
+    if (m_remindTimeLabel) m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
+    if (m_gameData->getRemaindTime() < 1) timeRunsOut();
+}
+
+void UIGaming2::timeRunsOut() {
+    stopTickVisuals();
+    if (m_timeBar) m_timeBar->setPercentage(0);
+    if (m_remindTimeLabel) m_remindTimeLabel->setString("0:00");
+    if (m_pauseButton) m_pauseButton->setEnable(false);
+    m_gameData->setDigTimeStarNum(m_starIndex + 1);
+    m_gameData->setPassStatus(4);
+    // The time-up screen waits for a removal, blast, scroll or star flight under way: what it
+    // digs still counts, and a level dug out by it ends as passed with no time-up at all.
+    m_timeUpPending = true;
+    if (boardQuiet()) update(0);
+}
+
 void UIGaming2::createClock(int seconds) {
+    Audio::shared()->play(11);
+    // The second under way when the clock stopped is not counted: the clock resumes afresh.
+    stopTickVisuals();
+    m_tickInFlight = false;
+    const Vec2 centre(m_winSize.width / 2, m_winSize.height / 2);
+    addChild(LayerColor::create(RgbaColor{0, 0, 0, 160}), 3, kTagClockFirst);
+    const float turns[4] = {0, 90, 270, 180};
+    for (int i = 0; i < 4; ++i)
+        if (Sprite* quarter = frameSprite("time_bg.png")) {
+            quarter->setAnchorPoint(Vec2(1, 0));
+            quarter->setPosition(centre);
+            quarter->setRotation(turns[i]);
+            addChild(quarter, 3, 100 + i);
+        }
+    if (Sprite* pin = frameSprite("time_zhizhen02.png")) {
+        pin->setAnchorPoint(Vec2(0.5f, 0));
+        pin->setPosition(centre);
+        addChild(pin, 3, 104);
+    }
+    Node* hand = frameSprite("time_zhizhen.png");
+    if (!hand) hand = Node::create();
+    hand->setAnchorPoint(Vec2(0.2f, 0));
+    hand->setPosition(centre);
+    addChild(hand, 3);
+    hand->runAction(Sequence::create(
+        {RotateBy::create(1.0f, -360), NodeCallBackAction::create(this, &UIGaming2::onClockMoveFinished)}));
+    if (Sprite* bonus = frameSprite(seconds == 20 ? "jia20s.png" : "jia15s.png")) {
+        bonus->setPosition(centre.x + 80, centre.y);
+        addChild(bonus, 3, kTagClockLast);
+        bonus->runAction(Spawn::create({MoveBy::create(0.7f, Vec2(0, 50)),
+                                        Sequence::create({ScaleTo::create(0.5f, 1.5f), ScaleTo::create(0.5f, 1.0f)})}));
+    }
     m_gameData->setRemaindTime(m_gameData->getRemaindTime() + seconds);
-    onClockMoveFinished(nullptr);
 }
 
 void UIGaming2::onClockMoveFinished(Node* hand) {
+    for (int tag = kTagClockFirst; tag <= kTagClockLast; ++tag) removeChildByTag(tag);
     if (hand) hand->removeFromParent();
-    if (m_gameData->getPassStatus() == 5) m_gameData->setPassStatus(0);
-    if (m_timeBar) m_timeBar->setValue(float(m_gameData->getRemaindTime()));
-    if (m_remindTimeLabel) m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
-    m_isUpdateTime = false;
-    if (m_pauseButton) m_pauseButton->setEnable(true);
+    if (m_gameData->getPassStatus() == 5) {
+        m_gameData->setPassStatus(0);
+        resumeComboLabel();
+        m_comboLastHit += roundrules::kClockComboPush;
+    }
+    stopTickVisuals();
+    const int max = m_gameData->getMaxTime();
+    const float percent = max > 0 ? float(m_gameData->getRemaindTime()) * 100.0f / float(max) : 0;
+    if (m_timeBar) {
+        Action* slide = ProgressTo::create(0.5f, percent);
+        slide->setTag(kTagTickVisual);
+        m_timeBar->runActionForProgress(slide);
+    }
+    if (m_remindTimeLabel) {
+        m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
+        const float width = m_timeBar ? m_timeBar->getContentSize().width : 0;
+        // A second clock that ends in the same frame replaces this slide, so the clock restarts once.
+        Action* move = Sequence::create({MoveTo::create(0.5f, Vec2(float(int(percent / 100 * width)) + 42,
+                                                                    m_remindTimeLabel->getPositionY())),
+                                         CallBackAction::create(this, &UIGaming2::updateTime)});
+        move->setTag(kTagTickVisual);
+        m_remindTimeLabel->runAction(move);
+    } else {
+        updateTime();
+    }
+    if (m_pauseButton && m_gameData->getPassStatus() == 0) m_pauseButton->setEnable(true);
 }
 
-// The pause screen: the clock's issue.
-void UIGaming2::onPausePressed(Ref*) {}
+// ============================================================================================
+// 9. combo
+// ============================================================================================
 
-// The per-frame rules (skill drops, the clock, the round's end): the clock's issue.
-void UIGaming2::update(float) {}
+void UIGaming2::initDoubleHitData() {
+    m_comboMultiplier = 0;
+    m_comboLastHit = 0;
+    m_comboLabel = digits("0", "zi_ljshuzi_13x19.png", 13, 19);
+    if (m_comboLabel) {
+        m_comboLabel->setAnchorPoint(Vec2(0, 0.5f));
+        m_comboLabel->setVisible(false);
+        m_comboLabel->setPosition(190, 720);
+        addChild(m_comboLabel.get(), 2);
+        if (Sprite* sign = frameSprite("zi_lianji_xs.png")) {
+            sign->setPosition(-10, m_comboLabel->getContentSize().height / 2);
+            m_comboLabel->addChild(sign);
+        }
+    }
+    m_comboGlow = Sprite::create(Tool::getFullPath("jiaoxue/lianji_guang.png"));
+    if (m_comboGlow) {
+        m_comboGlow->setOpacity(0);
+        m_comboGlow->setAnchorPoint(Vec2(0, 0));
+        m_comboGlow->setPosition(0, 0);
+        addChild(m_comboGlow.get(), 88);
+    }
+    m_comboBadge = frameSprite("zi_lianji_x.png");
+    if (m_comboBadge) {
+        m_comboBadge->setVisible(false);
+        m_comboBadge->setPosition(130, 670);
+        addChild(m_comboBadge.get(), 89);
+        const Size badge = m_comboBadge->getContentSize();
+        if (Sprite* word = frameSprite("zi_lianji.png")) {
+            word->setPosition(-word->getContentSize().width / 2, badge.height / 2);
+            m_comboBadge->addChild(word);
+        }
+        if (DigitLabel* number = digits("0", "zi_ljshuzi_28x38.png", 28, 38)) {
+            number->setAnchorPoint(Vec2(0, 0.5f));
+            number->setPosition(badge.width + 10, badge.height / 2);
+            m_comboBadge->addChild(number, 0, kTagBadgeNumber);
+        }
+    }
+}
+
+void UIGaming2::checkDoubleHitTime(const Vec2& point) {
+    // Whole seconds, as the combo has always been judged.
+    const double now = std::floor(Tool::millisecondNow2());
+    const bool quick = now - m_comboLastHit < roundrules::kComboWindow;
+    m_comboMultiplier = roundrules::nextComboMultiplier(m_comboMultiplier, m_comboLastHit, now);
+    if (quick) updateDoubleHitData(point, m_comboMultiplier);
+    if (m_comboGlow) {
+        m_comboGlow->stopAllActions();
+        m_comboGlow->runAction(Sequence::create({FadeIn::create(0.1f), FadeOut::create(2.0f)}));
+    }
+    m_comboLastHit = now;
+}
+
+void UIGaming2::updateDoubleHitData(const Vec2&, int count) {
+    const std::string text = std::to_string(count);
+    if (m_comboLabel) {
+        m_comboLabel->setVisible(true);
+        m_comboLabel->setString(text);
+        m_comboLabel->stopAllActions();
+        m_comboLabel->runAction(Sequence::create(
+            {Delay::create(1.9f), NodeCallBackAction::create(this, &UIGaming2::onDoubleHitActionFinished)}));
+    }
+    if (m_comboBadge) {
+        m_comboBadge->setVisible(true);
+        m_comboBadge->setScale(0.8f);
+        m_comboBadge->stopAllActions();
+        m_comboBadge->runAction(Sequence::create({ScaleTo::create(0.1f, 1.0f), Delay::create(0.5f),
+                                                  ScaleTo::create(0.2f, 0),
+                                                  NodeCallBackAction::create(this, &UIGaming2::onDoubleHitActionFinished)}));
+        if (auto* number = dynamic_cast<DigitLabel*>(m_comboBadge->getChildByTag(kTagBadgeNumber))) number->setString(text);
+    }
+}
+
+void UIGaming2::onDoubleHitActionFinished(Node* node) { node->setVisible(false); }
+
+void UIGaming2::pauseComboLabel() {
+    if (m_comboLabel) m_comboLabel->pauseSchedulerAndActions();
+}
+
+void UIGaming2::resumeComboLabel() {
+    if (m_comboLabel) m_comboLabel->resumeSchedulerAndActions();
+}
+
+// ============================================================================================
+// 10. round end and pause
+// ============================================================================================
+
+void UIGaming2::runRoundEnd(float dt) {
+    m_timeUpPending = false;
+    m_tickTime += dt;
+    // One skill every 0.7 s, each on a still board: a skill that is falling has no cell to fire
+    // from, a removal under way would lose its points, and a charge on its way still drops.
+    const bool still = m_removingCount == 0 && m_triBombCount == 0 && m_movingCount == 0 && m_chargeFlights == 0 &&
+                       m_pendingSkills->empty();
+    if (m_tickTime < roundrules::kEndReleaseSeconds || !still) return;
+    m_tickTime = 0;
+    for (const RefPtr<Ref>& s : *m_activatedSkills) {
+        auto* skill = static_cast<Skill*>(s.get());
+        if (skill->getSkillType() == board::kRecolour) continue;
+        m_skillTouched = true;
+        m_gameData->setCurScore(0);
+        handleRemoveDiamond(handleSkillRelease(skill), true);
+        return;
+    }
+    finishRound();
+}
+
+void UIGaming2::finishRound() {
+    m_roundOver = true;
+    unscheduleUpdate();
+    const int status = m_gameData->getPassStatus();
+    updateGameData();
+    if (status == 3) m_gameData->setPassStatus(3);
+    m_gameData->setDigTimeStarNum(m_starIndex + 1);
+    // In the tutorial its closing dialog asks, once the player has read it.
+    if (tutorialOn()) {
+        m_awaitingEndDialog = true;
+        showTeachingEndDialog();
+    } else {
+        onDialogPositivePressed(nullptr);
+    }
+}
+
+void UIGaming2::updateGameData() {
+    roundrules::recordRound(*m_gameData, m_gameData->getCurPlace(), m_gameData->getCurLayer(),
+                       std::clamp(m_starIndex + 1, 0, 3), labelNumber(m_depthLabel.get()));
+}
+
+void UIGaming2::onDialogPositivePressed(Ref*) {
+    switch (m_gameData->getPassStatus()) {
+    case 1: ++m_resultRequests; askContainer(ContainerAsk::Pass); break;
+    case 2: ++m_resultRequests; askContainer(ContainerAsk::PassAll); break;
+    case 3: ++m_resultRequests; askContainer(ContainerAsk::Failed); break;
+    default: break;
+    }
+}
+
+void UIGaming2::onPausePressed(Ref*) {
+    if (m_roundOver || getChildByTag(UIPause::kTag)) return;
+    if (m_gameData->getPassStatus() != 0 && !tutorialOn()) return;
+    // Only a still round halts: what a removal, blast or scroll under way would do to the round
+    // (a star's bonus, the level dug out) must not happen under the pause layer.
+    if (!boardQuiet()) return;
+    Audio::shared()->play(8);
+    m_statusBeforePause = m_gameData->getPassStatus();
+    m_gameData->setPassStatus(4);
+    if (m_timeBar) m_timeBar->getProgressBg()->pauseSchedulerAndActions();
+    if (m_remindTimeLabel) m_remindTimeLabel->pauseSchedulerAndActions();
+    if (UIPause* pause = UIPause::create()) addChild(pause, 5, UIPause::kTag);
+}
+
+void UIGaming2::endPause() {
+    // Back to how the round stood: in play, or held by a tutorial step.
+    if (m_gameData->getPassStatus() == 4) m_gameData->setPassStatus(m_statusBeforePause);
+    if (m_timeBar) m_timeBar->getProgressBg()->resumeSchedulerAndActions();
+    if (m_remindTimeLabel) m_remindTimeLabel->resumeSchedulerAndActions();
+}
+
+void UIGaming2::restartFromPause() { askContainer(ContainerAsk::Restart); }
+
+// The tutorial's switch comes with the tutorial; until then there is none to turn off.
+void UIGaming2::switchTutorialOff() {}
+
+void UIGaming2::askContainer(ContainerAsk what) {
+    static const char* const kWhat[] = {"time-up screen", "pass screen", "all-layers-passed screen",
+                                        "failure screen", "restart at the skill choice"};
+    // The game scene around the playfield answers these; a playfield on its own (the
+    // playfield's tests) has no one to ask and says so.
+    engine::log("UIGaming2: no game scene to ask for the %s", kWhat[int(what)]);
+}
+
+std::string UIGaming2::checkRoundState() const {
+    std::string faults;
+    auto fault = [&](const std::string& what) { faults += what + "\n"; };
+    if (m_triBombCount < 0 || m_triBombCount > board::kTripleBombBlasts)
+        fault("triple bomb count " + std::to_string(m_triBombCount));
+    if (m_chargeFlights < 0) fault("charges in flight below zero");
+    if (m_comboMultiplier < 0 || m_comboMultiplier > roundrules::kMaxCombo)
+        fault("combo multiplier " + std::to_string(m_comboMultiplier));
+    const int left = m_gameData->getRemaindTime();
+    if (left < 0 || left > m_gameData->getMaxTime()) fault("time left " + std::to_string(left));
+    if (m_tickTime < 0) fault("tick time below zero");
+    if (m_timeUpPending && m_gameData->getPassStatus() != 4) fault("time-up waiting outside a halted round");
+    if (m_resultRequests > 1) fault("end screen asked for " + std::to_string(m_resultRequests) + " times");
+    if (m_roundOver && m_resultRequests == 0 && !m_awaitingEndDialog) fault("round over with no end screen");
+    if (getChildByTag(UIPause::kTag) && m_gameData->getPassStatus() == 0) fault("pause layer up while in play");
+    for (const RefPtr<Ref>& s : *m_pendingSkills)
+        if (m_activatedSkills->containsObject(s.get())) fault("a charged skill both waiting and on the board");
+    return faults;
+}
 
 bool UIGaming2::tutorialOn() const { return TeachingTool::shared()->isOpenModelOfTeaching(); }
 
 // ============================================================================================
-// 7b. tutorial: the first level's round, led step by step (row of three, square of four,
+// 11. tutorial: the first level's round, led step by step (row of three, square of four,
 // single then pair, the two lasers the pair woke, a free tap), the clock still until the end
 // ============================================================================================
 
@@ -1395,7 +2005,7 @@ void UIGaming2::showTeachingEndDialog() {
 }
 
 // ============================================================================================
-// 8. board view and checks
+// 12. board view and checks
 // ============================================================================================
 
 int UIGaming2::tileGid(int row, int col) const {
@@ -1513,17 +2123,6 @@ std::string UIGaming2::checkInvariants() const {
         if (tileGid(skill->getVirtualRow(), skill->getVirtualCol()) != 0)
             fault("activated skill on ground at " + cellText(skill->getVirtualRow(), skill->getVirtualCol()));
     }
+    faults += checkRoundState();
     return faults;
-}
-
-// The round's result screen, by how the round ended.
-void UIGaming2::onDialogPositivePressed(Ref*) {
-    auto* gaming = dynamic_cast<UIGaming*>(getParent());
-    if (!gaming) return;
-    switch (m_gameData->getPassStatus()) {
-        case 1: gaming->showGamePassLayer(); break;
-        case 2: gaming->showGamePassAllLayer(); break;
-        case 3: gaming->showGameFailedLayer(); break;
-        default: break;
-    }
 }

@@ -1,13 +1,14 @@
 // UIGaming2: the playfield of one round. Owns the level map, every piece on it, the top bar and
 // the rules of play. The rules that need no scene graph live in BoardRules; this class turns
 // their answers into pieces, moves and effects. Sections of the source, in the order of a round:
-// set-up, touch, removal, falling, digging, special tiles, then the seams the skills, clock and
-// tutorial fill, and the board view with its invariant check.
+// set-up, touch, removal, falling, digging, special tiles, skills, clock, combo, round end and
+// pause, and the board view with its invariant check.
 #pragma once
 
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BoardRules.h"
 #include "engine/base/Array.h"
@@ -107,18 +108,64 @@ public:
     engine::Array* createParticleWithType(int type, float x, float y);
     void showParticleSystem(engine::Array* systems, float x, float y);
 
-    // ---- seams the skills, clock and tutorial fill ----
+    // ---- skills ----
+    // Charges the slot of the removed colour: the energy flies to its icon.
     void handleAirStorage();
-    void checkDoubleHitTime(const engine::Vec2& point);
-    void initDoubleHitData();
+    void onParticleMoveFinished(engine::Node* particle);
+    void onSkillStlotsMoveFinished(engine::Node* gaugeBar);
+    // Drops every charged skill onto a random gem (the per-frame rules call it on a still board).
+    void dropPendingSkills();
+    // The gems a release removes (always a list); nothing for a triple bomb tapped while one counts.
     engine::Array* handleSkillRelease(Skill* skill);
+    engine::Array* releaseSkillLaser_H(Skill* skill);
+    engine::Array* releaseSkillLaser_V(Skill* skill);
+    engine::Array* releaseSkillBomb(Skill* skill);
+    // One blast of a triple bomb.
+    void onReleaseSkillTriBomb(Skill* skill);
     Skill* getActivateSkillByRowCol(int row, int col, bool byVirtual) const;
+
+    // ---- clock ----
+    // The per-frame rules: skill drops, the clock's seconds, the time-up, the round's end.
+    void update(float dt) override;
+    // Starts one second of the clock (the bar and the label slide); onUpdateTimeMoveFinished
+    // ends it, counting the second off.
+    void updateTime();
+    void onUpdateTimeMoveFinished();
+    // The bonus clock: the seconds are added at once, the face turns for a second.
     void createClock(int seconds);
     void onClockMoveFinished(engine::Node* hand);
-    void onPausePressed(engine::Ref* sender);
-    // Asks the game scene for the round's result screen (passed, all passed, failed).
+
+    // ---- combo ----
+    void initDoubleHitData();
+    void checkDoubleHitTime(const engine::Vec2& point);
+    void updateDoubleHitData(const engine::Vec2& point, int count);
+    void onDoubleHitActionFinished(engine::Node* node);
+
+    // ---- round end and pause ----
+    // Records the round's stars, depth and unlocks, and saves.
+    void updateGameData();
+    // Asks the game scene for the screen of the round's end, by PassStatus.
     void onDialogPositivePressed(engine::Ref* sender);
-    void update(float dt) override;
+    void onPausePressed(engine::Ref* sender);
+    // The pause layer's continue and restart.
+    void endPause();
+    void restartFromPause();
+    static void switchTutorialOff();
+
+    // Round state, for tests and tools.
+    int getComboMultiplier() const { return m_comboMultiplier; }
+    double getComboLastHit() const { return m_comboLastHit; }
+    int getTriBombCount() const { return m_triBombCount; }
+    float getTickTime() const { return m_tickTime; }
+    int getChargeFlights() const { return m_chargeFlights; }
+    bool isTimeUpPending() const { return m_timeUpPending; }
+    bool isRoundOver() const { return m_roundOver; }
+    // How often this round asked the game scene for the time-up and for the end screen.
+    int getTimeUpRequests() const { return m_timeUpRequests; }
+    int getResultRequests() const { return m_resultRequests; }
+    engine::DigitLabel* getComboLabel() const { return m_comboLabel.get(); }
+    engine::Sprite* getComboBadge() const { return m_comboBadge.get(); }
+    engine::Sprite* getComboGlow() const { return m_comboGlow.get(); }
 
     // ---- tutorial ----
     static constexpr int kTagArrowFirst = 111, kTagArrowSecond = 112;
@@ -199,6 +246,23 @@ private:
     void onTeachingStepDone();
     void endTeachingSteps();
 
+    // skills, clock, combo, round end
+    enum class ContainerAsk { TimeUp, Pass, PassAll, Failed, Restart };
+    void askContainer(ContainerAsk what);
+    int gaugeSlotOf(engine::Node* bar) const;
+    void onTriBombTimer(engine::Node* node, engine::Ref* skill);
+    void removeReleasedSkill(Skill* skill);
+    void rebuildBorders();
+    bool boardQuiet() const;
+    void runClock(float dt);
+    void stopTickVisuals();
+    void timeRunsOut();
+    void runRoundEnd(float dt);
+    void finishRound();
+    void pauseComboLabel();
+    void resumeComboLabel();
+    std::string checkRoundState() const;
+
     engine::RefPtr<engine::TileMap> m_tileMap;
     engine::RefPtr<engine::TileLayer> m_mapBgLayer;
     engine::RefPtr<engine::Array> m_tileObject;
@@ -237,6 +301,17 @@ private:
     engine::RefPtr<engine::Sprite> m_gemIcon, m_goldIcon, m_findIcon;
     engine::RefPtr<engine::DigitLabel> m_scoreLabel, m_goldLabel, m_findsLabel;
     int m_comboMultiplier = 0;
+    double m_comboLastHit = 0;
+    engine::RefPtr<engine::DigitLabel> m_comboLabel;
+    engine::RefPtr<engine::Sprite> m_comboBadge, m_comboGlow;
+    bool m_tickInFlight = false;   // a second of the clock is sliding and not yet counted off
+    bool m_timeUpPending = false;  // time ran out; the time-up waits for the removal in progress
+    bool m_roundOver = false;      // results recorded, the end screen asked for
+    int m_timeUpRequests = 0, m_resultRequests = 0;
+    int m_chargeFlights = 0;       // energy on its way to a slot
+    int m_statusBeforePause = 0;
+    bool m_awaitingEndDialog = false;  // the tutorial's closing dialog asks for the end screen
+    std::vector<float> m_slotCharge;  // each slot's charge, 0..1 (its gauge shows it)
     engine::Vec2 m_lastTouch;
     // Tutorial: the single gem of the single-then-pair step must be tapped next, and the first
     // arrow still has to point at it.

@@ -214,11 +214,11 @@ TEST_F(PlayfieldTest, EverySpecialTileReactsToAGemHit) {
     auto* find = GameData::shared()->getUnknownGoodsData()->at<engine::Array>(0);
     EXPECT_EQ(find->at<engine::Integer>(0)->getValue(), 35);
     EXPECT_FALSE(ground(field, 7, 7)) << "plain ground breaks at any hit";
-    EXPECT_NE(findByTag(UIGaming2::kTagDimmer, field), nullptr);
+    EXPECT_NE(field->getChildByTag(UIGaming2::kTagDimmer), nullptr);
     expectConsistent(field);
 
-    advanceSeconds(1.5f);  // the star flies to the top bar, the bonus clock ends the pause
-    EXPECT_EQ(findByTag(UIGaming2::kTagDimmer, field), nullptr);
+    advanceSeconds(3.0f);  // the star flies to the top bar (1.4 s), the bonus clock turns (1 s) and the clock resyncs
+    EXPECT_EQ(field->getChildByTag(UIGaming2::kTagDimmer), nullptr);
     EXPECT_EQ(GameData::shared()->getRemaindTime(), timeBefore + 15);
     EXPECT_EQ(GameData::shared()->getPassStatus(), 0);
     EXPECT_FALSE(field->getIsUpdateTime());
@@ -457,7 +457,7 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusDuringFlight);
         EXPECT_TRUE(field->getIsUpdateTime());
         EXPECT_TRUE(ground(field, 8, 4)) << "a gem's hit leaves the star's ground";
-        advanceSeconds(1.5f);
+        advanceSeconds(3.0f);
         EXPECT_EQ(GameData::shared()->getRemaindTime(), c.timeAfter);
         EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusAfter);
         EXPECT_FALSE(field->getIsUpdateTime());
