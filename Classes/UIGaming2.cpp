@@ -1184,8 +1184,6 @@ void UIGaming2::onSkillStlotsMoveFinished(Node* gaugeBar) { gaugeBar->setScaleX(
 void UIGaming2::dropPendingSkills() {
     if (m_pendingSkills->empty()) return;
     Audio::shared()->play(17);
-    static const RgbaColorF kTrail[5] = {
-        {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}};
     Array* pending = Array::createWithArray(m_pendingSkills.get());
     m_pendingSkills->removeAllObjects();
     for (const RefPtr<Ref>& p : *pending) {
@@ -1196,30 +1194,35 @@ void UIGaming2::dropPendingSkills() {
             m_pendingSkills->addObject(skill);
             continue;
         }
-        RefPtr<Diamond> gem(gems->at<Diamond>(std::size_t(randomIndex(int(gems->count())))));
-        skill->setScale(0.6f);
-        skill->setOpacity(0);
-        skill->runAction(Spawn::create({ScaleTo::create(0.25f, 1.0f), FadeIn::create(0.25f)}));
-        skill->setPosition(gem->getPosition());
-        skill->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(3, skill->getSkillType()));
-        skill->setActivate(true);
-        skill->setRowCol(gem->getRow(), gem->getCol());
-        skill->setVirtualRowCol(gem->getRow(), gem->getCol());
-        gem->removeFromParent();
-        gems->removeObject(gem.get());
-        if (m_selection->containsObject(gem.get())) m_selection->removeObject(gem.get());
-        m_activatedSkills->addObject(skill);
-        m_tileMap->addChild(skill, 2);
-        m_specialTiles->addObject(skill);
-        auto* icon = m_selSkill->at<Node>(std::size_t(3 * skill->getTag() + 2));
-        const Vec2 start = icon ? icon->getPosition() : screenPointOfCell(skill->getRow(), skill->getCol());
-        if (Array* trail = createParticleWithType(8, start.x, start.y))
-            if (auto* streak = trail->at<ParticleSystem>(0)) {
-                const int type = skill->getSkillType();
-                if (type >= 0 && type < 5) streak->setStartColor(kTrail[type]);
-                streak->runAction(MoveTo::create(0.2f, screenPointOfCell(skill->getRow(), skill->getCol())));
-            }
+        dropSkillOnto(skill, gems->at<Diamond>(std::size_t(randomIndex(int(gems->count())))));
     }
+}
+
+void UIGaming2::dropSkillOnto(Skill* skill, Diamond* target) {
+    static const RgbaColorF kTrail[5] = {{0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {1, 0, 0, 1}, {1, 0, 1, 1}};
+    RefPtr<Diamond> gem(target);
+    skill->setScale(0.6f);
+    skill->setOpacity(0);
+    skill->runAction(Spawn::create({ScaleTo::create(0.25f, 1.0f), FadeIn::create(0.25f)}));
+    skill->setPosition(gem->getPosition());
+    skill->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(3, skill->getSkillType()));
+    skill->setActivate(true);
+    skill->setRowCol(gem->getRow(), gem->getCol());
+    skill->setVirtualRowCol(gem->getRow(), gem->getCol());
+    gem->removeFromParent();
+    m_diamondManager->getArrDiamonds()->removeObject(gem.get());
+    if (m_selection->containsObject(gem.get())) m_selection->removeObject(gem.get());
+    m_activatedSkills->addObject(skill);
+    m_tileMap->addChild(skill, 2);
+    m_specialTiles->addObject(skill);
+    auto* icon = skill->getTag() >= 0 ? m_selSkill->at<Node>(std::size_t(3 * skill->getTag() + 2)) : nullptr;
+    const Vec2 start = icon ? icon->getPosition() : screenPointOfCell(skill->getRow(), skill->getCol());
+    if (Array* trail = createParticleWithType(8, start.x, start.y))
+        if (auto* streak = trail->at<ParticleSystem>(0)) {
+            const int type = skill->getSkillType();
+            if (type >= 0 && type < 5) streak->setStartColor(kTrail[type]);
+            streak->runAction(MoveTo::create(0.2f, screenPointOfCell(skill->getRow(), skill->getCol())));
+        }
 }
 
 void UIGaming2::rebuildBorders() {

@@ -115,6 +115,8 @@ public:
     void onSkillStlotsMoveFinished(engine::Node* gaugeBar);
     // Drops every charged skill onto a random gem (the per-frame rules call it on a still board).
     void dropPendingSkills();
+    // One charged skill onto one gem: it takes the gem's cell, awake, and the gem goes.
+    void dropSkillOnto(Skill* skill, Diamond* gem);
     // The gems a release removes (always a list); nothing for a triple bomb tapped while one counts.
     engine::Array* handleSkillRelease(Skill* skill);
     engine::Array* releaseSkillLaser_H(Skill* skill);

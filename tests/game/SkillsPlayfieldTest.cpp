@@ -1,0 +1,241 @@
+// Skills on the playfield, on fixture maps: charging a slot and dropping the charged skill, every
+// release through the removal chain (lasers and their stops, the floor, the bomb, the triple
+// bomb's blasts with taps between them, the recolour at the top rows). The invariant check runs
+// after every step.
+#include <gtest/gtest.h>
+
+#include "PlayfieldFixture.h"
+#include "Skill.h"
+#include "SkillRules.h"
+#include "SpecialTile.h"
+
+namespace {
+
+enum FixtureLayer {
+    kFloor = 5,    // tile106: 13 rows, the floor rows 10-12 right under the band
+    kSkills = 13,  // tile114: row 6 holds an unbreakable stone (1), iron (4), a fragment (5), ground (6)
+};
+
+class SkillsPlayfieldTest : public PlayfieldFixture {
+protected:
+    // A skill of the type dropped onto the gem resting at the cell, as a charged skill lands.
+    Skill* placeSkill(UIGaming2* field, int row, int col, int type) {
+        Diamond* gem = field->getDiamondByRowCol(row, col, false);
+        EXPECT_NE(gem, nullptr) << "no gem at (" << row << "," << col << ")";
+        if (!gem) return nullptr;
+        Skill* skill = Skill::createWithType(-1, -1, 3, type);
+        field->dropSkillOnto(skill, gem);
+        return skill;
+    }
+    // Frames for the seconds, checking the playfield after each.
+    void run(UIGaming2* field, float seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
+            advanceFrames(1);
+            expectConsistent(field);
+        }
+    }
+    static int gemCount() { return int(DiamondManager::shared()->getArrDiamonds()->count()); }
+    // Red and purple in turn, so nothing joins and no blue or yellow slot is charged.
+    static std::vector<std::string> redPurple(int rows) {
+        std::vector<std::string> out;
+        for (int r = 0; r < rows; ++r) {
+            std::string line;
+            for (int c = 0; c < 8; ++c) line += char('3' + (r + c) % 2);
+            out.push_back(line);
+        }
+        return out;
+    }
+    static float gauge(UIGaming2* field, int slot) {
+        return field->getSelSkill()->at<engine::Node>(std::size_t(3 * slot + 1))->getScaleX();
+    }
+};
+
+TEST_F(SkillsPlayfieldTest, HorizontalLaserStopsAtStoneBreaksIronAndPassesAwakeSkills) {
+    UIGaming2* field = start(kSkills);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    Skill* laser = placeSkill(field, 6, 3, board::kLaserH);
+    Skill* other = placeSkill(field, 6, 7, board::kBomb);
+    ASSERT_TRUE(laser && other);
+    SpecialTile* iron = field->getSpecialTileByRowCol(6, 4);
+    SpecialTile* bedrock = field->getSpecialTileByRowCol(6, 1);
+    ASSERT_TRUE(iron && bedrock);
+    expectConsistent(field);
+
+    tapCell(field, 6, 3);
+    // Left: the gem at (6, 2), then the unbreakable stone stops the beam short of (6, 0).
+    // Right: iron breaks under a skill, the fragment is dug up, plain ground goes, the awake bomb stays.
+    EXPECT_EQ(field->getRemovingCount(), 1);
+    EXPECT_NE(field->getDiamondByRowCol(6, 0, false), nullptr);
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(laser));
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(iron));
+    EXPECT_TRUE(field->getSpecialTiles()->containsObject(bedrock));
+    EXPECT_TRUE(field->getActivatedSkills()->containsObject(other));
+    EXPECT_FALSE(ground(field, 6, 4));
+    EXPECT_FALSE(ground(field, 6, 5));
+    EXPECT_FALSE(ground(field, 6, 6));
+    EXPECT_TRUE(GameData::shared()->getIsDigUnknowGoods());
+    expectConsistent(field);
+    run(field, 1.5f);
+    settle(field);
+    EXPECT_EQ(GameData::shared()->getTotalScore(), 1) << "a skill's removal scores, with no combo yet";
+    EXPECT_EQ(field->getRemovingCount(), 0);
+    EXPECT_EQ(field->getMovingCount(), 0);
+}
+
+TEST_F(SkillsPlayfieldTest, VerticalLaserTakesTheColumnUntilGoldStopsIt) {
+    UIGaming2* field = start(kSkills);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_NE(placeSkill(field, 3, 2, board::kLaserV), nullptr);
+    SpecialTile* gold = field->getSpecialTileByRowCol(8, 2);
+    ASSERT_NE(gold, nullptr);
+    tapCell(field, 3, 2);
+    // Rows 0-2 and 4-6 of the column, the ground at (7, 2), then gold of 3 worn to nothing stops it.
+    EXPECT_EQ(field->getRemovingCount(), 6);
+    EXPECT_FALSE(ground(field, 7, 2));
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(gold));
+    EXPECT_TRUE(ground(field, 8, 2)) << "worn exactly to 0: its ground stays";
+    EXPECT_TRUE(ground(field, 9, 2));
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), 3 * 60);
+    run(field, 1.0f);
+    settle(field);
+    EXPECT_EQ(GameData::shared()->getTotalScore(), 6);
+}
+
+TEST_F(SkillsPlayfieldTest, FloorRowsAreNeverHitByLaserOrBomb) {
+    UIGaming2* field = start(kFloor);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_NE(placeSkill(field, 9, 3, board::kLaserV), nullptr);
+    ASSERT_NE(placeSkill(field, 9, 6, board::kBomb), nullptr);
+    tapCell(field, 9, 3);
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
+    EXPECT_EQ(field->getRemovingCount(), 9) << "rows 0-8 of the column";
+    run(field, 0.3f);
+    settle(field);  // the bottom row is open: the map scrolls two rows
+    ASSERT_NE(field->getActivateSkillByRowCol(9, 6, false), nullptr);
+    tapCell(field, 9, 6);
+    EXPECT_EQ(field->getRemovingCount(), 5) << "the bomb's rows 8 and 9; row 10 is floor";
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
+    run(field, 0.5f);
+    settle(field);
+}
+
+TEST_F(SkillsPlayfieldTest, TripleBombBlastsThreeTimesAndWaitsForATapBetweenBlasts) {
+    UIGaming2* field = start(kSkills);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(6));
+    paint(field, {"333"});
+    Skill* bomb = placeSkill(field, 3, 4, board::kTripleBomb);
+    Skill* laser = placeSkill(field, 5, 7, board::kLaserH);
+    ASSERT_TRUE(bomb && laser);
+
+    tapCell(field, 3, 4);
+    EXPECT_EQ(field->getTriBombCount(), 2) << "the first blast at once";
+    EXPECT_EQ(field->getRemovingCount(), 8);
+    EXPECT_TRUE(field->getActivatedSkills()->containsObject(bomb));
+    run(field, 0.15f);
+    EXPECT_EQ(field->getRemovingCount(), 0);
+    // Another skill is not released while the bomb counts.
+    tapCell(field, 5, 7);
+    EXPECT_TRUE(field->getActivatedSkills()->containsObject(laser));
+    // A gem tap between blasts: the next blast waits until its removal is over, so the tap's
+    // points and ground damage stay its own.
+    const int before = GameData::shared()->getTotalScore();
+    tapCell(field, 0, 0);
+    ASSERT_EQ(field->getRemovingCount(), 3);
+    for (int i = 0; i < 30 && GameData::shared()->getTotalScore() == before; ++i) {
+        EXPECT_EQ(field->getTriBombCount(), 2) << "no blast during the tap's removal";
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    EXPECT_EQ(GameData::shared()->getTotalScore(), before + 3);
+    run(field, 0.05f);
+    EXPECT_EQ(field->getTriBombCount(), 1) << "the second blast right after the tap's removal";
+    run(field, 0.4f);
+    EXPECT_EQ(field->getTriBombCount(), 0);
+    EXPECT_FALSE(field->getSpecialTiles()->containsObject(bomb)) << "gone after its third blast";
+    settle(field);
+    tapCell(field, 5, 7);
+    EXPECT_FALSE(field->getActivatedSkills()->containsObject(laser)) << "skills answer again";
+    settle(field);
+}
+
+TEST_F(SkillsPlayfieldTest, RecolourInTheTopRowChangesOnlyTheRowsThatExist) {
+    UIGaming2* field = start(kSkills);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(6));
+    ASSERT_NE(placeSkill(field, 0, 4, board::kRecolour), nullptr);
+    const int gems = gemCount();
+    tapCell(field, 0, 4);
+    EXPECT_EQ(gemCount(), gems + 1) << "a new gem in the skill's own cell";
+    EXPECT_TRUE(field->getActivatedSkills()->empty());
+    int colour = -1;
+    for (int r = 0; r <= 2; ++r)
+        for (int c = 0; c < 8; ++c) {
+            Diamond* gem = field->getDiamondByRowCol(r, c, true);
+            ASSERT_NE(gem, nullptr) << r << "," << c;
+            if (colour < 0) colour = gem->getType();
+            EXPECT_EQ(gem->getType(), colour) << r << "," << c;
+        }
+    for (int c = 0; c < 8; ++c)
+        EXPECT_EQ(field->getDiamondByRowCol(3, c, false)->getType(), 1 + (3 + c) % 2) << "row 3 keeps its colours";
+    EXPECT_EQ(GameData::shared()->getTotalScore(), 0) << "nothing is removed";
+    run(field, 0.3f);
+    settle(field);
+}
+
+TEST_F(SkillsPlayfieldTest, RemovalsChargeTheirSlotAndAFullChargeDropsOntoAGem) {
+    UIGaming2* field = start(kSkills, {board::kLaserV, board::kLaserH});
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    // A green group: no green slot, nothing flies.
+    paint(field, redPurple(6));
+    paint(field, {"000"});
+    tapCell(field, 0, 1);
+    run(field, 0.2f);
+    EXPECT_EQ(field->getChargeFlights(), 0);
+    settle(field);
+    // Yellow charges only the horizontal laser's slot (need 50): three gems, 0.06.
+    paint(field, redPurple(6));
+    paint(field, {"222"});
+    tapCell(field, 0, 1);
+    run(field, 0.2f);
+    EXPECT_EQ(field->getChargeFlights(), 1);
+    run(field, 1.0f);
+    EXPECT_EQ(field->getChargeFlights(), 0);
+    EXPECT_NEAR(gauge(field, 1), 3.0f / 50, 1e-4);
+    EXPECT_FLOAT_EQ(gauge(field, 0), 0);
+    settle(field);
+    // Every blue gem at once (more than 50): the vertical laser is charged, queued and dropped.
+    paint(field, {"11111111", "11111111", "11111111", "11111111", "11111111", "11111111", "1.11...1"});
+    tapCell(field, 2, 2);
+    run(field, 0.2f);
+    EXPECT_EQ(field->getChargeFlights(), 1);
+    for (int i = 0; i < 120 && field->getChargeFlights() > 0; ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    EXPECT_EQ(field->getPendingSkills()->count(), 1u) << "queued when the energy arrives";
+    EXPECT_TRUE(field->getActivatedSkills()->empty());
+    settle(field);
+    const int gems = gemCount();
+    advanceFrames(1);
+    expectConsistent(field);
+    EXPECT_TRUE(field->getPendingSkills()->empty()) << "dropped once the board is still";
+    ASSERT_EQ(field->getActivatedSkills()->count(), 1u);
+    auto* dropped = field->getActivatedSkills()->at<Skill>(0);
+    EXPECT_EQ(dropped->getSkillType(), board::kLaserV);
+    EXPECT_TRUE(dropped->getActivate());
+    EXPECT_EQ(field->getDiamondByRowCol(dropped->getRow(), dropped->getCol(), true), nullptr) << "its gem is gone";
+    EXPECT_EQ(gemCount(), gems - 1);
+    EXPECT_GT(gauge(field, 0), 0.0f) << "the gauge fills";
+    run(field, 1.0f);
+    EXPECT_FLOAT_EQ(gauge(field, 0), 0) << "a full gauge empties";
+    EXPECT_NEAR(gauge(field, 1), 3.0f / 50, 1e-4);
+}
+
+}  // namespace
