@@ -31,6 +31,7 @@
 #include "SpecialTile.h"
 #include "TeachingTool.h"
 #include "Tool.h"
+#include "TeachingTool.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
 #include "UIPause.h"
@@ -1708,15 +1709,27 @@ void UIGaming2::endPause() {
 
 void UIGaming2::restartFromPause() { askContainer(ContainerAsk::Restart); }
 
-// The tutorial's switch comes with the tutorial; until then there is none to turn off.
-void UIGaming2::switchTutorialOff() {}
+void UIGaming2::switchTutorialOff() { TeachingTool::shared()->setOpenModelOfTeaching(false); }
 
 void UIGaming2::askContainer(ContainerAsk what) {
-    static const char* const kWhat[] = {"time-up screen", "pass screen", "all-layers-passed screen",
-                                        "failure screen", "restart at the skill choice"};
-    // The game scene around the playfield answers these; a playfield on its own (the
-    // playfield's tests) has no one to ask and says so.
-    engine::log("UIGaming2: no game scene to ask for the %s", kWhat[int(what)]);
+    auto* scene = dynamic_cast<UIGaming*>(getParent());
+    if (!scene) {
+        static const char* const kWhat[] = {"time-up screen", "pass screen", "all-layers-passed screen",
+                                            "failure screen", "restart at the skill choice"};
+        // A playfield on its own (the playfield's tests) has no one to ask, and says so.
+        engine::log("UIGaming2: no game scene to ask for the %s", kWhat[int(what)]);
+        return;
+    }
+    switch (what) {
+    case ContainerAsk::TimeUp: scene->showTimeIsUpLayer(); break;
+    case ContainerAsk::Pass: scene->showGamePassLayer(); break;
+    case ContainerAsk::PassAll: scene->showGamePassAllLayer(); break;
+    case ContainerAsk::Failed: scene->showGameFailedLayer(); break;
+    case ContainerAsk::Restart:
+        scene->showSkillLayer();
+        scene->gamingMoveUp();
+        break;
+    }
 }
 
 std::string UIGaming2::checkRoundState() const {
