@@ -9,6 +9,7 @@
 #include "UILevelChoice.h"
 #include "UIGaming2.h"
 #include "UIMainMenu.h"
+#include "UIPass.h"
 #include "UITimeIsUpLayer.h"
 #include "UIUnknownGoodsTesting.h"
 #include "VisitFixture.h"
@@ -106,12 +107,13 @@ TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
         advanceSeconds(0.5f);
     }
     EXPECT_GT(data->getTotalScore(), 0);
-    // The round's end (its clock and results) is the playfield's; here the layer is dug through
-    // and it hands over as it will.
-    data->setDigTimeStarNum(1);
+    // The layer counts as dug through: the playfield fires what waits on the board, records the
+    // round and asks for the pass screen itself.
     data->setPassStatus(1);
+    advanceSeconds(1.0f);
+    ASSERT_TRUE(field->isRoundOver());
+    EXPECT_EQ(findAll<UIPass>().size(), 1u);
     const int score = data->getTotalScore(), dug = data->getTotalDigGold();
-    gaming()->showGamePassLayer();
     advanceSeconds(3.2f);
     EXPECT_EQ(gaming()->getPositionY(), 0) << "the scene sank back to the camp";
     EXPECT_EQ(gaming()->getPlayfield(), nullptr);

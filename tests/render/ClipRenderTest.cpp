@@ -197,3 +197,33 @@ TEST_F(ClipRenderTest, TurnedLargePictureKeepsItsBands) {
 }
 
 }  // namespace
+
+TEST_F(ClipRenderTest, QuarterTurnedQuadTurnsItsPictureRatherThanMirroringIt) {
+    // Left half red, right half clear: turned counter-clockwise, the red half goes to the
+    // bottom at 90 degrees, the right at 180, the top at 270.
+    std::vector<uint8_t> px(40 * 40 * 4);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 20; ++x) {
+            uint8_t* p = &px[(size_t(y) * 40 + x) * 4];
+            p[0] = 255, p[3] = 255;
+        }
+    struct Case {
+        float degrees;
+        int redX, redY, clearX, clearY;  // design offsets from the quad's centre
+    };
+    const Case cases[] = {{0, -25, 0, 25, 0}, {90, 0, -25, 0, 25}, {180, 25, 0, -25, 0}, {270, 0, 25, 0, -25}};
+    for (const Case& c : cases) {
+        auto renderer = Renderer::createOffscreen(480, 800);
+        ASSERT_TRUE(renderer);
+        renderer->beginFrame();
+        Texture* texture = Texture::createWithPixels(40, 40, px);
+        const Quad q = turnedQuad(50, 50, c.degrees);
+        renderer->drawQuads(texture, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+        int w = 0, h = 0;
+        const auto out = renderer->readPixels(&w, &h);
+        // Pixel rows run top to bottom; design y runs up.
+        EXPECT_GT(pixelAt(out, w, 240 + c.redX, 400 - c.redY).r, 200) << c.degrees;
+        EXPECT_LT(pixelAt(out, w, 240 + c.clearX, 400 - c.clearY).r, 50) << c.degrees;
+        AutoreleasePool::shared().drain();
+    }
+}
