@@ -289,15 +289,6 @@ V lerpVertex(const V& p, const V& q, float t) {
              byte(p.a, q.a), p.u + t * (q.u - p.u), p.v + t * (q.v - p.v)};
 }
 
-// True when the quad's texture runs across the screen's axes a quarter turned: along the edge
-// that is more horizontal on screen, v changes more than u.
-template <class V>
-bool quarterTurned(const V& tl, const V& bl, const V& tr) {
-    const bool topIsLevel = std::fabs(tr.x - tl.x) >= std::fabs(tr.y - tl.y);
-    const V& far = topIsLevel ? tr : bl;
-    return std::fabs(far.v - tl.v) > std::fabs(far.u - tl.u);
-}
-
 }  // namespace
 
 // Indexes the last four vertices (tl, bl, tr, br) as a quad, cut into strips across its longer
@@ -311,10 +302,9 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
     const int pieces = int(std::min(64.0, std::ceil(load / kBlitLimit)));
     if (pieces <= 1) {
         reachLastTexel(&vertices_[base], 4, texelStepU_, texelStepV_);
-        if (quarterTurned(vertices_[base], vertices_[base + 1], vertices_[base + 2])) {
-            // SDL blits a screen-aligned quad as a rectangle and cannot turn its texture a
-            // quarter (a sprite turned by 90 degrees came out mirrored); four triangles meeting
-            // at the centre are drawn as triangles.
+        if (std::fabs(tr.x - tl.x) < std::fabs(tr.y - tl.y)) {
+            // Turned a quarter on screen (its top edge stands upright), a quad given to SDL as
+            // two triangles came out mirrored; four triangles meeting at its centre come out turned.
             const PixelVertex c[4] = {vertices_[base], vertices_[base + 2], vertices_[base + 3], vertices_[base + 1]};
             const PixelVertex mid = lerpVertex(c[0], c[2], 0.5f);
             vertices_.resize(base);
