@@ -128,8 +128,12 @@ TEST_F(RoundPlayfieldTest, TimeUpWaitsForTheRemovalUnderWayAndShowsOnce) {
     EXPECT_EQ(left(), 0);
     EXPECT_EQ(status(), 4);
     EXPECT_TRUE(field->isTimeUpPending());
-    EXPECT_EQ(gaming()->getChildByTag(UIGaming::kTimeUpTag), nullptr) << "not while the removal runs";
-    run(field, 0.3f);
+    while (field->getRemovingCount() > 0) {
+        EXPECT_EQ(gaming()->getChildByTag(UIGaming::kTimeUpTag), nullptr) << "not while the removal runs";
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    run(field, 0.1f);
     EXPECT_EQ(GameData::shared()->getTotalScore(), 3) << "the removal under way still counts";
     EXPECT_EQ(findAll<UITimeIsUpLayer>().size(), 1u);
     run(field, 2.0f);
