@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -8,34 +9,41 @@
 
 namespace cairnfolds::host {
 
+const std::vector<OptionDoc>& optionDocs() {
+    static const std::vector<OptionDoc> docs = {
+        {"--help", "", "show this text and exit"},
+        {"--version", "", "show the version and exit"},
+        {"--assets-dir", "DIR", "read the game's assets from DIR"},
+        {"--save-dir", "DIR", "keep saves in DIR (default $XDG_DATA_HOME/cairnfolds,\ni.e. ~/.local/share/cairnfolds)"},
+        {"--mute", "", "no sound this run, whatever switch was saved\n(the saved switch is kept)"},
+        {"--fullscreen", "", "start in fullscreen (F11 toggles)"},
+        {"--headless", "", "no window: draw offscreen, game time steps 1/60 s a frame,\nas fast as possible"},
+        {"--seed", "N", "seed the random numbers (0..4294967295)"},
+        {"--run-for", "SECONDS", "stop after SECONDS of game time"},
+        {"--script", "FILE", "feed timed input from FILE"},
+        {"--screenshot", "FILE", "save the last frame as PNG when the run ends"},
+        {"--dump-scene", "FILE", "write the scene graph as JSON when the run ends"},
+        {"--maps-dir", "DIR", "look for level maps (DIR/layer/tile*.tmx) in DIR first"},
+        {"--level", "P-L", "open layer L (1..20) of place P (1..4) and play it; progress\nstays in memory unless --save-dir is given"},
+        {"--autoplay", "STRATEGY", "the game plays itself: random, greedy or lookahead; progress\nstays in memory unless --save-dir is given"},
+        {"--rounds", "N", "autoplay rounds before the run ends (default 1, 0 for ever)"},
+        {"--record", "FILE", "write the autoplay's taps as an input script for --script"},
+        {"--report", "FILE", "write each autoplay round as a line of JSON"},
+        {"--check-invariants", "", "autoplay checks the playfield every frame; a fault stops\nthe run with exit status 3"},
+    };
+    return docs;
+}
+
 std::string usageText() {
-    return "usage: cairnfolds [options]\n"
-           "  --help               show this text and exit\n"
-           "  --version            show the version and exit\n"
-           "  --assets-dir DIR     read the game's assets from DIR\n"
-           "  --save-dir DIR       keep saves in DIR (default $XDG_DATA_HOME/cairnfolds,\n"
-           "                       i.e. ~/.local/share/cairnfolds)\n"
-           "  --mute               no sound this run, whatever switch was saved\n"
-           "                       (the saved switch is kept)\n"
-           "  --fullscreen         start in fullscreen (F11 toggles)\n"
-           "  --headless           no window: draw offscreen, game time steps 1/60 s a frame,\n"
-           "                       as fast as possible\n"
-           "  --seed N             seed the random numbers (0..4294967295)\n"
-           "  --run-for SECONDS    stop after SECONDS of game time\n"
-           "  --script FILE        feed timed input from FILE\n"
-           "  --screenshot FILE    save the last frame as PNG when the run ends\n"
-           "  --dump-scene FILE    write the scene graph as JSON when the run ends\n"
-           "  --maps-dir DIR       look for level maps (DIR/layer/tile*.tmx) in DIR first\n"
-           "  --level P-L          open layer L (1..20) of place P (1..4) and play it; progress\n"
-           "                       stays in memory unless --save-dir is given\n"
-           "  --autoplay STRATEGY  the game plays itself: random, greedy or lookahead; progress\n"
-           "                       stays in memory unless --save-dir is given\n"
-           "  --rounds N           autoplay rounds before the run ends (default 1, 0 for ever)\n"
-           "  --record FILE        write the autoplay's taps as an input script for --script\n"
-           "  --report FILE        write each autoplay round as a line of JSON\n"
-           "  --check-invariants   autoplay checks the playfield every frame; a fault stops\n"
-           "                       the run with exit status 3\n"
-           "Options taking a value also accept --option=VALUE.\n";
+    constexpr size_t kHelpColumn = 23;
+    std::string text = "usage: cairnfolds [options]\n";
+    for (const OptionDoc& d : optionDocs()) {
+        std::string line = "  " + d.name + (d.value.empty() ? "" : " " + d.value);
+        line.resize(std::max(kHelpColumn, line.size() + 1), ' ');
+        for (char c : d.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        text += line + "\n";
+    }
+    return text + kValueFormNote + "\n";
 }
 
 namespace {

@@ -5,11 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cairnfolds::host {
 
 struct Options {
-    std::string assetsDir;   // empty: the build tree's assets, else the installed ones
+    std::string assetsDir;   // empty: found from the program's own folder (AssetsDir.h)
     std::string saveDir;     // empty: $XDG_DATA_HOME/cairnfolds
     bool mute = false;
     bool fullscreen = false;
@@ -43,6 +44,14 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 bool parseDecimal(const std::string& text, double* out);
 // A word from the input for a message, in quotes: the whole word when short, else its start.
 std::string quoteWord(const std::string& word);
+// One option as --help and the manual page describe it; both are made from this one list.
+struct OptionDoc {
+    std::string name;   // "--seed"
+    std::string value;  // "N"; empty for a switch
+    std::string help;   // lines broken with '\n'
+};
+const std::vector<OptionDoc>& optionDocs();
+inline constexpr const char* kValueFormNote = "Options taking a value also accept --option=VALUE.";
 std::string usageText();
 
 // $XDG_DATA_HOME/cairnfolds, or ~/.local/share/cairnfolds when XDG_DATA_HOME is unset, empty

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <vector>
 
+#include "AssetsDir.h"
 #include "Entries.h"
 #include "engine/app/Application.h"
 #include "engine/app/Director.h"
@@ -37,18 +38,15 @@ constexpr double kEpsilon = 1e-9;
 constexpr int kMouse = 0, kFinger = 1, kScript = 2, kAutoplay = 3;  // pointer sources
 constexpr float kDesignW = 480, kDesignH = 800;
 
-bool isDirectory(const std::string& path) {
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec);
-}
-
 std::string resolveAssetsDir(const Options& o) {
     if (!o.assetsDir.empty()) return o.assetsDir;
-    if (isDirectory(CAIRNFOLDS_BUILD_ASSETS_DIR)) return CAIRNFOLDS_BUILD_ASSETS_DIR;
-    if (isDirectory(CAIRNFOLDS_INSTALL_ASSETS_DIR)) return CAIRNFOLDS_INSTALL_ASSETS_DIR;
-    engine::log("cairnfolds: no assets in '%s' nor in '%s'; pictures and sounds will be missing",
-                CAIRNFOLDS_BUILD_ASSETS_DIR, CAIRNFOLDS_INSTALL_ASSETS_DIR);
-    return CAIRNFOLDS_BUILD_ASSETS_DIR;
+    std::vector<std::string> tried;
+    if (std::optional<std::string> found = findAssetsDir(runningProgramDir(), &tried)) return *found;
+    std::string places;
+    for (const std::string& t : tried) places += (places.empty() ? "'" : ", '") + t + "'";
+    engine::log("cairnfolds: the game's assets are not in %s; pictures and sounds will be missing (see --assets-dir)",
+                places.empty() ? "the program's folder (it cannot be found)" : places.c_str());
+    return tried.empty() ? std::string(installedAssetsFromProgram()) : tried.back();
 }
 
 engine::Director* director() { return engine::Director::sharedIfExists(); }
