@@ -11,7 +11,7 @@ namespace cairnfolds::host {
 
 const std::vector<OptionDoc>& optionDocs() {
     static const std::vector<OptionDoc> docs = {
-        {"--help", "", "show this text and exit"},
+        {"--help", "", "show the options and exit"},
         {"--version", "", "show the version and exit"},
         {"--assets-dir", "DIR", "read the game's assets from DIR"},
         {"--save-dir", "DIR", "keep saves in DIR (default $XDG_DATA_HOME/cairnfolds,\ni.e. ~/.local/share/cairnfolds)"},

@@ -1,5 +1,6 @@
 // Whole-screen pictures: the four places above and below ground, the menu and level-choice
 // backdrops, the place pictures, the help sheet and the tutorial's pictures.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -629,6 +630,37 @@ Canvas comboGlow() {
 }
 
 }  // namespace
+
+Canvas appIcon(int size) {
+    Canvas c(size, size);
+    cairo_t* cr = c.cr();
+    // Drawn on a 256-point square. Below 48 pixels the scenery turns to mush, so small icons
+    // keep only sky, grass, soil and the gem, with outlines held at a pixel or more.
+    const double k = size / 256.0;
+    const bool small = size < 48;
+    cairo_scale(cr, k, k);
+    const double ink = std::max(kOutline, 1.4 / k);
+    const double m = small ? 6 : 10, r = small ? 40 : 48;
+    auto tile = [=](cairo_t* t) { pathRoundRect(t, m, m, 256 - 2 * m, 256 - 2 * m, r); };
+    cairo_save(cr);
+    cairo_new_path(cr);
+    tile(cr);
+    cairo_clip(cr);
+    const double horizon = small ? 92 : 112;
+    if (small) {
+        vertical(cr, 0, 0, 256, horizon + 20, kPlaces[0].skyTop, kPlaces[0].skyBottom);
+        flatShaded(cr, [=](cairo_t* t) { pathRoundRect(t, -10, horizon, 276, 200, 0); }, kPlaces[0].soil[0], 0);
+        flatShaded(cr, [=](cairo_t* t) { pathRoundRect(t, -10, horizon - 6, 276, 22, 0); }, kPlaces[0].grass, ink);
+        flatShaded(cr, [=](cairo_t* t) { pathRoundRect(t, -10, 206, 276, 80, 0); }, kPlaces[0].soil[2], ink);
+    } else {
+        placeScene(cr, 0, 256, 256, horizon, 0.55, 5);
+        strata(cr, 0, 256, 256, horizon + 18, 9, 0, 2);
+    }
+    cairo_restore(cr);
+    drawGem(cr, 4, 128, small ? 162 : 172, small ? 150 : 128, true);
+    outlineOnly(cr, tile, ink * 1.6);
+    return c;
+}
 
 void addScreenArt(Catalog& cat) {
     for (int p = 0; p < 4; ++p) {

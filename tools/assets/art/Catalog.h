@@ -62,6 +62,8 @@ void paintPicture(cairo_t* cr, const std::string& name, double cx, double cy, do
 
 // A treasure's whole picture, and fragment `index` of it cut around the backpack layout.
 Canvas treasurePicture(int type);
+// The program's icon for the desktop, size x size pixels, from the first place's scenery.
+Canvas appIcon(int size);
 Canvas treasureFragment(const Canvas& whole, int type, int index);
 
 }  // namespace art

@@ -2,6 +2,7 @@
 // pictures and the digit atlases into the assets folder.
 //   asset_art --out DIR [--contact-sheets DIR] [--preview DIR] [--jobs N]
 //   asset_art --list          prints "sheet<TAB>frame" and "file<TAB>path" lines
+//   asset_art --icons DIR --icon-name NAME   the desktop icons, DIR/hicolor/<n>x<n>/apps/NAME.png
 #include <fontconfig/fontconfig.h>
 
 #include <atomic>
@@ -28,7 +29,8 @@ namespace {
 void usage() {
     std::fprintf(stderr,
                  "usage: asset_art --out DIR [--contact-sheets DIR] [--preview DIR] [--jobs N]\n"
-                 "       asset_art --list\n");
+                 "       asset_art --list\n"
+                 "       asset_art --icons DIR --icon-name NAME\n");
 }
 
 // Runs fn(i) for i in [0, n) on a few threads; each index is done exactly once.
@@ -41,6 +43,28 @@ void parallelFor(size_t n, unsigned jobs, Fn fn) {
             for (size_t i; (i = next++) < n;) fn(i);
         });
     for (auto& th : pool) th.join();
+}
+
+// The sizes of the hicolor theme that desktops look for first.
+constexpr int kIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256, 512};
+
+int writeIcons(const std::string& dir, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos) {
+        engine::log("asset_art: --icon-name '%s' must be a plain file name", name.c_str());
+        return 2;
+    }
+    bool ok = true;
+    for (int size : kIconSizes) {
+        const fs::path folder = fs::path(dir) / "hicolor" / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const fs::path file = folder / (name + ".png");
+        if (ec || !appIcon(size).writePng(file.string())) {
+            engine::log("asset_art: cannot write %s", file.c_str());
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -71,7 +95,7 @@ bool checkFont(const char* family, const char* style) {
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
 int main(int argc, char** argv) {
-    std::string outDir, contactDir, previewDir;
+    std::string outDir, contactDir, previewDir, iconDir, iconName;
     bool list = false;
     unsigned jobs = std::min(4u, std::max(1u, std::thread::hardware_concurrency()));
     for (int i = 1; i < argc; ++i) {
@@ -90,6 +114,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
             jobs = unsigned(n);
+        } else if (a == "--icons" && i + 1 < argc) {
+            iconDir = argv[++i];
+        } else if (a == "--icon-name" && i + 1 < argc) {
+            iconName = argv[++i];
         } else if (a == "--list") {
             list = true;
         } else {
@@ -98,6 +126,7 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (!iconDir.empty()) return writeIcons(iconDir, iconName);
     Catalog catalog = buildCatalog();
     if (list) {
         for (const FrameArt& f : catalog.frames()) std::printf("%s\t%s\n", f.sheet.c_str(), f.name.c_str());
