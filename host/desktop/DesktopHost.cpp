@@ -75,10 +75,11 @@ bool DesktopHost::setUp() {
     // Each touch is handled once: no mouse events made from touches, nor the other way round.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    // Docks and task bars tie the window to the menu entry (and its icon) by this name; the
-    // sound server lists the game by the other. Set in the environment, those win.
-    SDL_SetHint("SDL_VIDEO_X11_WMCLASS", CAIRNFOLDS_APP_ID);
-    SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", CAIRNFOLDS_APP_ID);
+    // Docks and task bars tie the window to the menu entry (and its icon) by its class, which
+    // SDL reads from the environment only; a class the user set there wins. The sound server
+    // lists the game by the name.
+    setenv("SDL_VIDEO_X11_WMCLASS", CAIRNFOLDS_APP_ID, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", CAIRNFOLDS_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Cairnfolds");
 
     if (options_.headless) engine::Clock::useVirtual(0);

@@ -282,6 +282,22 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     EXPECT_NE(dump.find("icon_yinxiao_gaun.png"), std::string::npos) << "the music was not switched off\n" << r.output;
 }
 
+TEST_F(ProgramTest, WindowClassIsTheMenuEntrysName) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // Docks match a window to its menu entry (and icon) by the window's class.
+    std::ofstream(dir / "class.sh") << "\"$@\" &\n"
+                                       "game=$!\n"
+                                       "sleep 3\n"
+                                       "xdotool search --class \"$CLASS\" >classes.txt\n"
+                                       "wait $game\n";
+    const std::string exact = std::string("'CLASS=^") + CAIRNFOLDS_APP_ID + "$'";
+    RunResult r = run("--run-for 5", "ASAN_OPTIONS=detect_leaks=0 " + exact,
+                      "xvfb-run -a -n 191 -s '-screen 0 1000x800x24' sh class.sh");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_FALSE(readFile(dir / "classes.txt").empty()) << "no window of class " << CAIRNFOLDS_APP_ID;
+}
+
 TEST_F(ProgramTest, NoDisplayMeansNoWindowRatherThanAnInvisibleOne) {
     if (fs::exists("/dev/dri/card0")) GTEST_SKIP() << "SDL could draw on the console here";
     // A Wayland client also looks for a display socket in its runtime folder: give it an empty one.

@@ -132,6 +132,7 @@ metadata)
   grep -qx "Categories=Game;LogicGame;" "$desktop" || fail "menu entry is not in Game;LogicGame;"
   grep -qx "Terminal=false" "$desktop" || fail "menu entry does not say Terminal=false"
   grep -qx "Exec=cairnfolds" "$desktop" || fail "menu entry does not start cairnfolds"
+  grep -qx "StartupWMClass=$app" "$desktop" || fail "menu entry does not name the window class $app"
   icon=$(sed -n 's/^Icon=//p' "$desktop")
   [ -e "$usr/share/icons/hicolor/256x256/apps/$icon.png" ] || fail "menu entry's icon '$icon' is not installed"
   grep -q "<launchable type=\"desktop-id\">$app.desktop</launchable>" "$metainfo" || fail "catalogue entry does not launch $app.desktop"
