@@ -18,8 +18,6 @@ icon_sizes=(16 22 24 32 48 64 128 256 512)
 
 # Width and height of a PNG, from its header.
 png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}'; }
-# The printable strings of an ELF file outside its debug sections.
-elf_strings() { local t; t=$(mktemp); strip -o "$t" "$1" && strings -a "$t"; rm -f "$t"; }
 # The files under a folder, relative to it, sorted.
 tree() { (cd "$1" && find . -type f | sort); }
 # The installed package that holds a library file, under any of the names merged /usr gives it.
@@ -52,11 +50,17 @@ layout)
   runpath=$(readelf -d "$usr/bin/cairnfolds" | sed -n 's/.*R\(UN\)\?PATH.*\[\(.*\)\]/\2/p')
   expected="\$ORIGIN/$(realpath --relative-to="$usr/bin" "$(dirname "$lib")")"
   [ "$runpath" = "$expected" ] || fail "run path of bin/cairnfolds is '$runpath', expected '$expected'"
-  # No path of this build or its sources survives in what is installed.
-  for f in "$usr/bin/cairnfolds" "$lib"; do
-    hits=$(elf_strings "$f" | grep -c -e "$build" -e "$source")
-    [ "$hits" -eq 0 ] || fail "$f names the build or source tree: $(elf_strings "$f" | grep -m3 -e "$build" -e "$source" | tr '\n' ' ')"
-  done
+  # No path of this build or its sources survives in what is installed, debug information
+  # included: the same sources give the same files wherever they are built. Sanitizer builds
+  # name their sources in their checks, beyond the compiler's path maps; they are never shipped.
+  if readelf -d "$usr/bin/cairnfolds" | grep -q 'NEEDED.*libasan'; then
+    echo "note: a sanitizer build; its files are not checked for build paths"
+  else
+    for f in "$usr/bin/cairnfolds" "$lib"; do
+      hits=$(strings -a "$f" | grep -c -e "$build" -e "$source")
+      [ "$hits" -eq 0 ] || fail "$f names the build or source tree: $(strings -a "$f" | grep -m3 -e "$build" -e "$source" | tr '\n' ' ')"
+    done
+  fi
   if grep -rlq -e "$build" -e "$source" "$usr/share" --exclude-dir=assets; then
     fail "installed data names the build or source tree: $(grep -rl -e "$build" -e "$source" "$usr/share" --exclude-dir=assets | head -3)"
   fi
@@ -197,9 +201,11 @@ deb)
       fi
     done
   done
-  for f in "$contents/usr/bin/cairnfolds" $(find "$contents/usr/lib" -name '*.so'); do
-    strings -a "$f" | grep -q -e "$build" -e "$source" && fail "${f#$contents} in the package names the build or source tree"
-  done
+  if ! readelf -d "$contents/usr/bin/cairnfolds" | grep -q 'NEEDED.*libasan'; then
+    for f in "$contents/usr/bin/cairnfolds" $(find "$contents/usr/lib" -name '*.so'); do
+      strings -a "$f" | grep -q -e "$build" -e "$source" && fail "${f#$contents} in the package names the build or source tree"
+    done
+  fi
   # The file list: everything under /usr, the pieces a desktop needs, the assets entire.
   dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/deb-files.txt"
   grep -v '^\./usr/' "$work/deb-files.txt" | grep -qv '^\./$' && fail "package holds files outside /usr: $(grep -v '^\./usr/' "$work/deb-files.txt" | head -3)"
