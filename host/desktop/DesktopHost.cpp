@@ -44,8 +44,8 @@ std::string resolveAssetsDir(const Options& o) {
     if (std::optional<std::string> found = findAssetsDir(runningProgramDir(), &tried)) return *found;
     std::string places;
     for (const std::string& t : tried) places += (places.empty() ? "'" : ", '") + t + "'";
-    engine::log("cairnfolds: the game's assets are not in %s; pictures and sounds will be missing (see --assets-dir)",
-                places.empty() ? "the program's folder (it cannot be found)" : places.c_str());
+    engine::log("cairnfolds: found no assets folder (looked in %s; see --assets-dir)",
+                places.empty() ? "nothing: the program's own folder is unknown" : places.c_str());
     return tried.empty() ? std::string(installedAssetsFromProgram()) : tried.back();
 }
 

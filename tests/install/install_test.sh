@@ -108,7 +108,7 @@ run)
   hidden env -u DISPLAY -u WAYLAND_DISPLAY HOME="$home" XDG_DATA_HOME="$home/data" SDL_AUDIODRIVER=dummy \
     sh -c 'cd "$1" && exec "$2" --headless --script script.txt' run "$shots" "$moved/bin/cairnfolds" >"$work/run.log" 2>&1 ||
     fail "the moved program did not run: $(cat "$work/run.log")"
-  grep -q "assets are not" "$work/run.log" && fail "the moved program did not find its assets: $(cat "$work/run.log")"
+  grep -q "found no assets" "$work/run.log" && fail "the moved program did not find its assets: $(cat "$work/run.log")"
   for shot in main-menu.png level-choice.png; do
     if [ -e "$shots/screenshots/$shot" ]; then
       cp "$shots/screenshots/$shot" "$work/installed-$shot"
@@ -122,8 +122,9 @@ run)
   # Without its installed assets it says where it looked: the prefix, never the build.
   rm -rf "$moved/share/cairnfolds/assets"
   hidden env HOME="$home" XDG_DATA_HOME="$home/data" SDL_AUDIODRIVER=dummy \
-    "$moved/bin/cairnfolds" --headless --run-for 0.1 >"$work/run-bare.log" 2>&1
-  grep -q "assets are not in '$moved/share/cairnfolds/assets'" "$work/run-bare.log" ||
+    "$moved/bin/cairnfolds" --headless --run-for 0.1 >"$work/run-bare.log" 2>&1 &&
+    fail "without assets the program went on as if all was well: $(cat "$work/run-bare.log")"
+  grep -q "found no assets folder (looked in '$moved/share/cairnfolds/assets'" "$work/run-bare.log" ||
     fail "without assets the message does not name the prefix's folder: $(cat "$work/run-bare.log")"
   grep -q -e "$build" "$work/run-bare.log" && fail "without assets it looked in the build tree: $(cat "$work/run-bare.log")"
   finish ;;
