@@ -168,7 +168,7 @@ metadata)
   while read -r option value rest; do
     [ "${option#--}" != "$option" ] || continue
     entry="$option"
-    [[ "$value" =~ ^[A-Z]+$ ]] && entry="$option $value"
+    [[ "$value" =~ ^[A-Z][A-Z-]*$ ]] && entry="$option $value"
     grep -qF -- " $entry " <<<" $section " || fail "--help lists '$entry', the manual page's OPTIONS do not"
     help_text=$(sed -n "s/^  $entry  *//p" <<<"$("$usr/bin/cairnfolds" --help)")
     grep -qF -- "$help_text" <<<"$section" || fail "manual page does not explain $option as --help does ('$help_text')"
