@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PlayfieldFixture.h"
+#include "engine/scene/DigitLabel.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ TEST_F(PlayfieldViewTest, GemsUnderTheTopBarAreHiddenAndTheFirstVisibleRowShowsW
         EXPECT_TRUE(differIn(with, without, 181, 186)) << "the top of the first visible row shows, col " << col;
         EXPECT_TRUE(differIn(with, without, 234, 240)) << "the bottom of the first visible row shows, col " << col;
     }
+    // The bar's own pieces lie over its backdrop.
+    const std::vector<uint8_t> before = picture();
+    field->getScoreLabel()->setString("98765");
+    field->getSelSkill()->at<engine::Node>(1)->setScaleX(1);
+    const std::vector<uint8_t> after = picture();
+    EXPECT_TRUE(differIn(before, after, 62, 98)) << "the score shows";
+    EXPECT_TRUE(differIn(before, after, 118, 132)) << "the skill gauge shows";
 }
 
 }  // namespace
