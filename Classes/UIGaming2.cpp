@@ -74,6 +74,12 @@ Sprite* frameSprite(const char* name) {
     return frame ? Sprite::createWithSpriteFrame(frame) : nullptr;
 }
 
+// The help arrows go at the sixth step and again when the steps end; only the first time finds them.
+void removeHelpArrows(Node* field) {
+    for (int tag : {UIGaming2::kTagArrowFirst, UIGaming2::kTagArrowSecond})
+        if (Node* arrow = field->getChildByTag(tag)) arrow->removeFromParent();
+}
+
 // The number a digit label shows (its text is always one of ours).
 int labelNumber(const DigitLabel* label) { return label ? std::atoi(label->getString().c_str()) : 0; }
 
@@ -1897,8 +1903,7 @@ void UIGaming2::updateHelp() {
             break;
         default:
             text = "zi_help04.png";
-            removeChildByTag(kTagArrowFirst);
-            removeChildByTag(kTagArrowSecond);
+            removeHelpArrows(this);
             break;
     }
     if (!m_helpText) return;
@@ -2004,8 +2009,7 @@ void UIGaming2::endTeachingSteps() {
         m_helpText->removeFromParent();
         m_helpText = nullptr;
     }
-    removeChildByTag(kTagArrowFirst);
-    removeChildByTag(kTagArrowSecond);
+    removeHelpArrows(this);
     m_gameData->setPassStatus(0);
 }
 

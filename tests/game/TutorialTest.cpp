@@ -160,6 +160,7 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         EXPECT_EQ(data->getPassStatus(), 0);
         EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
         EXPECT_EQ(field->getHelpText(), nullptr);
+        EXPECT_FALSE(loggedContaining("no child with tag")) << "the help arrows went once";
         EXPECT_EQ(gems(), atFreeTap);
         EXPECT_TRUE(TeachingTool::shared()->isOpenModelOfTeaching()) << "on until the round ends";
         EXPECT_EQ(field->checkInvariants(), "");
