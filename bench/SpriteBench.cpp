@@ -4,6 +4,7 @@
 //   bench_sprites [frames]   (default 120 frames per size; 8000 sprites run a third of that)
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -89,6 +90,7 @@ public:
 
 struct Result {
     double oursMs = 0, baselineMs = 0, graphMs = 0;
+    double ratio = 0;  // median of the paired slices
     int drawCalls = 0;
 };
 
@@ -126,26 +128,14 @@ Result measure(int count, int frames) {
         AutoreleasePool::shared().drain();
     }
 
-    // The same scene through the director and our renderer.
+    // Ours (the same scene through the director and our renderer) and the baseline (the recorded
+    // quads straight to SDL, one indexed call a frame) in alternating slices of a few frames, so
+    // that the machine's neighbours weigh on both alike; the figure is the median of the slices'
+    // paired ratios.
     {
         auto renderer = Renderer::createOffscreen(kW, kH);
         Director* d = Director::shared();
         d->runWithScene(makeScene(texture.get(), count));
-        Clock::time_point start;
-        for (int f = 0; f < warmup + frames; ++f) {
-            if (f == warmup) start = Clock::now();
-            renderer->beginFrame();
-            d->frame(kDt, renderer.get());
-            renderer->endFrame();
-        }
-        r.oursMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-        r.drawCalls = renderer->getDrawCallsThisFrame();
-        Director::purgeShared();
-        AutoreleasePool::shared().drain();
-    }
-
-    // Baseline: the recorded quads straight to SDL, one indexed call a frame.
-    {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
         SDL_Texture* tex = SDL_CreateTexture(sdl, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
@@ -155,19 +145,48 @@ Result measure(int count, int frames) {
         std::vector<int> indices;
         for (int q = 0; q < count; ++q)
             for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(q * 4 + k);
-        Clock::time_point start;
-        for (int f = 0; f < warmup + frames; ++f) {
-            if (f == warmup) start = Clock::now();
+        auto oursFrame = [&] {
+            renderer->beginFrame();
+            d->frame(kDt, renderer.get());
+            renderer->endFrame();
+        };
+        auto baselineFrame = [&](int f) {
             const auto& v = recorded[size_t(f)];
             SDL_SetRenderDrawColor(sdl, 0, 0, 0, 255);
             SDL_RenderClear(sdl);
             SDL_RenderGeometry(sdl, tex, v.data(), int(v.size()), indices.data(), int(v.size() / 4 * 6));
             SDL_RenderFlush(sdl);
+        };
+        for (int f = 0; f < warmup; ++f) {
+            oursFrame();
+            baselineFrame(f);
         }
-        r.baselineMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+        constexpr int kSlice = 4;
+        std::vector<double> ratios;
+        double oursTotal = 0, baseTotal = 0;
+        for (int f0 = warmup; f0 + kSlice <= warmup + frames; f0 += kSlice) {
+            const auto t0 = Clock::now();
+            for (int f = f0; f < f0 + kSlice; ++f) oursFrame();
+            const auto t1 = Clock::now();
+            for (int f = f0; f < f0 + kSlice; ++f) baselineFrame(f);
+            const auto t2 = Clock::now();
+            const double ours = std::chrono::duration<double, std::milli>(t1 - t0).count();
+            const double base = std::chrono::duration<double, std::milli>(t2 - t1).count();
+            oursTotal += ours;
+            baseTotal += base;
+            ratios.push_back(ours / base);
+        }
+        std::sort(ratios.begin(), ratios.end());
+        const int slices = int(ratios.size());
+        r.oursMs = oursTotal / (slices * kSlice);
+        r.baselineMs = baseTotal / (slices * kSlice);
+        r.ratio = slices ? ratios[ratios.size() / 2] : 0;
+        r.drawCalls = renderer->getDrawCallsThisFrame();
         SDL_DestroyTexture(tex);
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
+        Director::purgeShared();
+        AutoreleasePool::shared().drain();
     }
     return r;
 }
@@ -180,12 +199,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sprites: frames must be a positive number, not '%s'\n", argv[1]);
         return 2;
     }
-    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio  draw calls/frame  scene graph alone ms/frame\n");
+    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio (median of paired slices)  draw calls/frame  scene graph alone ms/frame\n");
     for (int count : {500, 2000, 8000}) {
         const int n = count > 2000 ? std::max(1, frames / 3) : frames;
         Result r = measure(count, n);
-        std::printf("%7d  %14.3f  %17.3f  %5.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs,
-                    r.oursMs / r.baselineMs, r.drawCalls, r.graphMs);
+        std::printf("%7d  %14.3f  %17.3f  %32.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs, r.ratio,
+                    r.drawCalls, r.graphMs);
         std::fflush(stdout);
     }
     std::printf("goal: ratio <= 1.30 at 2000 sprites\n");

@@ -18,6 +18,10 @@ struct Group {
     bool contains(const board::Cell& c) const { return std::find(cells.begin(), cells.end(), c) != cells.end(); }
 };
 
+bool onScreen(const board::BoardView& view, const board::Cell& c) {
+    return c.row >= view.upRow() + board::kFirstVisible && c.row < view.upRow() + board::kBandRows;
+}
+
 std::vector<Group> groupsOf(const board::BoardView& view) {
     std::vector<Group> groups;
     std::vector<char> seen(std::size_t(view.rows() * view.cols()), 0);
@@ -25,11 +29,18 @@ std::vector<Group> groupsOf(const board::BoardView& view) {
         for (int c = 0; c < view.cols(); ++c) {
             if (seen[std::size_t(r * view.cols() + c)] || view.at(r, c).gem < 0) continue;
             Group g;
-            g.tap = {r, c};
             g.colour = view.at(r, c).gem;
             g.cells = board::findGroup(view, r, c);
             for (const board::Cell& k : g.cells) seen[std::size_t(k.row * view.cols() + k.col)] = 1;
-            groups.push_back(std::move(g));
+            // A finger can reach only the rows below the top bar: the group is tapped at its lowest
+            // cell there, or not at all.
+            bool reachable = false;
+            for (const board::Cell& k : g.cells)
+                if (onScreen(view, k) && (!reachable || k.row > g.tap.row)) {
+                    g.tap = k;
+                    reachable = true;
+                }
+            if (reachable) groups.push_back(std::move(g));
         }
     return groups;
 }

@@ -32,8 +32,8 @@ struct Move {
     std::vector<board::Cell> removed;  // Remove: every gem that goes, the highlighted one too
 };
 
-// Every tap that does something, each group once (tapped at its last-found cell, as the search
-// ends there). Highlights are listed only for groups that a later tap can complete: a pair or a
+// Every tap that does something, each group once, tapped at its lowest cell below the top bar
+// (groups wholly under the bar cannot be reached). Highlights are listed only for groups that a later tap can complete: a pair or a
 // single whose colour has a partner group elsewhere adding up to three.
 std::vector<Move> legalMoves(const BoardSight& sight);
 
