@@ -95,6 +95,8 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
     for (uint32_t seed : {1u, 7u, 2024u}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         if (seed != 1) {
+            // The last player's round goes before the game it runs on.
+            if (UIGaming2* last = findFirst<UIGaming2>()) last->removeFromParent();
             purgeGame();
             store().removeKey(TeachingTool::kTeachingKey);
             loadAndShowMainMenu();
