@@ -1,8 +1,8 @@
 // Whole rounds played by the autoplay in the real program, headless with nothing drawn:
 //  - speed: game time simulated (start-up, screens and the round) per second of wall time, the
 //    median over runs (the goal is 500 times real time or more);
-//  - memory: peak resident size of one long round (900 game seconds on a level the autoplay does
-//    not finish), and how much it grows from the round's first 150 seconds to its end.
+//  - memory: peak resident size of one long round (level 2-5, up to 900 game seconds), and how
+//    much it grows from the round's first 150 seconds to its end.
 //   bench_round [runs]   (default 5)
 #include <sys/resource.h>
 #include <sys/wait.h>
