@@ -274,7 +274,8 @@ void UIGaming::gamingMoveUp() {
 }
 
 void UIGaming::onMoveUpfinished() {
-    removeChildByTag(kTimeUpTag, true);
+    // Only rounds that ran out of time have a time-up panel to take away.
+    if (getChildByTag(kTimeUpTag)) removeChildByTag(kTimeUpTag, true);
     if (m_pPlayfield) {
         m_pPlayfield->removeFromParentAndCleanup(true);
         m_pPlayfield = nullptr;

@@ -95,4 +95,16 @@ TEST(ArtPlacement, TreasureGlowReachesPastTheTreasure) {
     EXPECT_GT(lit, samples / 5);
 }
 
+TEST(ArtPlacement, ComboWordStaysOnScreenLeftOfItsBadge) {
+    // The round hangs its word off the badge's left edge, with the badge centred at x 130.
+    auto& cache = engine::SpriteFrameCache::shared();
+    cache.addSpriteFramesWithFile(kDir + "/data_wenzi.plist", kDir + "/data_wenzi.pvr.ccz");
+    engine::SpriteFrame* badge = cache.getSpriteFrameByName("zi_lianji_x.png");
+    engine::SpriteFrame* word = cache.getSpriteFrameByName("zi_lianji.png");
+    ASSERT_NE(badge, nullptr);
+    ASSERT_NE(word, nullptr);
+    const double badgeLeft = 130 - badge->getOriginalSize().width / 2;
+    EXPECT_GE(badgeLeft - word->getOriginalSize().width, 4) << "the combo word runs off the screen";
+}
+
 }  // namespace

@@ -13,6 +13,7 @@
 #include "UITimeIsUpLayer.h"
 #include "UIUnknownGoodsTesting.h"
 #include "VisitFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -109,6 +110,7 @@ TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
     EXPECT_GT(data->getTotalScore(), 0);
     // The layer counts as dug through: the playfield fires what waits on the board, records the
     // round and asks for the pass screen itself.
+    testsupport::LogCapture log;
     data->setPassStatus(1);
     advanceSeconds(1.0f);
     ASSERT_TRUE(field->isRoundOver());
@@ -117,6 +119,7 @@ TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
     advanceSeconds(3.2f);
     EXPECT_EQ(gaming()->getPositionY(), 0) << "the scene sank back to the camp";
     EXPECT_EQ(gaming()->getPlayfield(), nullptr);
+    EXPECT_FALSE(log.contains("no child")) << "sinking back took away a panel that was never shown";
     ASSERT_NE(findFirst<UIGradeEvaluate>(), nullptr);
     advanceSeconds(6);
     shot("grade_after_round");

@@ -169,10 +169,11 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_zhunbei.png", caption("Ready!", goldStyle(64)));
     cat.frame(kSheet, "zi_kaishi.png", caption("Start", style(24), 72));
     cat.frame(kSheet, "zi_mi.png", caption("m", style(26)));
-    TextStyle combo = goldStyle(40);
+    TextStyle combo = goldStyle(32);
     combo.fill = Rgb::hex(0xffd23a);
     combo.shadeBottom = Rgb::hex(0xff6a1a);
-    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo));
+    // The round hangs the word off the badge's left edge at x 110: keep it on screen.
+    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo, 100));
     cat.frame(kSheet, "zi_lianji_x.png", caption("\u00d7", goldStyle(56)));
     cat.frame(kSheet, "zi_lianji_xs.png", caption("\u00d7", style(20)));
 
