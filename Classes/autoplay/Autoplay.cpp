@@ -67,7 +67,12 @@ void look(Node* n, Screens& s) {
     if (!n || !n->isVisible()) return;
     // Every screen is a layer; most nodes are sprites and cost one cast.
     if (dynamic_cast<Layer*>(n)) {
-        if (dynamic_cast<UIGaming2*>(n)) return;
+        if (dynamic_cast<UIGaming2*>(n)) {
+            // The playfield's own dialogs (the tutorial's last word) sit right under it.
+            for (Node* c : n->getChildren())
+                if (c->isVisible()) keepFirst(s.dialog, c);
+            return;
+        }
         keepScreen(n, s);
     }
     for (Node* c : n->getChildren()) look(c, s);
@@ -284,9 +289,14 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (roundOpen_ && field != roundField_) {
         endRound(nullptr, "left the round", now);
     }
+    // Once the finished round's playfield is gone, forget it: the next one may be built at the
+    // same address and must still count as a new round.
+    if (!field && !roundOpen_) roundField_ = nullptr;
     if (!roundOpen_ && roundEnded_ >= 0) {
         // After a round: once the game is back in the camp, the next round or the end.
         const bool backInCamp = screens.depth || screens.levelChoice;
+        // The playfield still firing its waiting skills is no hang: count the wait from its end.
+        if (field && !field->isRoundOver()) roundEnded_ = now;
         if (backInCamp || (field && now - roundEnded_ > kHandOverWait)) {
             roundEnded_ = -1;
             if (config_.rounds > 0 && int(reports_.size()) >= config_.rounds) {

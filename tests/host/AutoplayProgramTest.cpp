@@ -122,4 +122,15 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_NE(rounds.find("1-2,greedy,1,stuck,False"), std::string::npos) << rounds;
 }
 
+TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
+    // Each ends its first round in its own way: a new playfield where the old one was freed, the
+    // tutorial's closing dialog, a long volley of the skills left on the board.
+    for (const char* how : {"--seed 3 --autoplay lookahead --level 1-2", "--seed 1 --autoplay greedy --level 1-1",
+                            "--seed 4 --autoplay greedy --level 2-1"}) {
+        std::string out;
+        EXPECT_EQ(run("'" + program.string() + "' --headless --rounds 2 " + how, &out), 0) << how << "\n" << out;
+        EXPECT_NE(out.find("round 2,"), std::string::npos) << how << "\n" << out;
+    }
+}
+
 }  // namespace
