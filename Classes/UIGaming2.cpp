@@ -1304,31 +1304,22 @@ Array* UIGaming2::handleSkillRelease(Skill* skill) {
     return result;
 }
 
-Array* UIGaming2::releaseSkillLaser_H(Skill* skill) {
-    Array* result = Array::create();
-    const int damage = skill->getDamage();
-    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, board::Axis::Horizontal,
-                     [&](const board::Cell& cell) {
-                         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
-                             result->addObject(gem);
-                             return false;
-                         }
-                         return handleTileLand(cell.row, cell.col, damage);
-                     });
-    return result;
-}
+Array* UIGaming2::releaseSkillLaser_H(Skill* skill) { return releaseSkillLaser(skill, board::Axis::Horizontal); }
 
-Array* UIGaming2::releaseSkillLaser_V(Skill* skill) {
+Array* UIGaming2::releaseSkillLaser_V(Skill* skill) { return releaseSkillLaser(skill, board::Axis::Vertical); }
+
+// Gems in the beam go with the removal; ground in it is hit, and what the hit leaves standing
+// ends the beam on that side.
+Array* UIGaming2::releaseSkillLaser(Skill* skill, board::Axis axis) {
     Array* result = Array::create();
     const int damage = skill->getDamage();
-    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, board::Axis::Vertical,
-                     [&](const board::Cell& cell) {
-                         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
-                             result->addObject(gem);
-                             return false;
-                         }
-                         return handleTileLand(cell.row, cell.col, damage);
-                     });
+    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, axis, [&](const board::Cell& cell) {
+        if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
+            result->addObject(gem);
+            return false;
+        }
+        return handleTileLand(cell.row, cell.col, damage);
+    });
     return result;
 }
 

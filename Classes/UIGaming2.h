@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BoardRules.h"
+#include "SkillRules.h"
 #include "engine/base/Array.h"
 #include "engine/base/Value.h"
 #include "engine/scene/Layer.h"
@@ -226,6 +227,7 @@ protected:
     UIGaming2() = default;
 
 private:
+    engine::Array* releaseSkillLaser(Skill* skill, board::Axis axis);
     bool initRound();
     bool loadLevelMap();
     void initTopBar();
