@@ -18,7 +18,7 @@ using namespace engine;
 
 namespace {
 
-const RgbColor kRecordColour(128, 128, 255);
+const RgbColor kRecordColour{128, 128, 255};
 
 DigitLabel* numberLabel(int value) { return Tool::createDigitLabel(std::to_string(value), "shuzi_20x30.png", 20, 30, '0'); }
 

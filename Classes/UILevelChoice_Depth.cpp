@@ -62,7 +62,7 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
     GameData* data = GameData::shared();
     const int place = data->getCurPlace();
     const float h = m_winSize.height;
-    LayerColor* sheet = LayerColor::create(RgbaColor(0, 0, 0, 0), m_winSize.width, h);
+    LayerColor* sheet = LayerColor::create(RgbaColor{0, 0, 0, 0}, m_winSize.width, h);
     sheet->setTag(kPageTagBase + page);
     sheet->setPosition(position);
     addChild(sheet);

@@ -23,7 +23,7 @@ UIPass* UIPass::create() {
 bool UIPass::init() {
     if (!Layer::init()) return false;
     m_winSize = Director::shared()->getWinSize();
-    addChild(LayerColor::create(RgbaColor(0, 0, 0, 150), m_winSize.width, m_winSize.height));
+    addChild(LayerColor::create(RgbaColor{0, 0, 0, 150}, m_winSize.width, m_winSize.height));
     Sprite* passed = Tool::createSprite("zi_tongguan.png");
     passed->setPosition(m_winSize.width / 2, m_winSize.height / 2);
     addChild(passed);

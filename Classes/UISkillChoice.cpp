@@ -29,7 +29,7 @@ constexpr int kSkillPrice[UISkillChoice::kSkillCount] = {150, 150, 100, 100, 120
 constexpr int kUnlockPrice[UISkillChoice::kSkillCount] = {0, 0, 1500, 2500, 2000};
 // Skills 0 and 1 come unlocked.
 constexpr int kUnlockDefault[UISkillChoice::kSkillCount] = {-1, -1, 1, 1, 1};
-const RgbColor kRecordColour(128, 128, 255);
+const RgbColor kRecordColour{128, 128, 255};
 constexpr int kNoHeldGold = -1;
 
 std::string indexedKey(const char* base, int i) { return base + std::to_string(i); }
@@ -147,7 +147,7 @@ bool UISkillChoice::init() {
             lock->setPosition(x, 528);
             lock->setScale(0.5f);
             addChild(lock, 3, kLockTagBase + k);
-            button->setColor(RgbColor(100, 100, 100));
+            button->setColor(RgbColor{100, 100, 100});
         }
     }
     for (int s = 0; s < kSlotCount; ++s) {
@@ -237,7 +237,7 @@ void UISkillChoice::checkMoneyForSkillBtn() {
         auto* price = m_pPriceLabels->at<DigitLabel>(k);
         if (!button || !price) continue;
         button->setUserObject(Integer::create(kNotAffordable));
-        button->setColor(RgbColor(80, 80, 80));
+        button->setColor(RgbColor{80, 80, 80});
         price->setColor(RgbColor::WHITE);
         bool present = false;
         for (std::size_t i = 0; species && i < species->count(); ++i) present = present || intValue(species->objectAtIndex(i), -1) == k;
@@ -247,7 +247,7 @@ void UISkillChoice::checkMoneyForSkillBtn() {
         }
         if (!isSkillUnlocked(k)) continue;
         if (data->getTotalGold() < kSkillPrice[k]) {
-            price->setColor(RgbColor(255, 0, 0));
+            price->setColor(RgbColor{255, 0, 0});
         } else {
             button->setUserObject(nullptr);
             button->setColor(RgbColor::WHITE);
@@ -345,7 +345,7 @@ void UISkillChoice::createUnlockSkillLayer(SpriteButton* button, int kind) {
                                     &UISkillChoice::onNegativePressed);
     if (!dialog) return;
     const float W = m_winSize.width, H = m_winSize.height;
-    LayerColor* content = LayerColor::create(RgbaColor(0, 0, 0, 0), W, H);
+    LayerColor* content = LayerColor::create(RgbaColor{0, 0, 0, 0}, W, H);
     content->ignoreAnchorPointForPosition(false);
     content->setAnchorPoint(Vec2(0.5f, 0.5f));
     Sprite* coin = Tool::createSprite("icon03_jinbi.png");
@@ -354,7 +354,7 @@ void UISkillChoice::createUnlockSkillLayer(SpriteButton* button, int kind) {
     if (DigitLabel* price = Tool::createDigitLabel(std::to_string(kUnlockPrice[k]), "shuzi_25x35.png", 25, 35, '0')) {
         price->setAnchorPoint(Vec2(0, 0.5f));
         price->setPosition(coin->getPositionX() + 30, coin->getPositionY());
-        price->setColor(RgbColor(39, 98, 206));
+        price->setColor(RgbColor{39, 98, 206});
         price->setScale(0.8f);
         content->addChild(price);
     }

@@ -27,7 +27,7 @@ bool UITimeIsUpLayer::init() {
     if (!TouchDisableLayer::init()) return false;
     m_winSize = Director::shared()->getWinSize();
     const float w = m_winSize.width, h = m_winSize.height;
-    addChild(LayerColor::create(RgbaColor(0, 0, 0, 150), w, h), 1);
+    addChild(LayerColor::create(RgbaColor{0, 0, 0, 150}, w, h), 1);
 
     Sprite* panel = Tool::createSprite("bgM_jiesuan.png");
     panel->setPosition(-w / 2, h / 2);
