@@ -159,7 +159,7 @@ TEST_F(CampAndChoiceTest, GreyAndAbsentSkillsTakeNothing) {
     auto* why = dynamic_cast<engine::Integer*>(skills->getSkillButton(0)->getUserObject());
     ASSERT_NE(why, nullptr);
     EXPECT_EQ(why->getValue(), UISkillChoice::kNotAffordable);
-    EXPECT_EQ(skills->getSkillButton(0)->getColor(), engine::RgbColor{80, 80, 80});
+    EXPECT_EQ(skills->getSkillButton(0)->getColor(), (engine::RgbColor{80, 80, 80}));
 
     tapSkill(0);
     EXPECT_EQ(gold(), 120);
