@@ -1,5 +1,7 @@
 // Whatever bytes the save file holds, opening the store must succeed (on the file as it is, or
-// on a fresh one after the bad file was set aside), keep the bad bytes, and then read and write.
+// on a fresh one after the bad file was set aside) or, for a file that can be read but not
+// written, go on in memory with the file's values; the bad bytes are kept, and the store then
+// reads and writes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     if (!tmpl) tmpl = mkdtemp(tmp);
     if (!tmpl) std::abort();
     g_dir = tmpl;
-    engine::setLogToStderr(false);
+    // FUZZ_LOG=1 shows the store's lines when one input is replayed.
+    engine::setLogToStderr(std::getenv("FUZZ_LOG") != nullptr);
     std::atexit([] { std::filesystem::remove_all(g_dir); });
     return 0;
 }
@@ -37,7 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(g_dir + "/cairnfolds.db", std::ios::binary) << bytes;
 
     auto& store = engine::KeyValueStore::shared();
-    if (!store.open(g_dir)) std::abort();
+    // A file that sqlite may read but not write (a newer write version, say) is played
+    // from in memory and stays where it is.
+    const bool readOnly =
+        !store.open(g_dir) && store.lastOpenFailure() == engine::KeyValueStore::OpenFailure::ReadOnly;
+    if (!readOnly && !store.isOpen()) std::abort();
     store.getIntegerForKey("gold", 1);
     store.setIntegerForKey("gold", 5);
     if (store.getIntegerForKey("gold") != 5) std::abort();

@@ -127,7 +127,7 @@ struct KeyValueStore::Impl {
             ok = false;
         }
         // Read-only checks first: nothing may touch a file that might be set aside.
-        ok = ok && (!onDisk || quickCheck(d, why, damaged)) && schemaMatches(d, why, damaged);
+        ok = ok && (!onDisk || checkIntegrity(d, why, damaged)) && schemaMatches(d, why, damaged);
         if (ok && onDisk) {
             ok = exec(d, "PRAGMA journal_mode=WAL", why, damaged) && exec(d, "PRAGMA synchronous=NORMAL", why, damaged);
         }
@@ -162,7 +162,7 @@ struct KeyValueStore::Impl {
             if (sqlite3_open_v2(uri.c_str(), &d, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
                 bool damaged = false;
                 std::string ignored;
-                if (quickCheck(d, &ignored, &damaged) && schemaMatches(d, &ignored, &damaged)) return d;
+                if (checkIntegrity(d, &ignored, &damaged) && schemaMatches(d, &ignored, &damaged)) return d;
                 if (why && damaged) *why = ignored;
             }
             // Busy means another program is writing it right now: what is on disk may be
@@ -206,9 +206,12 @@ struct KeyValueStore::Impl {
         return rc == SQLITE_DONE;
     }
 
-    static bool quickCheck(sqlite3* d, std::string* why, bool* damaged) {
+    // The full check, not the quick one: only it compares the key index with the rows, and a
+    // file whose index lost a row hands back an old value right after a write. A save is a
+    // few dozen rows, so it costs nothing.
+    static bool checkIntegrity(sqlite3* d, std::string* why, bool* damaged) {
         sqlite3_stmt* s = nullptr;
-        if (int rc = sqlite3_prepare_v2(d, "PRAGMA quick_check", -1, &s, nullptr); rc != SQLITE_OK) {
+        if (int rc = sqlite3_prepare_v2(d, "PRAGMA integrity_check", -1, &s, nullptr); rc != SQLITE_OK) {
             *damaged = isDamage(rc);
             if (why) *why = sqlite3_errmsg(d);
             return false;
