@@ -99,8 +99,10 @@ UIGaming2* UIGaming2::create() {
     return layer;
 }
 
-// The gem list is the manager's: the next round's set-up empties it.
-UIGaming2::~UIGaming2() = default;
+UIGaming2::~UIGaming2() {
+    // The gem list is the manager's: the next round's set-up empties it.
+    engine::log("uigaming2 destroy");
+}
 
 void UIGaming2::setTileMap(TileMap* map) { m_tileMap = map; }
 void UIGaming2::setMapBgLayer(TileLayer* layer) { m_mapBgLayer = layer; }

@@ -119,6 +119,7 @@ TEST_F(WholeVisitTest, AWholeVisitFromTheMainMenuToTheGradeAndBack) {
     advanceSeconds(3.2f);
     EXPECT_EQ(gaming()->getPositionY(), 0) << "the scene sank back to the camp";
     EXPECT_EQ(gaming()->getPlayfield(), nullptr);
+    EXPECT_EQ(log.count("uigaming2 destroy"), 1) << "the round's playfield is freed once";
     EXPECT_FALSE(log.contains("no child")) << "sinking back took away a panel that was never shown";
     ASSERT_NE(findFirst<UIGradeEvaluate>(), nullptr);
     advanceSeconds(6);
