@@ -13,16 +13,27 @@ int lowestRow(const Move& m) {
     return low;
 }
 
-int rank(Move::Kind kind) { return kind == Move::Release ? 0 : kind == Move::Remove ? 1 : 2; }
+// Smaller is better: a skill, then a removal (one tap, or the first of two), then a highlight
+// that plans nothing.
+int rank(const Move& m) {
+    if (m.kind == Move::Release) return 0;
+    return m.kind == Move::Remove || m.then ? 1 : 2;
+}
 
 }  // namespace
 
 std::optional<Move> GreedyStrategy::choose(const BoardSight& sight, engine::Random&) {
-    const std::vector<Move> moves = legalMoves(sight);
+    std::vector<Move> moves = legalMoves(sight);
+    for (Move& j : joinMoves(sight)) moves.push_back(std::move(j));
     if (moves.empty()) return std::nullopt;
-    // Smaller key is better: kind, more gems, lower, further left.
+    // Smaller key is better: kind, more gems, lower, then by the group tapped (a plan's second
+    // tap), lower and further left. Ranking plans by their second tap makes that tap the group the
+    // plan chose; a tie goes to the one-tap removal, listed first. A plan that only moved the
+    // highlight to the other gem of its pair ties with the removal it would make, so the two
+    // gems never take turns.
     auto key = [](const Move& m) {
-        return std::make_tuple(rank(m.kind), -int(m.removed.size()), -lowestRow(m), m.tap.col);
+        const board::Cell aim = m.then.value_or(m.tap);
+        return std::make_tuple(rank(m), -int(m.removed.size()), -lowestRow(m), -aim.row, aim.col);
     };
     return *std::min_element(moves.begin(), moves.end(), [&](const Move& a, const Move& b) { return key(a) < key(b); });
 }

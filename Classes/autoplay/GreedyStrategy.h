@@ -1,5 +1,6 @@
 // GreedyStrategy: the largest removal on the board, the lowest of equals first; an activated
-// skill before anything else; a highlight only when nothing can be removed.
+// skill before anything else. A removal may take two taps: the lowest lone gem of the group's
+// colour highlighted first, which the group then takes along.
 #pragma once
 
 #include "autoplay/Strategy.h"

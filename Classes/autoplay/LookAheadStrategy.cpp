@@ -1,13 +1,15 @@
 #include "autoplay/LookAheadStrategy.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace autoplay {
 
 namespace {
 
 constexpr double kGround = 10, kStar = 60, kSkill = 40, kGoldPerCoin = 0.2, kRowDugOut = 150, kPath = 6,
-                 kPerGem = 0.5, kNextWeight = 0.6, kLow = 0.3;
+                 kPerGem = 0.5, kNextWeight = 0.6, kLow = 0.3, kExtraTap = 0.5;
+constexpr std::size_t kSecondLook = 12;
 
 // Open cells reached from the band's first visible row straight down, summed over columns.
 int pathDepth(const board::BoardView& view) {
@@ -34,6 +36,10 @@ void fall(board::BoardView& view) {
             view.cell(m.fromRow, c) = board::BoardCell{};
         }
     }
+}
+
+bool contains(const std::vector<board::Cell>& cells, const board::Cell& c) {
+    return std::find(cells.begin(), cells.end(), c) != cells.end();
 }
 
 double bestRemoval(const board::BoardView& view) {
@@ -94,25 +100,49 @@ board::BoardView LookAheadStrategy::afterRemoval(const board::BoardView& before,
 }
 
 std::optional<Move> LookAheadStrategy::choose(const BoardSight& sight, engine::Random&) {
-    const std::vector<Move> moves = legalMoves(sight);
-    const Move* best = nullptr;
-    double bestValue = -1e300;
-    for (const Move& m : moves) {
-        if (m.kind == Move::Release) return m;
-        double v = 0;
-        if (m.kind == Move::Remove) {
-            const board::BoardView next = afterRemoval(sight.view, m.removed, &v);
-            v += kNextWeight * bestRemoval(next);
-        } else {
-            v = -1;  // a highlight only when nothing can go
+    std::vector<Move> moves = legalMoves(sight);
+    for (const Move& m : moves)
+        if (m.kind == Move::Release) {
+            plan_.reset();
+            return m;
         }
+    // A plan once made is carried out while its gem stays highlighted and its group can still
+    // take it along: weighed again, with other plans in sight, it could lose to one of them, and
+    // that one to the first, for ever.
+    const std::optional<Move> plan = std::exchange(plan_, std::nullopt);
+    if (plan && sight.selection == plan->tap)
+        for (const Move& m : moves)
+            if (m.kind == Move::Remove && contains(m.removed, *sight.selection) && contains(m.removed, *plan->then)) return m;
+    for (Move& j : joinMoves(sight)) moves.push_back(std::move(j));
+    struct Scored {
+        const Move* move;
+        double value;
+        board::BoardView after;
+    };
+    std::vector<Scored> scored;
+    for (const Move& m : moves) {
+        // A highlight counts only as the first of two taps that remove something.
+        if (m.kind == Move::Highlight && !m.then) continue;
+        double v = 0;
+        board::BoardView after = afterRemoval(sight.view, m.removed, &v);
+        if (m.kind == Move::Highlight) v -= kExtraTap;
+        scored.push_back({&m, v, std::move(after)});
+    }
+    if (scored.empty()) return std::nullopt;
+    // The best few by their own value get the second look: what they leave to do next.
+    std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) { return a.value > b.value; });
+    if (scored.size() > kSecondLook) scored.resize(kSecondLook);
+    const Scored* best = nullptr;
+    double bestValue = -1e300;
+    for (const Scored& s : scored) {
+        const double v = s.value + kNextWeight * bestRemoval(s.after);
         if (v > bestValue) {
             bestValue = v;
-            best = &m;
+            best = &s;
         }
     }
-    if (!best) return std::nullopt;
-    return *best;
+    if (best->move->kind == Move::Highlight) plan_ = *best->move;
+    return *best->move;
 }
 
 }  // namespace autoplay

@@ -1,7 +1,9 @@
-// LookAheadStrategy: weighs each tap by what it digs, then by the best tap it leaves once the
-// gems above have fallen. Digging value: ground broken (more the deeper it lies in the band),
+// LookAheadStrategy: weighs each removal by what it digs, then by the best removal it leaves once
+// the gems above have fallen. Digging value: ground broken (more the deeper it lies in the band),
 // the open path it makes toward the bottom row, the stars, skills and gold it reaches, and a row
-// dug out. Activated skills are released first.
+// dug out. Its removals include the two-tap ones (a lone gem highlighted, then taken along by a
+// group of its colour), so it reaches the gems that sit alone on the ground to be dug. Activated
+// skills are released first.
 #pragma once
 
 #include "autoplay/Strategy.h"
@@ -18,6 +20,9 @@ public:
     // *value gets the removal's digging value.
     static board::BoardView afterRemoval(const board::BoardView& view, const std::vector<board::Cell>& removed,
                                          double* value);
+
+private:
+    std::optional<Move> plan_;  // the highlight last chosen, waiting for its second tap
 };
 
 }  // namespace autoplay

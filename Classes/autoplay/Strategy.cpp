@@ -49,29 +49,42 @@ std::vector<Group> groupsOf(const board::BoardView& view) {
 
 std::vector<Move> legalMoves(const BoardSight& sight) {
     std::vector<Move> moves;
-    for (const board::Cell& s : sight.activatedSkills) moves.push_back({Move::Release, s, {}});
+    for (const board::Cell& s : sight.activatedSkills) moves.push_back({Move::Release, s, {}, {}});
     const std::vector<Group> groups = groupsOf(sight.view);
     int selColour = -1;
     if (sight.selection) selColour = sight.view.at(sight.selection->row, sight.selection->col).gem;
-    // Pairs per colour, for the highlights that a second tap can complete.
-    std::map<int, int> pairs;
+    // Groups of two or more per colour: the partners that can take a highlighted gem along.
+    std::map<int, int> partners;
     for (const Group& g : groups)
-        if (g.cells.size() == 2) pairs[g.colour] += 1;
+        if (g.cells.size() >= 2) partners[g.colour] += 1;
     for (const Group& g : groups) {
         const bool withSelection = selColour >= 0 && g.colour == selColour && !g.contains(*sight.selection);
-        if (g.cells.size() >= 3) {
-            Move m{Move::Remove, g.tap, g.cells};
+        if (g.cells.size() >= 3 || (withSelection && g.cells.size() == 2)) {
+            Move m{Move::Remove, g.tap, g.cells, {}};
             if (withSelection) m.removed.push_back(*sight.selection);
             moves.push_back(std::move(m));
-        } else if (withSelection && g.cells.size() == 2) {
-            Move m{Move::Remove, g.tap, g.cells};
-            m.removed.push_back(*sight.selection);
-            moves.push_back(std::move(m));
-        } else {
-            // A partner pair elsewhere: another pair than this one.
-            const int partners = pairs[g.colour] - (g.cells.size() == 2 ? 1 : 0);
-            const bool alreadyHighlighted = sight.selection && g.contains(*sight.selection);
-            if (partners > 0 && !alreadyHighlighted) moves.push_back({Move::Highlight, g.tap, {}});
+            continue;
+        }
+        const int others = partners[g.colour] - (g.cells.size() == 2 ? 1 : 0);
+        const bool alreadyHighlighted = sight.selection && g.contains(*sight.selection);
+        if (others > 0 && !alreadyHighlighted) moves.push_back({Move::Highlight, g.tap, {}, {}});
+    }
+    return moves;
+}
+
+std::vector<Move> joinMoves(const BoardSight& sight) {
+    std::vector<Move> moves;
+    const std::vector<Group> groups = groupsOf(sight.view);
+    for (const Group& small : groups) {
+        if (small.cells.size() > 2) continue;
+        for (const board::Cell& gem : small.cells) {
+            if (!onScreen(sight.view, gem) || (sight.selection && *sight.selection == gem)) continue;
+            for (const Group& partner : groups) {
+                if (&partner == &small || partner.colour != small.colour || partner.cells.size() < 2) continue;
+                Move m{Move::Highlight, gem, partner.cells, partner.tap};
+                m.removed.push_back(gem);
+                moves.push_back(std::move(m));
+            }
         }
     }
     return moves;

@@ -26,16 +26,24 @@ struct Move {
     enum Kind {
         Remove,     // a group of three or more, or a small group completed by the highlighted gem
         Release,    // an activated skill
-        Highlight,  // a small group: leaves its tapped gem highlighted for the next tap
+        Highlight,  // a gem of a small group: stays highlighted for the next tap
     } kind = Remove;
     board::Cell tap;
-    std::vector<board::Cell> removed;  // Remove: every gem that goes, the highlighted one too
+    // Remove: every gem that goes, the highlighted one too. Highlight made by joinMoves: what
+    // the planned next tap (then) removes, the highlighted gem with it.
+    std::vector<board::Cell> removed;
+    std::optional<board::Cell> then;
 };
 
 // Every tap that does something, each group once, tapped at its lowest cell below the top bar
-// (groups wholly under the bar cannot be reached). Highlights are listed only for groups that a later tap can complete: a pair or a
-// single whose colour has a partner group elsewhere adding up to three.
+// (groups wholly under the bar cannot be reached). A highlight is listed for a small group only
+// when a later tap can take its gem along: its colour has a group of two or more elsewhere.
 std::vector<Move> legalMoves(const BoardSight& sight);
+
+// The removals two taps make: highlight one gem of a small group, then tap another group of
+// its colour (a pair, or three or more), which takes the gem along. So a lone gem anywhere on
+// the screen can be removed; each comes once per partner group.
+std::vector<Move> joinMoves(const BoardSight& sight);
 
 class Strategy {
 public:

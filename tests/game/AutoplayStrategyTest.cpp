@@ -98,6 +98,133 @@ TEST(AutoplayStrategy, AHighlightedGemCompletesAPairAndIsRemovedWithIt) {
     EXPECT_EQ(cellsOf(m->removed), (std::set<std::pair<int, int>>{{1, 0}, {3, 0}, {3, 1}}));
 }
 
+// A lone gem that sits on the ground to be dug can only go with a group of its colour: a
+// highlight first, then the group. Each case: the board, the gem highlighted before (if any),
+// and what the strategy must tap.
+struct TapCase {
+    const char* what;
+    const char* strategy;
+    std::vector<std::string> board;
+    std::optional<Cell> selection;
+    Move::Kind kind;
+    Cell tap;
+    std::set<std::pair<int, int>> removed;  // the removal, or the one the highlight plans
+};
+
+const std::vector<std::string> kLoneGemOnGround = {
+    "........",  //
+    "........",  //
+    "........",  //
+    "111.....",  // a group of its colour high up
+    "........",  //
+    "........",  //
+    "........",  //
+    "......1.",  // the lone gem, on the ground
+    "########",  //
+    "########",  //
+    "########",  //
+    "########",
+};
+
+const std::vector<TapCase> kTapCases = {
+    {"lookahead takes the lone gem along", "lookahead", kLoneGemOnGround, std::nullopt, Move::Highlight, {7, 6},
+     {{3, 0}, {3, 1}, {3, 2}, {7, 6}}},
+    {"greedy too: the group with it is the largest removal", "greedy", kLoneGemOnGround, std::nullopt, Move::Highlight,
+     {7, 6}, {{3, 0}, {3, 1}, {3, 2}, {7, 6}}},
+    {"the second tap of the plan", "lookahead", kLoneGemOnGround, Cell{7, 6}, Move::Remove, {3, 0},
+     {{3, 0}, {3, 1}, {3, 2}, {7, 6}}},
+    {"greedy: the lowest lone gem of the colour", "greedy",
+     {"........", "........", "..1.....", "222.....", "........", "....1...", "........", "2.....2.", "########",
+      "########", "########", "########"},
+     std::nullopt, Move::Highlight, {7, 0}, {{3, 0}, {3, 1}, {3, 2}, {7, 0}}},
+    {"greedy keeps the highlight it has instead of moving it to the other gem of the pair", "greedy",
+     {"........", "........", "........", "000.....", "........", "........", "........", "00......", "########",
+      "########", "########", "########"},
+     Cell{7, 0}, Move::Remove, {3, 0}, {{3, 0}, {3, 1}, {3, 2}, {7, 0}}},
+    {"lookahead: a lone gem on the ground before a larger group in the open", "lookahead",
+     {"........", "........", "3333....", "........", "........", "........", "........", ".3....4.", "########",
+      "########", "########", "########"},
+     std::nullopt, Move::Highlight, {7, 1}, {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {7, 1}}},
+};
+
+TEST(AutoplayStrategy, TapsOnSmallBoards) {
+    for (const TapCase& c : kTapCases) {
+        BoardSight s = sightOf(c.board);
+        s.selection = c.selection;
+        const auto m = choose(c.strategy, s);
+        ASSERT_TRUE(m) << c.what;
+        EXPECT_EQ(m->kind, c.kind) << c.what;
+        if (c.kind == Move::Remove) {
+            EXPECT_EQ(groupAt(s, m->tap), groupAt(s, c.tap)) << c.what;
+        } else {
+            EXPECT_EQ(m->tap, c.tap) << c.what;
+            ASSERT_TRUE(m->then) << c.what;
+            EXPECT_EQ(m->removed.size(), groupAt(s, *m->then).size() + 1) << c.what;
+        }
+        EXPECT_EQ(cellsOf(m->removed), c.removed) << c.what;
+    }
+}
+
+TEST(AutoplayStrategy, HighlightsAreOfferedWhereALaterTapCanTakeTheGemAlong) {
+    // Colour 1: a lone gem and a group of three (the group can take it). Colour 2: a lone gem and
+    // nothing else of its colour. Colour 3: two pairs, each the other's partner.
+    const BoardSight s = sightOf({"1...2...", "........", "111.....", "33...33.", "########"});
+    std::set<std::set<std::pair<int, int>>> highlighted;
+    for (const Move& m : autoplay::legalMoves(s))
+        if (m.kind == Move::Highlight) highlighted.insert(groupAt(s, m.tap));
+    EXPECT_EQ(highlighted, (std::set<std::set<std::pair<int, int>>>{{{0, 0}}, {{3, 0}, {3, 1}}, {{3, 5}, {3, 6}}}));
+    // The two-tap removals: the lone 1 with the three; each gem of a 3-pair with the other pair.
+    std::set<std::pair<int, int>> joined;
+    for (const Move& m : autoplay::joinMoves(s)) {
+        ASSERT_TRUE(m.then);
+        EXPECT_EQ(m.removed.size(), groupAt(s, *m.then).size() + 1);
+        EXPECT_FALSE(groupAt(s, *m.then).count({m.tap.row, m.tap.col})) << "a group does not take its own gem along";
+        joined.insert({m.tap.row, m.tap.col});
+    }
+    EXPECT_EQ(joined, (std::set<std::pair<int, int>>{{0, 0}, {3, 0}, {3, 1}, {3, 5}, {3, 6}}));
+}
+
+// On busy boards: a strategy that plans two taps makes the second one when the board is as it
+// left it, instead of dropping the plan for another highlight.
+TEST(AutoplayStrategy, ATwoTapPlanIsCarriedOut) {
+    engine::Random dice(7);
+    int plans = 0;
+    for (int board = 0; board < 400; ++board) {
+        std::vector<std::string> lines;
+        for (int r = 0; r < 8; ++r) {
+            std::string line;
+            for (int c = 0; c < 8; ++c) line += char('0' + dice.next() % 5);
+            lines.push_back(line);
+        }
+        for (int r = 0; r < 4; ++r) lines.push_back("##a#b###");
+        // Half the boards start with a gem already highlighted, as a plan dropped for a better one
+        // leaves it.
+        std::optional<Cell> before;
+        if (board % 2) {
+            const BoardSight plain = sightOf(lines);
+            const std::vector<Move> joins = autoplay::joinMoves(plain);
+            if (!joins.empty()) before = joins[dice.next() % joins.size()].tap;
+        }
+        for (const char* name : {"greedy", "lookahead"}) {
+            BoardSight s = sightOf(lines);
+            s.selection = before;
+            // One player for both taps, as in a round.
+            const std::unique_ptr<autoplay::Strategy> player = autoplay::makeStrategy(name);
+            engine::Random random(1);
+            const auto first = player->choose(s, random);
+            ASSERT_TRUE(first) << name << " board " << board;
+            if (first->kind != Move::Highlight) continue;
+            plans += 1;
+            s.selection = first->tap;
+            const auto second = player->choose(s, random);
+            ASSERT_TRUE(second) << name << " board " << board;
+            EXPECT_EQ(second->kind, Move::Remove) << name << " board " << board;
+            EXPECT_EQ(cellsOf(second->removed), cellsOf(first->removed)) << name << " board " << board;
+        }
+    }
+    EXPECT_GT(plans, 20);
+}
+
 TEST(AutoplayStrategy, RandomTapsOnlyWhatDoesSomething) {
     const BoardSight s = sightOf({"01201201", "12012012", "000.1...", "2..33.3.", "########"});
     std::set<std::pair<int, int>> tapped;
