@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/action/Action.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -21,7 +22,7 @@
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
 
 namespace {
 
@@ -91,6 +92,7 @@ public:
 struct Result {
     double oursMs = 0, baselineMs = 0, graphMs = 0;
     double ratio = 0;  // median of the paired slices
+    double lowRatio = 0, highRatio = 0;  // their quartiles
     int drawCalls = 0;
 };
 
@@ -123,7 +125,7 @@ Result measure(int count, int frames) {
             if (f == warmup) start = Clock::now();
             d->frame(kDt, &discard);
         }
-        r.graphMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+        r.graphMs = bench::msSince(start) / frames;
         Director::purgeShared();
         AutoreleasePool::shared().drain();
     }
@@ -161,26 +163,13 @@ Result measure(int count, int frames) {
             oursFrame();
             baselineFrame(f);
         }
-        constexpr int kSlice = 4;
-        std::vector<double> ratios;
-        double oursTotal = 0, baseTotal = 0;
-        for (int f0 = warmup; f0 + kSlice <= warmup + frames; f0 += kSlice) {
-            const auto t0 = Clock::now();
-            for (int f = f0; f < f0 + kSlice; ++f) oursFrame();
-            const auto t1 = Clock::now();
-            for (int f = f0; f < f0 + kSlice; ++f) baselineFrame(f);
-            const auto t2 = Clock::now();
-            const double ours = std::chrono::duration<double, std::milli>(t1 - t0).count();
-            const double base = std::chrono::duration<double, std::milli>(t2 - t1).count();
-            oursTotal += ours;
-            baseTotal += base;
-            ratios.push_back(ours / base);
-        }
-        std::sort(ratios.begin(), ratios.end());
-        const int slices = int(ratios.size());
-        r.oursMs = oursTotal / (slices * kSlice);
-        r.baselineMs = baseTotal / (slices * kSlice);
-        r.ratio = slices ? ratios[ratios.size() / 2] : 0;
+        const bench::Paired paired = bench::runPaired(
+            frames, 4, [&](int) { oursFrame(); }, [&](int i) { baselineFrame(warmup + i); });
+        r.oursMs = paired.oursMs;
+        r.baselineMs = paired.floorMs;
+        r.ratio = paired.ratio;
+        r.lowRatio = paired.lowRatio;
+        r.highRatio = paired.highRatio;
         r.drawCalls = renderer->getDrawCallsThisFrame();
         SDL_DestroyTexture(tex);
         SDL_DestroyRenderer(sdl);
@@ -199,12 +188,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sprites: frames must be a positive number, not '%s'\n", argv[1]);
         return 2;
     }
-    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio (median of paired slices)  draw calls/frame  scene graph alone ms/frame\n");
+    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio (median of paired slices)  quartiles    draw calls/frame  scene graph alone ms/frame\n");
     for (int count : {500, 2000, 8000}) {
         const int n = count > 2000 ? std::max(1, frames / 3) : frames;
         Result r = measure(count, n);
-        std::printf("%7d  %14.3f  %17.3f  %32.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs, r.ratio,
-                    r.drawCalls, r.graphMs);
+        std::printf("%7d  %14.3f  %17.3f  %32.2f  %4.2f..%4.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs, r.ratio,
+                    r.lowRatio, r.highRatio, r.drawCalls, r.graphMs);
         std::fflush(stdout);
     }
     std::printf("goal: ratio <= 1.30 at 2000 sprites\n");
