@@ -26,9 +26,9 @@ void walkLaser(const BoardView& view, Cell from, Axis axis, const std::function<
 // and within the band.
 std::vector<Cell> bombCells(const BoardView& view, Cell from);
 
-// The recolour: the open cells of the rows from − 3 to from + 2 that lie in the band. A cell
-// bound for another activated skill keeps it; the skill's own cell and empty cells get a new
-// gem, a cell with a gem (resting or on its way) changes that gem's colour.
+// The recolour: the open cells of the rows from − 3 to from + 2 that lie in the band's visible
+// rows. A cell bound for another activated skill keeps it; the skill's own cell and empty cells
+// get a new gem, a cell with a gem (resting or on its way) changes that gem's colour.
 struct RecolourCell {
     Cell cell;
     bool newGem = false;

@@ -111,6 +111,10 @@ TEST(SkillRules, RecolourTakesTheSixRowsThatExistInTheBand) {
         {"top row", {"K0#", "00.", "0#0", "000", "000", "###", "###", "###"}, -3, {0, 0}, 2, 5, 0, 2},
         {"middle: rows from - 3 to + 2", {"000", "000", "000", "0K0", "000", "000", "000", "###", "###", "###"}, -3, {3, 1}, 1, 17, 0, 5},
         {"a band that ends early: no gems past its bottom", {"00", "00", "K0", "00", "00", "##", "##", "##"}, -9, {2, 0}, 1, 7, 0, 3},
+        // the rows above the first visible one were emptied by the scroll and go with the next:
+        // gems there would stand outside the band once it moves
+        {"scrolled: nothing above the first visible row",
+         {"...", "...", "...", "...", "0K0", "000", "000", "000", "###", "###", "###"}, 1, {4, 1}, 1, 8, 4, 6},
     };
     for (const Case& c : cases) {
         const auto cells = board::recolourCells(parse(c.board, c.upRow), c.from);
