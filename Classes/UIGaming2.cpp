@@ -1347,9 +1347,9 @@ void UIGaming2::onTriBombTimer(Node*, Ref* data) {
     }
     // A blast waits for the removal in progress (a tap between blasts) and for the bomb to land,
     // so that no removal's points or ground damage are lost and the last blast never takes the
-    // bomb off the map mid-fall.
+    // bomb off the map mid-fall; and for the scroll, whose band a blast's digging would move again.
     const bool falling = skill->getRow() != skill->getVirtualRow() || skill->getCol() != skill->getVirtualCol();
-    if (m_removingCount > 0 || falling) {
+    if (m_removingCount > 0 || falling || m_mapMoving) {
         runAction(Sequence::create({Delay::create(kBlastRetry),
                                     NodeDataCallBackAction::create(this, &UIGaming2::onTriBombTimer, skill)}));
         return;

@@ -12,6 +12,7 @@
 namespace {
 
 enum FixtureLayer {
+    kOpenOverGround = 0,  // tile101: open rows 0-6 over ground; digging row 7 scrolls the map
     kFloor = 5,    // tile106: 13 rows, the floor rows 10-12 right under the band
     kSkills = 13,  // tile114: row 6 holds an unbreakable stone (1), iron (4), a fragment (5), ground (6)
 };
@@ -160,6 +161,35 @@ TEST_F(SkillsPlayfieldTest, TripleBombBlastsThreeTimesAndWaitsForATapBetweenBlas
     settle(field);
     tapCell(field, 5, 7);
     EXPECT_FALSE(field->getActivatedSkills()->containsObject(laser)) << "skills answer again";
+    settle(field);
+}
+
+TEST_F(SkillsPlayfieldTest, TripleBombWaitsForTheScrollBetweenBlasts) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(6));
+    paint(field, {"", "", "", "", "", "", "33333333"});
+    ASSERT_NE(placeSkill(field, 3, 4, board::kTripleBomb), nullptr);
+    tapCell(field, 3, 4);
+    ASSERT_EQ(field->getTriBombCount(), 2);
+    run(field, 0.15f);
+    // The bottom row's group digs out row 7 between two blasts: the map scrolls.
+    tapCell(field, 6, 0);
+    for (int i = 0; i < 30 && !field->isMapMoving(); ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    ASSERT_TRUE(field->isMapMoving());
+    const int upRow = field->getMapLayerUpRow();
+    while (field->isMapMoving()) {
+        EXPECT_EQ(field->getTriBombCount(), 2) << "no blast while the map scrolls";
+        EXPECT_EQ(field->getMapLayerUpRow(), upRow);
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    run(field, 1.0f);
+    EXPECT_EQ(field->getTriBombCount(), 0) << "the blasts go on after the scroll";
     settle(field);
 }
 
