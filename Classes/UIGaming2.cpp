@@ -785,6 +785,8 @@ void UIGaming2::checkBottomTileLand() {
     case board::DigProgress::Scroll: mapMoveUp(); break;
     case board::DigProgress::Won:
         if (m_pauseButton) m_pauseButton->setEnable(false);
+        // Dug out by the removal the time-up waited for: passed, and no time-up follows.
+        m_timeUpPending = false;
         m_gameData->setPassStatus(1);
         break;
     }

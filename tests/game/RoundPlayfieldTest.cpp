@@ -25,6 +25,7 @@ namespace {
 enum FixtureLayer {
     kOpenOverGround = 0,  // tile101
     kSpecials = 2,        // tile103: a star over rows 7-8, columns 3-4
+    kEvenRows = 3,        // tile104: 14 rows; after one scroll, row 10 dug out wins
     kSkills = 13,         // tile114
 };
 
@@ -166,6 +167,45 @@ TEST_F(RoundPlayfieldTest, TimeUpWaitsForTheRemovalUnderWayAndShowsOnce) {
     EXPECT_EQ(field->getResultRequests(), 1);
     EXPECT_EQ(findAll<UIFailed>().size(), 1u);
     EXPECT_EQ(findAll<UIPass>().size(), 0u);
+}
+
+TEST_F(RoundPlayfieldTest, ALevelDugOutByTheRemovalUnderWayAtTimeUpIsPassedWithNoTimeUp) {
+    UIGaming2* field = start(kEvenRows);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    for (int row : {7, 9}) {
+        for (int col = 0; col < 8; ++col) field->getMapBgLayer()->setTileGID(0, engine::Vec2(float(col), float(row)));
+        field->checkBottomTileLand();
+        advanceSeconds(1.1f);
+        settle(field);
+    }
+    ASSERT_EQ(field->getMapLayerUpRow(), -1);
+    ASSERT_EQ(status(), 0);
+    // Rows 8 and 9 open and filled, row 10 open but for the cell under a column of green gems,
+    // whose removal digs it.
+    for (int col = 0; col < 8; ++col) {
+        field->getMapBgLayer()->setTileGID(0, engine::Vec2(float(col), 8));
+        if (col > 0) field->getMapBgLayer()->setTileGID(0, engine::Vec2(float(col), 10));
+    }
+    field->updateDiamond();
+    settle(field);
+    std::vector<std::string> colours = redPurple(10);
+    colours[0] = colours[1] = "";
+    colours[7][0] = colours[8][0] = colours[9][0] = '0';
+    paint(field, colours);
+    GameData::shared()->setRemaindTime(1);
+    tapCell(field, 9, 0);
+    ASSERT_GT(field->getRemovingCount(), 0);
+    field->onUpdateTimeMoveFinished();
+    ASSERT_TRUE(field->isTimeUpPending());
+    for (int i = 0; i < 60 && field->getRemovingCount() > 0; ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    EXPECT_EQ(status(), 1) << "dug out: passed";
+    EXPECT_FALSE(field->isTimeUpPending());
+    run(field, 2.0f);
+    EXPECT_EQ(field->getTimeUpRequests(), 0);
 }
 
 TEST_F(RoundPlayfieldTest, ComboMultipliesQuickRemovalsAndShowsItsBadge) {
