@@ -1,9 +1,14 @@
-// Whole rounds played by the autoplay in the real program, headless with nothing drawn:
-//  - speed: game time simulated (start-up, screens and the round) per second of wall time, the
-//    median over runs (the goal is 500 times real time or more);
-//  - memory: peak resident size of one long round (level 2-5, up to 900 game seconds), and how
-//    much it grows from the round's first 150 seconds to its end.
-//   bench_round [runs]   (default 5)
+// Whole rounds played by the autoplay in the real program, headless with rendering off:
+//  - speed: game seconds simulated per second of the program's own CPU time (the goal is 500
+//    times real time or more). Each slice runs the program three times in a row: once only
+//    starting the game (one game second), once playing rounds with --no-render, once playing the
+//    same rounds with every frame's scene still walked and its quads built and dropped (what a
+//    headless run does without --no-render). A run's cost is its difference from the start-only
+//    run of its slice, so start-up is not counted as play; the figure is the median of the
+//    slices' ratios, with their spread;
+//  - memory: peak resident size over a long autoplay session (level 2-5, round after round),
+//    against the peak after its first round.
+//   bench_round [slices]   (default 7)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,43 +75,49 @@ double median(std::vector<double> v) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const int slices = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     char scratch[] = "/tmp/bench_round_XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     const std::string rec = std::string(scratch) + "/round.txt";
+    const std::vector<std::string> play = {"--headless", "--autoplay", "greedy", "--level", "2-5", "--record", rec};
+    auto with = [](std::vector<std::string> args, std::initializer_list<std::string> more) {
+        args.insert(args.end(), more);
+        return args;
+    };
 
-    // Each run is paired with a run that only starts the game (one game second), taken just before
-    // it; the round's cost is the difference, so start-up is not counted as play.
-    std::vector<double> ratios, wallRatios, cpus, games;
-    for (int i = 0; i < runs; ++i) {
+    std::vector<double> ratios, walkedRatios, cpus, games;
+    for (int i = 0; i < slices; ++i) {
         const std::string seed = std::to_string(i + 1);
-        const Run start = runProgram({"--headless", "--seed", seed, "--autoplay", "greedy", "--level", "1-1", "--run-for", "1",
-                                      "--record", rec},
-                                     rec);
-        const Run r = runProgram({"--headless", "--seed", seed, "--autoplay", "greedy", "--level", "1-1", "--record", rec}, rec);
-        if (r.status != 0 || start.status != 0 || r.gameSeconds <= 1) {
-            std::fprintf(stderr, "bench_round: the round did not run (status %d)\n", r.status);
+        const Run start = runProgram(with(play, {"--seed", seed, "--run-for", "1"}), rec);
+        const Run r = runProgram(with(play, {"--seed", seed, "--rounds", "3", "--no-render"}), rec);
+        const Run walked = runProgram(with(play, {"--seed", seed, "--rounds", "3"}), rec);
+        if (r.status != 0 || walked.status != 0 || start.status != 0 || r.gameSeconds <= 1) {
+            std::fprintf(stderr, "bench_round: the rounds did not run (status %d, %d, %d)\n", start.status, r.status, walked.status);
             return 1;
         }
         const double game = r.gameSeconds - start.gameSeconds;
         const double cpu = std::max(1e-3, r.cpuSeconds - start.cpuSeconds);
         ratios.push_back(game / cpu);
-        wallRatios.push_back(game / std::max(1e-3, r.wallSeconds - start.wallSeconds));
+        walkedRatios.push_back((walked.gameSeconds - start.gameSeconds) / std::max(1e-3, walked.cpuSeconds - start.cpuSeconds));
         cpus.push_back(cpu);
         games.push_back(game);
     }
-    std::printf("round 1-1, greedy, %d seeds: %.1f game s in %.3f s of its CPU time (medians): %.0fx real time "
-                "(median of the runs' ratios; goal >= 500x); by the wall clock of this machine %.0fx\n",
-                runs, median(games), median(cpus), median(ratios), median(wallRatios));
+    auto spread = [](const std::vector<double>& v) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.0f..%.0f", *std::min_element(v.begin(), v.end()), *std::max_element(v.begin(), v.end()));
+        return std::string(buf);
+    };
+    std::printf("rounds of 2-5, greedy, 3 a run, %d slices: %.1f game s in %.3f s of CPU time (medians): %.0fx real time "
+                "(median of the slices' ratios, %s; goal >= 500x); frames walked as drawing does: %.0fx (%s)\n",
+                slices, median(games), median(cpus), median(ratios), spread(ratios).c_str(), median(walkedRatios),
+                spread(walkedRatios).c_str());
 
-    const Run shortRun = runProgram({"--headless", "--seed", "1", "--autoplay", "greedy", "--level", "2-5", "--run-for", "150",
-                                     "--record", rec},
-                                    rec);
-    const Run longRun = runProgram({"--headless", "--seed", "1", "--autoplay", "greedy", "--level", "2-5", "--record", rec}, rec);
-    std::printf("long round 2-5, greedy: peak resident %.1f MB after %.0f game s (%.0fx real time by CPU time), %.1f MB after the "
-                "first 150 s: grew %.1f MB (goal <= 80 MB, not growing)\n",
-                double(longRun.peakKb) / 1024, longRun.gameSeconds, longRun.gameSeconds / longRun.cpuSeconds,
-                double(shortRun.peakKb) / 1024, double(longRun.peakKb - shortRun.peakKb) / 1024);
+    const Run first = runProgram(with(play, {"--seed", "1", "--rounds", "1", "--no-render"}), rec);
+    const Run session = runProgram(with(play, {"--seed", "1", "--rounds", "12", "--no-render"}), rec);
+    std::printf("autoplay session on 2-5, greedy: peak resident %.1f MB over 12 rounds (%.0f game s), %.1f MB after the "
+                "first: grew %.1f MB (goal <= 80 MB, not growing)\n",
+                double(session.peakKb) / 1024, session.gameSeconds, double(first.peakKb) / 1024,
+                double(session.peakKb - first.peakKb) / 1024);
     std::remove(rec.c_str());
     rmdir(scratch);
     return 0;

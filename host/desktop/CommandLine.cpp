@@ -18,6 +18,7 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--mute", "", "no sound this run, whatever switch was saved\n(the saved switch is kept)"},
         {"--fullscreen", "", "start in fullscreen (F11 toggles)"},
         {"--headless", "", "no window: draw offscreen, game time steps 1/60 s a frame,\nas fast as possible"},
+        {"--no-render", "", "with --headless, build no picture of a frame but the ones\nsaved (screenshots): the fastest run"},
         {"--seed", "N", "seed the random numbers (0..4294967295)"},
         {"--run-for", "SECONDS", "stop after SECONDS of game time"},
         {"--script", "FILE", "feed timed input from FILE"},
@@ -145,7 +146,8 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return r;
         }
         bool* boolField = arg == "--mute" ? &o.mute : arg == "--fullscreen" ? &o.fullscreen
-                        : arg == "--headless" ? &o.headless : arg == "--check-invariants" ? &o.checkInvariants : nullptr;
+                        : arg == "--headless" ? &o.headless : arg == "--no-render" ? &o.noRender
+                        : arg == "--check-invariants" ? &o.checkInvariants : nullptr;
         if (boolField) {
             if (!flag(boolField)) return fail("option " + quoteWord(arg) + " takes no value");
             continue;

@@ -15,6 +15,7 @@ struct Options {
     bool mute = false;
     bool fullscreen = false;
     bool headless = false;
+    bool noRender = false;   // headless frames nobody looks at are not walked for drawing
     std::optional<uint32_t> seed;
     std::optional<double> runForSeconds;
     std::string scriptPath;

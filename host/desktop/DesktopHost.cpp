@@ -52,7 +52,8 @@ std::string resolveAssetsDir(const Options& o) {
 engine::Director* director() { return engine::Director::sharedIfExists(); }
 
 // Discard: takes a frame's quads and drops them, for headless frames that nobody looks at
-// (the scene is still walked and every node still builds its quads).
+// (the scene is still walked and every node still builds its quads, so the drawing code runs
+// every frame; --no-render skips even that).
 class Discard : public engine::RenderQueue {
 public:
     void drawQuads(engine::Texture*, const engine::BlendFunc&, const engine::Quad*, std::size_t) override {}
@@ -249,11 +250,15 @@ int DesktopHost::run() {
                             (autoplay_ && autoplay_->done());
 
         // Rasterising in software is most of a headless frame's cost, so only frames that are
-        // looked at are drawn; the others still walk the scene as drawing does.
+        // looked at are drawn; the others still walk the scene as drawing does, or with
+        // --no-render only put its children in drawing order.
         engine::Director* d = director();
         const bool draw = window_ || pixelsWanted(now, timeUp);
         if (draw) renderer_->beginFrame();
-        if (d) d->frame(float(dt), draw ? static_cast<engine::RenderQueue*>(renderer_.get()) : &discard);
+        engine::RenderQueue* queue = nullptr;
+        if (draw) queue = renderer_.get();
+        else if (!options_.noRender) queue = &discard;
+        if (d) d->frame(float(dt), queue);
         if (draw) renderer_->flush();
 
         runDueFrameCommands(now);

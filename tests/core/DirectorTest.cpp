@@ -90,6 +90,41 @@ TEST_F(DirectorTest, ReplaceTakesEffectAtTheEndOfTheFrame) {
     EXPECT_TRUE(loggedContaining("already runs"));
 }
 
+// A frame that is not drawn leaves the tree as a drawn one would: children in drawing order
+// below every visible node (the game looks children up in that order), hidden ones untouched.
+TEST_F(DirectorTest, AFrameWithoutDrawingSortsChildrenAsDrawingWould) {
+    Scene* a = scene("a", kRed);
+    director()->runWithScene(a);
+    auto fill = [](Node* parent) {
+        std::vector<Node*> kids;
+        for (int z : {2, -1, 1}) {
+            Node* n = Node::create();
+            parent->addChild(n, z);
+            kids.push_back(n);
+        }
+        return kids;
+    };
+    Node* shown = Node::create();
+    Node* hidden = Node::create();
+    hidden->setVisible(false);
+    a->addChild(shown);
+    a->addChild(hidden);
+    const std::vector<Node*> s = fill(shown), h = fill(hidden);
+    director()->frame(1.0f / 60, nullptr);
+    EXPECT_EQ(shown->getChildren(), (std::vector<Node*>{s[1], s[2], s[0]}));
+    EXPECT_EQ(hidden->getChildren(), h) << "a hidden node is not visited";
+
+    // During a fade: the scene the fade shows.
+    Scene* b = scene("b", kBlue);
+    director()->replaceScene(TransitionFade::create(0.5f, b));
+    director()->frame(1.0f / 60, nullptr);
+    Node* inOld = Node::create();
+    const std::vector<Node*> o = fill(inOld);
+    shown->addChild(inOld);
+    director()->frame(1.0f / 60, nullptr);
+    EXPECT_EQ(inOld->getChildren(), (std::vector<Node*>{o[1], o[2], o[0]}));
+}
+
 TEST_F(DirectorTest, PushKeepsTheSceneBelowAndPopReturnsToIt) {
     Scene* a = scene("a", kRed);
     director()->runWithScene(a);

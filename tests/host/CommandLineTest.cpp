@@ -25,13 +25,13 @@ TEST(CommandLine, NoArgumentsRunWithDefaults) {
 
 TEST(CommandLine, ReadsEveryOptionInBothValueForms) {
     ParsedCommandLine p = parse({"--assets-dir", "/a", "--save-dir=/s", "--mute", "--fullscreen", "--headless",
-                                 "--seed", "4294967295", "--run-for=2.5", "--script", "in.txt",
+                                 "--no-render", "--seed", "4294967295", "--run-for=2.5", "--script", "in.txt",
                                  "--screenshot", "x.png", "--dump-scene=d.json"});
     ASSERT_EQ(p.action, Action::Run) << p.error;
     const Options& o = p.options;
     EXPECT_EQ(o.assetsDir, "/a");
     EXPECT_EQ(o.saveDir, "/s");
-    EXPECT_TRUE(o.mute && o.fullscreen && o.headless);
+    EXPECT_TRUE(o.mute && o.fullscreen && o.headless && o.noRender);
     EXPECT_EQ(o.seed, 4294967295u);
     EXPECT_EQ(o.runForSeconds, 2.5);
     EXPECT_EQ(o.scriptPath, "in.txt");

@@ -165,15 +165,16 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     writeScript(
         "at 3 tap 240 395\nat 4 tap 240 395\nat 5.2 tap 240 400\nat 7 tap 240 400\n"
         "at 13 dump scene.json\nat 13 screenshot shot.png\n");
-    auto play = [&](int seed, std::string* dump, std::string* shot) {
-        RunResult r = run("--headless --seed " + std::to_string(seed) + " --script input.txt");
+    auto play = [&](int seed, std::string* dump, std::string* shot, const std::string& more = "") {
+        RunResult r = run("--headless --seed " + std::to_string(seed) + " --script input.txt" + more);
         ASSERT_EQ(r.status, 0) << r.output;
         *dump = readFile(dir / "scene.json");
         *shot = readFile(dir / "shot.png");
         fs::remove_all(dir / "save");  // each run starts from a fresh save
     };
+    // The second time with rendering off: the frames between are not drawn, the one looked at is.
     std::string dumps[2], shots[2];
-    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(play(7, &dumps[i], &shots[i]));
+    for (int i = 0; i < 2; ++i) ASSERT_NO_FATAL_FAILURE(play(7, &dumps[i], &shots[i], i == 1 ? " --no-render" : ""));
     EXPECT_FALSE(dumps[0].empty());
     EXPECT_EQ(dumps[0], dumps[1]);
     EXPECT_TRUE(shots[0] == shots[1]) << "the screenshots differ";
@@ -442,7 +443,7 @@ TEST_F(ProgramTest, QuitBeforeTheFirstLoadingSavesOnlyWhatExists) {
 TEST_F(ProgramTest, HelpAndVersion) {
     RunResult help = run("--help");
     EXPECT_EQ(help.status, 0);
-    for (const char* option : {"--assets-dir", "--save-dir", "--mute", "--fullscreen", "--headless", "--seed",
+    for (const char* option : {"--assets-dir", "--save-dir", "--mute", "--fullscreen", "--headless", "--no-render", "--seed",
                                "--run-for", "--script", "--screenshot", "--dump-scene"})
         EXPECT_NE(help.output.find(option), std::string::npos) << option;
     RunResult version = run("--version");

@@ -264,7 +264,11 @@ void Director::drawScene(RenderQueue& queue) {
 
 void Director::frame(float dt, RenderQueue* queue) {
     mainLoop(dt);
-    if (queue) drawScene(*queue);
+    if (queue) {
+        drawScene(*queue);
+    } else if (!ended_ && runningScene_) {
+        runningScene_->sortForDrawing();
+    }
     AutoreleasePool::shared().drain();
 }
 

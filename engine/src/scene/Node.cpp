@@ -394,4 +394,10 @@ void Node::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
     for (; i < children_.size(); ++i) children_[i]->visit(queue, world);
 }
 
+void Node::sortForDrawing() {
+    if (!visible_) return;
+    sortAllChildren();
+    for (Node* c : children_) c->sortForDrawing();
+}
+
 }  // namespace engine

@@ -82,9 +82,14 @@ uint8_t TransitionFade::getCoverOpacity() const {
     return uint8_t(cover * 255 + 0.5f);
 }
 
+Scene* TransitionFade::shownScene() const { return (elapsed_ < duration_ / 2 && outScene_) ? outScene_ : inScene_; }
+
+void TransitionFade::sortForDrawing() {
+    if (Scene* shown = shownScene()) shown->sortForDrawing();
+}
+
 void TransitionFade::visit(RenderQueue& queue, const AffineTransform& parentToWorld) {
-    Scene* shown = (elapsed_ < duration_ / 2 && outScene_) ? outScene_ : inScene_;
-    if (shown) shown->visit(queue, parentToWorld);
+    if (Scene* shown = shownScene()) shown->visit(queue, parentToWorld);
     const uint8_t alpha = getCoverOpacity();
     if (alpha == 0) return;
     const Size s = getContentSize();

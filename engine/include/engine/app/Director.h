@@ -52,7 +52,8 @@ public:
     // Steps 2 and 3 of the frame: dt seconds of updates, actions and the pending scene change.
     // Also advances the virtual clock when one is in use. Does nothing while stopped or ended.
     void mainLoop(float dt);
-    // mainLoop, drawScene (when queue is not null), then the autorelease pool is drained.
+    // mainLoop, drawScene (when queue is not null; otherwise the scene's children are only put
+    // in drawing order, as drawing would), then the autorelease pool is drained.
     void frame(float dt, RenderQueue* queue);
     // Draws the running scene into the queue, in design points.
     void drawScene(RenderQueue& queue);

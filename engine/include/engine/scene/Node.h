@@ -157,6 +157,10 @@ public:
     // ---- drawing ----
     // Children with z < 0, then draw(), then the rest; invisible nodes and their subtrees skip.
     virtual void visit(RenderQueue& queue, const AffineTransform& parentToWorld);
+    // What visit does to the tree without drawing anything: the children of every node it would
+    // draw put in drawing order. A frame left undrawn thus sees its children in the same order
+    // as a drawn one.
+    virtual void sortForDrawing();
     virtual void draw(RenderQueue& queue, const AffineTransform& nodeToWorld) {}
 
 protected:

@@ -25,6 +25,7 @@ public:
     void onExit() override;
     void cleanup() override;
     void visit(RenderQueue& queue, const AffineTransform& parentToWorld) override;
+    void sortForDrawing() override;
 
     // Director internals: advances the fade; sets isFinished() at the end.
     void step(float dt);
@@ -36,6 +37,8 @@ protected:
     ~TransitionFade() override;
 
 private:
+    // The scene the fade shows now: the old one in its first half, then the new one.
+    Scene* shownScene() const;
     Scene* inScene_ = nullptr;   // retained
     Scene* outScene_ = nullptr;  // retained
     float duration_ = 0;
