@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <typeinfo>
 
 #include "Dialog.h"
 #include "GameData.h"
@@ -56,39 +57,34 @@ struct Screens {
     UITeachingLayer* intro = nullptr;
 };
 
+// Screens are told apart by their exact type: none of them is derived from, and a comparison of
+// type names is far cheaper than a cast that searches the class tree of every button.
 template <class T>
-void keepFirst(T*& slot, Node* n) {
-    if (!slot) slot = dynamic_cast<T*>(n);
+void keepFirst(T*& slot, Node* n, const std::type_info& type) {
+    if (!slot && type == typeid(T)) slot = static_cast<T*>(n);
 }
-
-void keepScreen(Node* n, Screens& s);
 
 void look(Node* n, Screens& s) {
     if (!n || !n->isVisible()) return;
-    // Every screen is a layer; most nodes are sprites and cost one cast.
-    if (dynamic_cast<Layer*>(n)) {
-        if (dynamic_cast<UIGaming2*>(n)) {
-            // The playfield's own dialogs (the tutorial's last word) sit right under it.
-            for (Node* c : n->getChildren())
-                if (c->isVisible()) keepFirst(s.dialog, c);
-            return;
-        }
-        keepScreen(n, s);
+    const std::type_info& type = typeid(*n);
+    if (type == typeid(UIGaming2)) {
+        // The playfield's own dialogs (the tutorial's last word) sit right under it; the rest of
+        // it (the map, every gem and tile) holds no screen and is most of the scene.
+        for (Node* c : n->getChildren())
+            if (c->isVisible()) keepFirst(s.dialog, c, typeid(*c));
+        return;
     }
+    keepFirst(s.gaming, n, type);
+    keepFirst(s.dialog, n, type);
+    keepFirst(s.timeUp, n, type);
+    keepFirst(s.appraisal, n, type);
+    keepFirst(s.grade, n, type);
+    keepFirst(s.depth, n, type);
+    keepFirst(s.levelChoice, n, type);
+    keepFirst(s.menu, n, type);
+    keepFirst(s.intro, n, type);
+    s.passOrFailed = s.passOrFailed || type == typeid(UIPass) || type == typeid(UIFailed);
     for (Node* c : n->getChildren()) look(c, s);
-}
-
-void keepScreen(Node* n, Screens& s) {
-    keepFirst(s.gaming, n);
-    keepFirst(s.dialog, n);
-    keepFirst(s.timeUp, n);
-    keepFirst(s.appraisal, n);
-    keepFirst(s.grade, n);
-    keepFirst(s.depth, n);
-    keepFirst(s.levelChoice, n);
-    keepFirst(s.menu, n);
-    keepFirst(s.intro, n);
-    s.passOrFailed = s.passOrFailed || dynamic_cast<UIPass*>(n) || dynamic_cast<UIFailed*>(n);
 }
 
 bool tappable(const SpriteButton* b) { return b && b->getEnable() && b->isVisible() && b->isAllParentVisible(); }
