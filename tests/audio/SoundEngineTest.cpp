@@ -105,6 +105,43 @@ TEST_F(SoundEngineTest, UnplayableFilesAreLoggedOnceAndStaySilent) {
     EXPECT_EQ(rec_->events(), (std::vector<Event>{{Op::PlayMusic, 0, music_, true}, {Op::StopMusic}}));
 }
 
+// A backend that never turns clips into sound (as the silent one) keeps what it is handed.
+class SampleFreeBackend : public RecordingSoundBackend {
+public:
+    explicit SampleFreeBackend(bool wantsSamples) : wantsSamples_(wantsSamples) {}
+    bool needsSamples() const override { return wantsSamples_; }
+    void playEffect(unsigned handle, std::shared_ptr<const engine::SoundClip> clip, bool loop) override {
+        clips.push_back(clip);
+        RecordingSoundBackend::playEffect(handle, clip, loop);
+    }
+    std::vector<std::shared_ptr<const engine::SoundClip>> clips;
+
+private:
+    bool wantsSamples_;
+};
+
+TEST_F(SoundEngineTest, ABackendThatPlaysNothingGetsCheckedFilesUndecoded) {
+    for (bool wantsSamples : {true, false}) {
+        SCOPED_TRACE(wantsSamples ? "a backend that plays" : "a backend that plays nothing");
+        soundtest::LogCapture log;
+        auto backend = std::make_unique<SampleFreeBackend>(wantsSamples);
+        SampleFreeBackend* b = backend.get();
+        SoundEngine sound(std::move(backend));
+        sound.preloadEffect(click_);
+        EXPECT_NE(sound.playEffect(click_), 0u);
+        ASSERT_EQ(b->clips.size(), 1u);
+        EXPECT_EQ(b->clips[0]->path, click_);
+        EXPECT_EQ(b->clips[0]->samples.empty(), !wantsSamples);
+        // A file that cannot be played is found out all the same.
+        const std::string broken = dir_ + "/13.MP3";
+        soundtest::writeBytes(broken, std::string(500, '\x7f'));
+        EXPECT_EQ(sound.playEffect(broken), 0u);
+        EXPECT_EQ(sound.playEffect(dir_ + "/nothere.caf"), 0u);
+        EXPECT_EQ(log.count(broken), 1);
+        EXPECT_EQ(log.count("nothere.caf"), 1);
+    }
+}
+
 TEST_F(SoundEngineTest, VolumesAreClamped) {
     const std::pair<float, float> cases[] = {{0.5f, 0.5f}, {-1.0f, 0.0f}, {3.0f, 1.0f}, {NAN, 0.0f}};
     for (auto [in, out] : cases) {

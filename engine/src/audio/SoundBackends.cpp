@@ -10,6 +10,7 @@ namespace {
 class SilentBackend : public SoundBackend {
 public:
     const char* name() const override { return "silent"; }
+    bool needsSamples() const override { return false; }
     void playMusic(std::shared_ptr<const SoundClip>, bool) override {}
     void stopMusic() override {}
     void pauseMusic() override {}

@@ -63,7 +63,7 @@ private:
 
 }  // namespace
 
-std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::string* error) {
+std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::string* error, bool samples) {
     auto fail = [&](const std::string& why) -> std::shared_ptr<const SoundClip> {
         if (error) *error = path + ": " + why;
         return nullptr;
@@ -85,6 +85,11 @@ std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::s
         return fail("unusable format (" + std::to_string(info.channels) + " channels at " +
                     std::to_string(info.samplerate) + " Hz)");
     const sf_count_t maxFrames = kMaxSeconds * info.samplerate;
+    if (!samples) {
+        auto clip = std::make_shared<SoundClip>();
+        clip->path = path;
+        return clip;
+    }
 
     // Read in blocks: some decoders (MPEG) only estimate the length up front.
     const int ch = info.channels;

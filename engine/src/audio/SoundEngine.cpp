@@ -19,11 +19,13 @@ struct SoundEngine::Impl {
     float musicVolume = 1.0f;
     float effectsVolume = 1.0f;
 
+    bool samples = true;  // whether the backend turns clips into sound
+
     std::shared_ptr<const SoundClip> load(const std::string& path) {
         if (auto it = clips.find(path); it != clips.end()) return it->second;
         if (failed.count(path)) return nullptr;
         std::string why;
-        auto clip = decodeSoundFile(path, &why);
+        auto clip = decodeSoundFile(path, &why, samples);
         if (!clip) {
             failed.insert(path);
             engine::log("audio: cannot play %s; it stays silent", why.c_str());
@@ -80,7 +82,9 @@ void SoundEngine::setBackendFactory(BackendFactory factory) {
 }
 
 SoundEngine::SoundEngine(std::unique_ptr<SoundBackend> backend)
-    : impl_(std::make_unique<Impl>()), backend_(backend ? std::move(backend) : createSilentSoundBackend()) {}
+    : impl_(std::make_unique<Impl>()), backend_(backend ? std::move(backend) : createSilentSoundBackend()) {
+    impl_->samples = backend_->needsSamples();
+}
 
 SoundEngine::~SoundEngine() {
     std::lock_guard<std::mutex> lock(impl_->mutex);

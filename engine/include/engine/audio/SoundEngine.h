@@ -22,7 +22,9 @@ struct SoundClip {
 
 // Reads a sound file (.wav, .caf, .mp3 in any letter case, anything the decoder knows) and
 // converts it to a SoundClip. On failure returns null and puts into *error the path and why.
-std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::string* error = nullptr);
+// With samples false only the file's header is read and checked, and the clip has no samples.
+std::shared_ptr<const SoundClip> decodeSoundFile(const std::string& path, std::string* error = nullptr,
+                                                 bool samples = true);
 
 // What the sound engine asks of an output. Handles are chosen by the engine (never 0).
 // Every call comes from the engine with its own lock held, so backends need not lock
@@ -31,6 +33,9 @@ class SoundBackend {
 public:
     virtual ~SoundBackend() = default;
     virtual const char* name() const = 0;
+    // False for a backend that never turns clips into sound (the silent one): it is handed clips
+    // whose file was checked but not decoded, so a headless run decodes nothing.
+    virtual bool needsSamples() const { return true; }
 
     virtual void playMusic(std::shared_ptr<const SoundClip> clip, bool loop) = 0;
     virtual void stopMusic() = 0;
