@@ -1,5 +1,8 @@
 #include "GameWorld.h"
 
+#include <map>
+#include <optional>
+
 #include "Audio.h"
 #include "DiamondManager.h"
 #include "GameData.h"
@@ -96,6 +99,13 @@ constexpr const char* kPictures[] = {"background1.png", "background2.png", "back
 constexpr const char* kLoadingPictures[] = {"bg_zhucaidan.png", "zi_jiazai.png"};
 constexpr const char* kLevelData = "layer/leveldata.plist";
 
+// The sheets' lists as the core check read them, for the loading that follows to use rather than
+// read and parse each again.
+std::map<std::string, Value>& checkedSheets() {
+    static std::map<std::string, Value> sheets;
+    return sheets;
+}
+
 }  // namespace
 
 std::vector<std::string> GameWorld::checkCoreAssets() {
@@ -119,8 +129,14 @@ std::vector<std::string> GameWorld::checkCoreAssets() {
         std::string why;
         if (!readPlistFile(Tool::getFullPath(name), &why)) note(name, why);
     };
+    checkedSheets().clear();
     for (const char* sheet : kSheets) {
-        list(std::string(sheet) + ".plist");
+        const std::string name = std::string(sheet) + ".plist";
+        std::string why;
+        if (std::optional<Value> read = readPlistFile(Tool::getFullPath(name), &why))
+            checkedSheets()[sheet] = std::move(*read);
+        else
+            note(name, why);
         picture(std::string(sheet) + ".pvr.ccz");
     }
     for (const char* name : kPictures) picture(name);
@@ -133,8 +149,14 @@ void GameWorld::loadingData() {
     SpriteFrameCache& frames = SpriteFrameCache::shared();
     for (const char* sheet : kSheets) {
         std::string name(sheet);
-        frames.addSpriteFramesWithFile(Tool::getFullPath(name + ".plist"), Tool::getFullPath(name + ".pvr.ccz"));
+        const std::string list = Tool::getFullPath(name + ".plist"), texture = Tool::getFullPath(name + ".pvr.ccz");
+        auto checked = checkedSheets().find(name);
+        if (checked != checkedSheets().end())
+            frames.addSpriteFramesWithDictionary(checked->second, TextureCache::shared().addImage(texture), list);
+        else
+            frames.addSpriteFramesWithFile(list, texture);
     }
+    checkedSheets().clear();
     for (const char* picture : kPictures) {
         Texture* texture = TextureCache::shared().addImage(Tool::getFullPath(picture));
         if (SpriteFrame* frame = SpriteFrame::create(texture, Rect(0, 0, 480, 800)))

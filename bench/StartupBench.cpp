@@ -1,7 +1,8 @@
 // Cost of a headless start, from the game's launch (the core asset check, the first loading with
 // its sheets, pictures, game data and sounds) to its first main-menu frame drawn, against the
 // floor: reading every file that start opens and decoding each once with the plain libraries
-// (XML lists parsed, sheets inflated, pictures decoded; sounds read, as nothing plays them).
+// (XML lists parsed, sheets inflated, pictures decoded and kept; sounds read, as nothing plays
+// them).
 // The two run in turn, each start in a fresh game.
 //   bench_startup [starts]   (default 40)
 #include <png.h>
@@ -56,9 +57,11 @@ std::vector<unsigned char> readAll(const std::string& path) {
     return bytes;
 }
 
-// The floor of one start; returns the bytes it decoded, so that nothing is optimised away.
+// The floor of one start; returns the bytes it decoded, so that nothing is optimised away. The
+// pictures are kept until the end, as a start keeps its textures: each gets memory of its own.
 std::size_t readAndDecode(const std::vector<std::string>& paths) {
     std::size_t out = 0;
+    std::vector<std::vector<unsigned char>> pictures;
     for (const std::string& path : paths) {
         std::vector<unsigned char> bytes = readAll(path);
         out += bytes.size();
@@ -70,6 +73,7 @@ std::size_t readAndDecode(const std::vector<std::string>& paths) {
             std::vector<unsigned char> inner(len);
             uLongf got = len;
             if (uncompress(inner.data(), &got, bytes.data() + 16, uLong(bytes.size() - 16)) == Z_OK) out += got;
+            pictures.push_back(std::move(inner));
         } else if (endsWith(path, ".png")) {
             png_image image;
             std::memset(&image, 0, sizeof image);
@@ -78,6 +82,7 @@ std::size_t readAndDecode(const std::vector<std::string>& paths) {
                 image.format = PNG_FORMAT_RGBA;
                 std::vector<unsigned char> rgba(PNG_IMAGE_SIZE(image));
                 if (png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) out += rgba.size();
+                pictures.push_back(std::move(rgba));
             }
         }
     }

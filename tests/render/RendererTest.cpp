@@ -182,6 +182,31 @@ TEST_F(RendererTest, EveryTexelOfAFrameLandsWhereItBelongs) {
     }
 }
 
+TEST_F(RendererTest, AWholeTextureShowsItsLastColumnAndRowToTheEdge) {
+    // 8 x 8 texels drawn 10x from edge to edge: the far column and row, where the software upload
+    // carries its copies of them, are drawn like the others.
+    std::vector<uint8_t> px(8 * 8 * 4);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            uint8_t* p = &px[(y * 8 + x) * 4];
+            p[0] = uint8_t(40 + x * 30), p[1] = uint8_t(40 + y * 30), p[2] = 200, p[3] = 255;
+        }
+    Texture* tex = Texture::createWithPixels(8, 8, px);
+    auto r = Renderer::createOffscreen(80, 80);
+    r->setDesignSize({80, 80});
+    Quad q = rectQuad(0, 0, 80, 80);
+    r->beginFrame();
+    r->drawQuads(tex, BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
+    Pixels p = read(*r);
+    int wrong = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) {
+            const RgbaColor c = p.at(x, y);
+            wrong += c.r != 40 + (x / 10) * 30 || c.g != 40 + (y / 10) * 30 || c.b != 200;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(RendererLargeQuads, WholeScreenPicturesStayTexelExactWhenCutAndSplit) {
     // Pictures as big as the screen, or taller and hanging off it, go to SDL in pieces; each
     // piece must still show its own texels, with no shifted band or lost row at a seam.

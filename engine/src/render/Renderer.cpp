@@ -167,15 +167,16 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
         return nullptr;
     }
     if (pad) {
+        // The picture goes in straight from the texture's pixels (a padded copy of a whole sheet
+        // was most of a start's first frame), then the copies of its last column and row.
         const uint8_t* src = texture->getPixels().data();
-        std::vector<uint8_t> padded(size_t(w + 1) * size_t(h + 1) * 4);
-        for (int y = 0; y <= h; ++y) {
-            const uint8_t* row = src + size_t(std::min(y, h - 1)) * size_t(w) * 4;
-            uint8_t* dst = padded.data() + size_t(y) * size_t(w + 1) * 4;
-            std::memcpy(dst, row, size_t(w) * 4);
-            std::memcpy(dst + size_t(w) * 4, row + size_t(w - 1) * 4, 4);
-        }
-        SDL_UpdateTexture(t, nullptr, padded.data(), (w + 1) * 4);
+        const SDL_Rect picture{0, 0, w, h}, lastRow{0, h, w, 1}, lastColumn{w, 0, 1, h + 1};
+        SDL_UpdateTexture(t, &picture, src, w * 4);
+        SDL_UpdateTexture(t, &lastRow, src + size_t(h - 1) * size_t(w) * 4, w * 4);
+        std::vector<uint8_t> column(size_t(h + 1) * 4);
+        for (int y = 0; y <= h; ++y)
+            std::memcpy(&column[size_t(y) * 4], src + (size_t(std::min(y, h - 1)) * size_t(w) + size_t(w - 1)) * 4, 4);
+        SDL_UpdateTexture(t, &lastColumn, column.data(), 4);
     } else {
         // Hardware renderers filter linearly when stretching the design area over the window.
         std::vector<uint8_t> bled = texture->getPixels();
