@@ -20,6 +20,7 @@
 #include "engine/asset/TextureCache.h"
 #include "engine/audio/SoundEngine.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/bridge/JavaBridge.h"
@@ -30,6 +31,8 @@
 namespace bench {
 
 inline void startHeadlessGame(uint32_t seed) {
+    // The game's own log lines (a playfield freed, a frame missing) are not the figures.
+    engine::setLogToStderr(false);
     engine::Clock::useVirtual(0);
     engine::seedRandom(seed);
     engine::SoundEngine::setBackendFactory([] { return engine::createSilentSoundBackend(); });

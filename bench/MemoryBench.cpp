@@ -49,6 +49,8 @@ int main(int argc, char** argv) {
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(out[1], STDOUT_FILENO);
+        // Its log lines are not the figures; its exit status says whether the session ran.
+        if (FILE* quiet = std::freopen("/dev/null", "w", stderr); !quiet) _exit(127);
         close(out[0]);
         close(out[1]);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
