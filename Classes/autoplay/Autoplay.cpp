@@ -41,6 +41,7 @@ namespace {
 constexpr double kScreenPause = 0.6;   // a screen's slide or pop after a tap
 constexpr double kBoardPause = 2.0 / 60;
 constexpr double kHandOverWait = 15;   // for the screens after a round's end
+constexpr double kBusyLimit = 30;      // game seconds a board may go on moving
 
 // The screens that are up, found in one walk of the visible scene. The playfield's own subtree
 // (the map, every gem and tile) holds none of them and is not walked: it is most of the scene.
@@ -161,6 +162,13 @@ void Autoplay::stop(const std::string& why) {
 
 std::optional<Vec2> Autoplay::tapScreen(Node* button, double now) {
     if (!button || now < nextScreenTap_) return std::nullopt;
+    // A finger taps what is on the screen: a panel still sliding in from beyond an edge waits
+    // until the whole button is in sight.
+    const Size size = button->getContentSize(), screen = Director::shared()->getWinSize();
+    for (const Vec2 corner : {Vec2{0, 0}, Vec2{size.width, size.height}}) {
+        const Vec2 p = button->convertToWorldSpace(corner);
+        if (p.x < 0 || p.y < 0 || p.x > screen.width || p.y > screen.height) return std::nullopt;
+    }
     nextScreenTap_ = now + kScreenPause;
     return centreOf(button);
 }
@@ -168,7 +176,7 @@ std::optional<Vec2> Autoplay::tapScreen(Node* button, double now) {
 void Autoplay::endRound(UIGaming2* field, const std::string& how, double now) {
     if (!roundOpen_) return;
     roundOpen_ = false;
-    roundEnded_ = now;
+    roundEnded_ = endSeen_ = now;
     GameData* data = GameData::shared();
     current_.end = how;
     current_.won = how == "won";
@@ -199,6 +207,7 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         roundStart_ = now;
         roundEnded_ = -1;
         settledSince_ = -1;
+        busySince_ = -1;
         inertSkills_.clear();
         lastRelease_.reset();
         current_ = RoundReport{};
@@ -222,6 +231,18 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return std::nullopt;
     }
     const bool still = field->getMovingCount() == 0 && field->getRemovingCount() == 0 && !field->isMapMoving();
+    // Falls, removals and scrolls last a second or two; a board that never comes to rest is a
+    // fault of the game, and waiting for it would hang the run.
+    if (still) {
+        busySince_ = -1;
+    } else if (busySince_ < 0) {
+        busySince_ = now;
+    } else if (now - busySince_ > kBusyLimit) {
+        stop("the board has not come to rest for " + std::to_string(int(kBusyLimit)) + " game seconds (" +
+             std::to_string(field->getMovingCount()) + " pieces falling, " + std::to_string(field->getRemovingCount()) +
+             " gems being removed)");
+        return std::nullopt;
+    }
     // The tutorial's steps take the taps they ask for, with the clock held.
     if (const std::optional<board::Cell> taught = field->teachingTapCell()) {
         if (!still || field->getIsUpdateTime() || (lastBoardTap_ >= 0 && now - lastBoardTap_ < kBoardPause))
@@ -291,8 +312,15 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (!roundOpen_ && roundEnded_ >= 0) {
         // After a round: once the game is back in the camp, the next round or the end.
         const bool backInCamp = screens.depth || screens.levelChoice;
-        // The playfield still firing its waiting skills is no hang: count the wait from its end.
-        if (field && !field->isRoundOver()) roundEnded_ = now;
+        // The playfield still firing its waiting skills (or a stuck round waiting for its clock)
+        // is no hang: count the wait from its end, as long as that end comes at all.
+        if (field && !field->isRoundOver()) {
+            if (now - endSeen_ > config_.roundLimit) {
+                stop("the round has not finished " + std::to_string(int(config_.roundLimit)) + " game seconds after its end");
+                return std::nullopt;
+            }
+            roundEnded_ = now;
+        }
         if (backInCamp || (field && now - roundEnded_ > kHandOverWait)) {
             roundEnded_ = -1;
             if (config_.rounds > 0 && int(reports_.size()) >= config_.rounds) {
@@ -312,7 +340,8 @@ std::optional<Vec2> Autoplay::step(double now) {
         return tappable(b) ? tapScreen(b, now) : std::nullopt;
     }
     if (UITimeIsUpLayer* timeUp = screens.timeUp) {
-        if (data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn()))
+        // Time is bought for a round still being played, not for one already given up as stuck.
+        if (roundOpen_ && data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn()))
             return tapScreen(timeUp->getAddTimeBtn(), now);
         if (roundOpen_) endRound(field, "time up", now);
         return tappable(timeUp->getBackBtn()) ? tapScreen(timeUp->getBackBtn(), now) : std::nullopt;

@@ -85,9 +85,11 @@ private:
     double nextScreenTap_ = 0;   // screens get time to answer a tap
     double lastBoardTap_ = -1;
     double settledSince_ = -1;   // the board has been still (and without a tap) since
+    double busySince_ = -1;      // the board has been moving since
     UIGaming2* roundField_ = nullptr;  // the playfield of the round in progress (not owned)
     bool roundOpen_ = false;
     double roundStart_ = 0, roundEnded_ = -1;
+    double endSeen_ = 0;  // when the last round's end was seen (roundEnded_ moves while it finishes)
     RoundReport current_;
     int startTries_ = 0;
     // Skills tapped that stayed where they were: tapping them again would do nothing either.

@@ -57,6 +57,7 @@ std::string AutoplayDriver::replayLine(int round) const {
     if (!options_.mapsDir.empty()) line += " --maps-dir " + options_.mapsDir;
     if (!options_.assetsDir.empty()) line += " --assets-dir " + options_.assetsDir;
     if (options_.checkInvariants) line += " --check-invariants";
+    if (options_.noRender) line += " --no-render";
     return line;
 }
 

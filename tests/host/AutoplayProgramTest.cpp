@@ -86,6 +86,21 @@ TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
     std::string again;
     ASSERT_EQ(run(line, &again), 0) << again;
     EXPECT_EQ(again.substr(0, again.find('\n')), out.substr(0, out.find('\n')));
+
+    // A stuck board stays stuck: at time-up the autoplay gives up rather than buy time for it,
+    // and taps only what is on the screen, not a panel still sliding in.
+    ASSERT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2 --record stuck.txt", &out), 0) << out;
+    std::istringstream script(readFile(dir / "stuck.txt"));
+    double quitAt = -1;
+    for (std::string l; std::getline(script, l);) {
+        double t = 0, x = 0, y = 0;
+        if (std::sscanf(l.c_str(), "at %lf tap %lf %lf", &t, &x, &y) == 3) {
+            EXPECT_TRUE(x >= 0 && x <= 480 && y >= 0 && y <= 800) << l;
+        }
+        std::sscanf(l.c_str(), "at %lf quit", &quitAt);
+    }
+    EXPECT_GT(quitAt, 0);
+    EXPECT_LT(quitAt, 150) << "time was bought for a board with nothing to tap";
 }
 
 TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
