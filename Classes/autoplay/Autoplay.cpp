@@ -180,7 +180,9 @@ void Autoplay::endRound(UIGaming2* field, const std::string& how, double now) {
     GameData* data = GameData::shared();
     current_.end = how;
     current_.won = how == "won";
-    current_.stars = data->getDigTimeStarNum();
+    // The playfield's own count: the game data's is written only once the round has finished
+    // ending, after this.
+    current_.stars = field ? std::clamp(field->getStarIndex() + 1, 0, 3) : data->getDigTimeStarNum();
     current_.secondsLeft = data->getRemaindTime();
     current_.depth = field ? field->getMapLayerUpRow() + 3 : 0;
     current_.seconds = now - roundStart_;

@@ -103,6 +103,14 @@ TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
     EXPECT_LT(quitAt, 150) << "time was bought for a board with nothing to tap";
 }
 
+TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
+    // Fixture 1-4 has one star in its first ground row; every round that digs the level out digs it.
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --rounds 2", &out), 0) << out;
+    EXPECT_NE(out.find("round 1, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
+    EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     std::string out;
     EXPECT_EQ(run(game() + " --autoplay best", &out), 2);
