@@ -111,18 +111,19 @@ std::string RoundReport::json() const {
     std::snprintf(buf, sizeof buf,
                   "{\"round\": %d, \"level\": \"%d-%d\", \"strategy\": %s, \"end\": %s, \"won\": %s, \"stars\": %d, "
                   "\"seconds_left\": %d, \"depth\": %d, \"skills_released\": %d, \"taps\": %d, \"seconds\": %.2f, "
-                  "\"score\": %d, \"gold\": %d}",
+                  "\"score\": %d, \"gold\": %d, \"seconds_bought\": %d}",
                   round, place + 1, layer + 1, jsonText(strategy).c_str(), jsonText(end).c_str(), won ? "true" : "false",
-                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold);
+                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold, secondsBought);
     return buf;
 }
 
 std::string RoundReport::text() const {
     char buf[512];
     std::snprintf(buf, sizeof buf,
-                  "round %d, level %d-%d, %s: %s; stars %d, %d s left, depth %d, skills %d, taps %d, %.1f s, score %d, gold %d",
+                  "round %d, level %d-%d, %s: %s; stars %d, %d s left, depth %d, skills %d, taps %d, %.1f s, score %d, gold %d, "
+                  "%d s bought",
                   round, place + 1, layer + 1, strategy.c_str(), end.c_str(), stars, secondsLeft, depth, skillsReleased,
-                  taps, seconds, score, gold);
+                  taps, seconds, score, gold, secondsBought);
     return buf;
 }
 
@@ -343,8 +344,11 @@ std::optional<Vec2> Autoplay::step(double now) {
     }
     if (UITimeIsUpLayer* timeUp = screens.timeUp) {
         // Time is bought for a round still being played, not for one already given up as stuck.
-        if (roundOpen_ && data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn()))
-            return tapScreen(timeUp->getAddTimeBtn(), now);
+        if (roundOpen_ && data->getTotalLightning() >= UITimeIsUpLayer::kAddTimeCost && tappable(timeUp->getAddTimeBtn())) {
+            const std::optional<Vec2> tap = tapScreen(timeUp->getAddTimeBtn(), now);
+            if (tap) current_.secondsBought += UITimeIsUpLayer::kAddTimeSeconds;
+            return tap;
+        }
         if (roundOpen_) endRound(field, "time up", now);
         return tappable(timeUp->getBackBtn()) ? tapScreen(timeUp->getBackBtn(), now) : std::nullopt;
     }

@@ -33,6 +33,7 @@ struct RoundReport {
     int depth = 0;         // rows scrolled
     int skillsReleased = 0;
     int taps = 0;          // taps on the board
+    int secondsBought = 0; // at time-up, for lightning: a round won with them was not won in its time
     double seconds = 0;    // game time from the first gems to the end
     int score = 0, gold = 0;
     // One line of JSON with every field.

@@ -62,6 +62,7 @@ TEST_F(AutoplayProgramTest, ARecordedRoundReplaysToTheSameScene) {
     EXPECT_NE(out.find("level 1-1, greedy: won"), std::string::npos) << out;
     const std::string report = readFile(dir / "report.json");
     EXPECT_NE(report.find("\"won\": true"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"seconds_bought\": 0"), std::string::npos) << report;
     const std::string script = readFile(dir / "round.txt");
     EXPECT_NE(script.find(" tap "), std::string::npos) << script;
 
