@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Drafts the eighty level maps (tile101.tmx .. tile420.tmx) and the clock times of
-../leveldata.txt, then plays every draft with a greedy digger to check and time it.
+../leveldata.txt, then plays every draft with a greedy digger to check and time it; with
+--game, the game's own look-ahead autoplay plays it too, and a draft stands only once that
+digs it out within its clock on most seeds.
 
 The committed maps are the levels: once a map has been touched in Tiled, do not run this
 script over it again (use --only to redraft single levels). See DESIGN.md for the ideas.
@@ -8,13 +10,20 @@ script over it again (use --only to redraft single levels). See DESIGN.md for th
   draft_levels.py                  redraft all maps and times, print a table
   draft_levels.py --only 205,317   redraft just these
   draft_levels.py --check          draft nothing; play the committed maps and print the table
+  draft_levels.py --game ../../build --only 317
+                                   judge the drafts (or with --check the committed maps) in
+                                   the built game as well
 """
 import argparse
+import json
 import multiprocessing
 import os
 import random
 import re
+import shutil
+import subprocess
 import sys
+import tempfile
 import xml.etree.ElementTree as ET
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -656,6 +665,79 @@ def play(lv, n_colours, seed, cap=700):
     return (taps if b.won else None), b
 
 
+# ---------------------------------------------------------------- playing a draft in the game
+
+GAME_SEEDS = range(101, 106)  # not the level check's 1..5: a draft is not picked for them
+GAME_WINS = 4                 # of the five
+GAME_TIME = 200               # the clock every draft gets while it is played
+
+
+class Game:
+    """The built game, playing drafts with its look-ahead autoplay. Its assets are the build's,
+    but with every clock at GAME_TIME, so that a round shows how much of the clock it needs."""
+
+    def __init__(self, build, scratch):
+        self.program = os.path.join(build, "host", "desktop", "cairnfolds")
+        assets = os.path.join(build, "assets")
+        tool = os.path.join(build, "tools", "assets", "asset_data")
+        for need in (self.program, assets, tool):
+            if not os.path.exists(need):
+                sys.exit("--game: no %s (build the game first)" % need)
+        self.assets = os.path.join(scratch, "assets")
+        os.makedirs(os.path.join(self.assets, "layer"))
+        for name in os.listdir(assets):
+            if name != "layer":
+                os.symlink(os.path.join(assets, name), os.path.join(self.assets, name))
+        for name in os.listdir(os.path.join(assets, "layer")):
+            if name != "leveldata.plist":
+                os.symlink(os.path.join(assets, "layer", name), os.path.join(self.assets, "layer", name))
+        data = os.path.join(scratch, "data")
+        os.makedirs(data)
+        with open(TABLE) as f:
+            text = f.read()
+        text = re.sub(r"(?m)^(\s*\d+\s+)\d+", lambda m: m.group(1) + str(GAME_TIME), text)
+        with open(os.path.join(data, "leveldata.txt"), "w") as f:
+            f.write(text)
+        subprocess.run([tool, "--out", self.assets, "--data", data, "--only", "levels"], check=True,
+                       stdout=subprocess.DEVNULL)
+        self.scratch = scratch
+
+    def play(self, lv):
+        """The rounds of the draft: (won without buying time, clock seconds used, taps) per seed.
+        The clock used leaves out the stars' bonus seconds."""
+        maps = os.path.join(self.scratch, "maps%d%02d" % (lv.place + 1, lv.layer + 1))
+        os.makedirs(os.path.join(maps, "layer"), exist_ok=True)
+        write_map(lv, os.path.join(maps, "layer", map_name(lv.place, lv.layer)))
+        for n in range(1, 5):
+            for ext in ("tsx", "png"):
+                name = "tiles%d.%s" % (n, ext)
+                if not os.path.exists(os.path.join(maps, "layer", name)):
+                    os.symlink(os.path.join(self.assets, "layer", name), os.path.join(maps, "layer", name))
+        rounds = []
+        for seed in GAME_SEEDS:
+            report = os.path.join(maps, "round.json")
+            if os.path.exists(report):
+                os.remove(report)
+            subprocess.run([self.program, "--headless", "--no-render", "--assets-dir", self.assets, "--maps-dir", maps,
+                            "--seed", str(seed), "--autoplay", "lookahead", "--level",
+                            "%d-%d" % (lv.place + 1, lv.layer + 1), "--report", report],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           env=dict(os.environ, SDL_AUDIODRIVER="dummy"))
+            r = {}
+            if os.path.exists(report):
+                with open(report) as f:
+                    r = json.loads(f.readline() or "{}")
+            won = bool(r.get("won")) and not r.get("seconds_bought")
+            rounds.append((won, GAME_TIME - r.get("seconds_left", 0), r.get("taps", 0)))
+        return rounds
+
+
+def game_wins(rounds, time):
+    # A round won within GAME_TIME that needed no more than the level's own clock. Stars come
+    # in before the end, so what they add is counted as if it came at once: close enough.
+    return sum(1 for won, used, _ in rounds if won and used <= time)
+
+
 # ---------------------------------------------------------------- the whole set
 
 SEEDS = 6
@@ -680,22 +762,39 @@ def fitting_time(taps, place, layer, n_colours):
     return max(90, min(200, int(round(need * slack / 5.0)) * 5 - 30))
 
 
+GAME = None
+
+
 def one_level(job):
     p, l, colours, check = job
     number = (p + 1) * 100 + l + 1
     path = os.path.join(HERE, map_name(p, l))
-    lv = None
+    lv, rounds = None, None
     if check:
         lv = read_map(path, p, l)
         taps, stars, stuck = assess(lv, len(colours))
+        if GAME:
+            rounds = GAME.play(lv)
     else:
+        best = None
         for bump in range(40):
             lv = draft(p, l, colours, bump)
             if lv is None:
                 continue
             taps, stars, stuck = assess(lv, len(colours))
-            if taps and stuck == 0 and stars >= 2.5:
+            if not (taps and stuck == 0 and stars >= 2.5):
+                continue
+            if not GAME:
                 break
+            rounds = GAME.play(lv)
+            wins = game_wins(rounds, fitting_time(taps, p, l, len(colours)))
+            if best is None or wins > best[0]:
+                best = (wins, lv, rounds, (taps, stars, stuck))
+            if wins >= GAME_WINS:
+                break
+        if best:
+            # None won often enough: the one won most often, for the table to show.
+            _, lv, rounds, (taps, stars, stuck) = best
         if lv is None:
             return number, None, "%d  no draft fits" % number
         write_map(lv, path)
@@ -709,6 +808,10 @@ def one_level(job):
         number, lv.rows, kinds.count(STONE) - unbreak, hard, kinds.count(IRON), unbreak, kinds.count(SKILL),
         kinds.count(FIND), kinds.count(GOLD), taps[len(taps) // 2], taps[0], taps[-1], stars, t,
         "" if stuck == 0 else "  stuck on %d seeds" % stuck)
+    if rounds is not None:
+        line += "   game: won %d/%d in %d s, clock used %s, taps %s" % (
+            game_wins(rounds, t), len(rounds), t, "/".join(str(r[1]) if r[0] else "-" for r in rounds),
+            "/".join(str(r[2]) for r in rounds))
     return number, t, line
 
 
@@ -717,13 +820,23 @@ def main():
     ap.add_argument("--only", default="", help="comma-separated level numbers such as 101,320")
     ap.add_argument("--check", action="store_true", help="play the committed maps, change nothing")
     ap.add_argument("--jobs", type=int, default=4, help="levels played at once")
+    ap.add_argument("--game", metavar="BUILD", help="the game's build folder: its autoplay judges as well")
     args = ap.parse_args()
+    scratch = None
+    if args.game:
+        global GAME
+        scratch = tempfile.mkdtemp(prefix="draft-levels-")
+        GAME = Game(os.path.abspath(args.game), scratch)
     only = {int(x) for x in args.only.split(",") if x}
     table = read_table()
     jobs = [(p, l, table[p][l]["colours"], args.check) for p in range(4) for l in range(20)
             if not only or (p + 1) * 100 + l + 1 in only]
-    with multiprocessing.Pool(args.jobs) as pool:
-        results = pool.map(one_level, jobs)
+    try:
+        with multiprocessing.Pool(args.jobs) as pool:
+            results = pool.map(one_level, jobs, chunksize=1)
+    finally:
+        if scratch:
+            shutil.rmtree(scratch, ignore_errors=True)
     print("level rows  stones hp>1 iron  walls skills finds gold  taps(min..max)  stars  time")
     times, failed = {}, []
     for (p, l, _, _), (number, t, line) in zip(jobs, results):
