@@ -112,6 +112,21 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
     EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
 }
 
+TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
+    // Level 1-3 of the fixture cannot be dug below its row of unbreakable stone: the round plays
+    // on until the clock and every second the lightning buys have run out.
+    std::string out;
+    ASSERT_EQ(run(game() + " --no-render --seed 2 --autoplay greedy --level 1-3 --report report.json", &out), 0) << out;
+    const std::string report = readFile(dir / "report.json");
+    EXPECT_NE(report.find("\"end\": \"time up\""), std::string::npos) << report;
+    const size_t at = report.find("\"seconds_bought\": ");
+    ASSERT_NE(at, std::string::npos) << report;
+    const int bought = std::atoi(report.c_str() + at + 18);
+    EXPECT_GT(bought, 0) << report;
+    EXPECT_EQ(bought % 20, 0) << "time is sold by the 20 s";
+    EXPECT_NE(out.find(std::to_string(bought) + " s bought"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     std::string out;
     EXPECT_EQ(run(game() + " --autoplay best", &out), 2);
@@ -144,6 +159,11 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_NE(out.find("not won by greedy on any seed: 1-2"), std::string::npos) << out;
     const std::string rounds = readFile(dir / "rounds.csv");
     EXPECT_NE(rounds.find("1-2,greedy,1,stuck,False"), std::string::npos) << rounds;
+    // Rounds that ran on with bought time: the table and the file say how much.
+    EXPECT_EQ(run(check + " --levels 1-3 --in-time", &out), 1) << out;
+    EXPECT_NE(out.find("bought in time"), std::string::npos) << out;
+    EXPECT_NE(out.find("not won by greedy on any seed: 1-3"), std::string::npos) << out;
+    EXPECT_NE(readFile(dir / "rounds.csv").find(",gold,seconds_bought"), std::string::npos);
 }
 
 TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
