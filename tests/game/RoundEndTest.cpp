@@ -150,7 +150,9 @@ TEST_F(RoundEndTest, GradeDrainsTheScoreAndPaysGoldAndLightningOnce) {
         }
         ASSERT_TRUE(g->isPaidOut());
         EXPECT_EQ(ticks, c.score < 30 ? c.score : 30) << "score " << c.score;
-        if (c.score >= 30) EXPECT_EQ(lastTick, std::to_string(c.lastTick));
+        if (c.score >= 30) {
+            EXPECT_EQ(lastTick, std::to_string(c.lastTick));
+        }
         EXPECT_EQ(g->getScoreLabel()->getString(), "0");
         EXPECT_EQ(gold(), gold0 + c.gold) << "score " << c.score;
         EXPECT_EQ(lightning(), bolts0 + c.bolts) << "place " << c.place << " layer " << c.layer;
