@@ -302,7 +302,7 @@ ColumnPlan planColumn(const BoardView& view, int col) {
                     hole = r;
                 }
             } else if (haveHole) {
-                plan.moves.push_back({ColumnMove::Gem, r, hole, float(hole - r) * 0.04f + delay});
+                plan.moves.push_back({ColumnMove::Gem, r, hole, float(hole - r) * kSecondsPerRow + delay});
                 s.gem = false;
                 slotAt(hole).gem = true;
                 delay += 0.02f;
@@ -312,7 +312,7 @@ ColumnPlan planColumn(const BoardView& view, int col) {
         }
         if (!haveHole) continue;
         if (s.skill && !s.ground) {
-            plan.moves.push_back({ColumnMove::Skill, r, hole, float(hole - r) * 0.04f + delay});
+            plan.moves.push_back({ColumnMove::Skill, r, hole, float(hole - r) * kSecondsPerRow + delay});
             s.skill = false;
             slotAt(hole).skill = true;
             delay += 0.02f;
@@ -330,7 +330,7 @@ ColumnPlan planColumn(const BoardView& view, int col) {
     }
     if (!haveHole) return plan;
     for (int j = hole; j >= u + kFirstVisible; --j) {
-        plan.refill.push_back({j, topRow + j - hole - 1, float(hole - topRow + 1) * 0.04f + delay - 0.01f});
+        plan.refill.push_back({j, topRow + j - hole - 1, float(hole - topRow + 1) * kSecondsPerRow + delay - 0.01f});
         delay += 0.02f;
     }
     return plan;

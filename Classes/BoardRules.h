@@ -118,6 +118,8 @@ DigProgress digProgress(const BoardView& view);
 
 // ---- falling ----
 
+inline constexpr float kSecondsPerRow = 0.04f;  // a fall's pace
+
 // One column's gravity: what moves where, with the stagger delays, and which new gems drop in.
 struct ColumnMove {
     enum Kind { Gem, Skill, Ground, GroundWithTile } kind = Gem;

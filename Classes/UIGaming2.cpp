@@ -58,6 +58,7 @@ namespace {
 
 constexpr float kCell = 60;
 constexpr int kColumns = 8;  // the design width holds 480 / 60 columns
+constexpr int kTagFall = 7101;  // a gem's or skill's fall; the moving count is the pieces that have one
 constexpr int kMinRows = board::kBandRows;  // the opening band (rows 0..9) and the floor (10..12)
 
 bool isCompleteGoods(int index) {
@@ -622,6 +623,7 @@ void UIGaming2::handleRemoveDiamond(Array* group, bool fromSkill) {
 }
 
 void UIGaming2::removeDiamond(Diamond* gem) {
+    endFall(gem);
     gem->setSelected(true);
     gem->setRowCol(-1, -1);
     gem->runAction(Sequence::create({ScaleTo::create(0.04f, 1.2f), ScaleTo::create(0.09f, 0),
@@ -668,11 +670,29 @@ void UIGaming2::onRemoveDiamondFinished(Node* node) {
 // ============================================================================================
 
 void UIGaming2::runFall(Node* piece, const Vec2& target, float seconds, bool isSkill) {
-    piece->runAction(Sequence::create(
-        {MoveTo::create(seconds, target),
-         NodeCallBackAction::create(this, isSkill ? &UIGaming2::onSkillDropFinished
-                                         : &UIGaming2::onDiamondMoveFinished)}));
-    m_movingCount += 1;
+    // A piece sent deeper on its way keeps one fall, now to its new cell: a second fall beside
+    // the first landed it early while the first still ran, and a removal then ended that one
+    // uncounted.
+    if (Action* fall = piece->getActionByTag(kTagFall)) piece->stopAction(fall);
+    else m_movingCount += 1;
+    Action* fall = Sequence::create({MoveTo::create(seconds, target),
+                                     NodeCallBackAction::create(this, isSkill ? &UIGaming2::onSkillDropFinished
+                                                                              : &UIGaming2::onDiamondMoveFinished)});
+    fall->setTag(kTagFall);
+    piece->runAction(fall);
+}
+
+void UIGaming2::endFall(Node* piece) {
+    if (Action* fall = piece->getActionByTag(kTagFall)) {
+        piece->stopAction(fall);
+        m_movingCount -= 1;
+    }
+}
+
+float UIGaming2::fallSeconds(const Node* piece, int fromRow, float planned) const {
+    // A piece still above the cell it was bound for has that much farther to go at the same pace.
+    const float above = piece->getPositionY() - mapPointOfCell(fromRow, 0).y;
+    return planned + std::max(0.0f, above / kCell) * board::kSecondsPerRow;
 }
 
 void UIGaming2::updateDiamond() {
@@ -684,16 +704,18 @@ void UIGaming2::updateDiamond() {
             switch (m.kind) {
             case board::ColumnMove::Gem:
                 if (Diamond* gem = gemByVirtualCell(m.fromRow, c)) {
+                    const float seconds = fallSeconds(gem, m.fromRow, m.duration);
                     gem->setVirtualRowCol(m.toRow, c);
                     gem->setRowCol(-1, -1);
-                    runFall(gem, Vec2(gem->getPositionX(), target.y), m.duration, false);
+                    runFall(gem, Vec2(gem->getPositionX(), target.y), seconds, false);
                 }
                 break;
             case board::ColumnMove::Skill:
                 if (Skill* skill = getActivateSkillByRowCol(m.fromRow, c, true)) {
+                    const float seconds = fallSeconds(skill, m.fromRow, m.duration);
                     skill->setVirtualRowCol(m.toRow, c);
                     skill->setRowCol(-1, -1);
-                    runFall(skill, Vec2(skill->getPositionX(), target.y), m.duration, true);
+                    runFall(skill, Vec2(skill->getPositionX(), target.y), seconds, true);
                 }
                 break;
             case board::ColumnMove::Ground:
@@ -731,9 +753,11 @@ void UIGaming2::onDiamondMoveFinished(Node* node) {
     auto* gem = static_cast<Diamond*>(node);
     const float target = float(int(m_mapSize.height - kCell * float(gem->getVirtualRow()) - 30));
     if (gem->getPositionY() != target) {
-        // Its cell changed during the fall: the rest of the way, then land.
-        gem->runAction(Sequence::create({MoveTo::create(0.04f, Vec2(gem->getPositionX(), target)),
-                                         NodeCallBackAction::create(this, &UIGaming2::onDiamondMoveFinished)}));
+        // Short of its cell: the rest of the way, still the same fall, then land.
+        Action* rest = Sequence::create({MoveTo::create(0.04f, Vec2(gem->getPositionX(), target)),
+                                         NodeCallBackAction::create(this, &UIGaming2::onDiamondMoveFinished)});
+        rest->setTag(kTagFall);
+        gem->runAction(rest);
         return;
     }
     gem->setRowCol(gem->getVirtualRow(), gem->getVirtualCol());
@@ -869,6 +893,8 @@ bool UIGaming2::isBigSpecialTile(int row, int col, SpecialTile* tile) const {
 
 void UIGaming2::removeSpecialTile(SpecialTile* tile) {
     RefPtr<SpecialTile> keep(tile);
+    // A waking skill the scroll takes off may still be falling.
+    endFall(tile);
     m_specialTiles->removeObject(tile);
     m_starTiles->removeObject(tile);
     m_activatedSkills->removeObject(tile);
@@ -1220,6 +1246,7 @@ void UIGaming2::dropSkillOnto(Skill* skill, Diamond* target) {
     skill->setActivate(true);
     skill->setRowCol(gem->getRow(), gem->getCol());
     skill->setVirtualRowCol(gem->getRow(), gem->getCol());
+    endFall(gem.get());
     gem->removeFromParent();
     m_diamondManager->getArrDiamonds()->removeObject(gem.get());
     if (m_selection->containsObject(gem.get())) m_selection->removeObject(gem.get());
@@ -2113,6 +2140,18 @@ std::string UIGaming2::checkInvariants() const {
             fault("gem of a finished removal still on the board");
     }
     if (m_movingCount < 0) fault("moving gems below zero");
+    // The moving count is backed by pieces on the board that are on their way, none of them resting.
+    int falling = 0;
+    auto countFall = [&](const XNode* piece) {
+        if (!piece->getActionByTag(kTagFall)) return;
+        ++falling;
+        if (piece->getRow() != -1 || piece->getCol() != -1)
+            fault("piece resting at " + cellText(piece->getRow(), piece->getCol()) + " while it falls");
+    };
+    for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) countFall(static_cast<Diamond*>(g.get()));
+    for (const RefPtr<Ref>& s : *m_activatedSkills) countFall(static_cast<Skill*>(s.get()));
+    if (falling != m_movingCount)
+        fault(std::to_string(m_movingCount) + " moving gems counted, " + std::to_string(falling) + " falling");
     if (m_removingCount < 0) fault("removing gems below zero");
     if (m_starIndex < -1) fault("star index " + std::to_string(m_starIndex));
     if (m_gameData->getTotalScore() < 0) fault("score below zero");

@@ -241,6 +241,9 @@ private:
     void removeSpecialTile(SpecialTile* tile);
     Diamond* gemByVirtualCell(int row, int col) const;
     void runFall(engine::Node* piece, const engine::Vec2& target, float seconds, bool isSkill);
+    // A piece leaving the board mid-fall stops counting as moving.
+    void endFall(engine::Node* piece);
+    float fallSeconds(const engine::Node* piece, int fromRow, float planned) const;
     void popNode(engine::Node* node, float scale, float seconds);
     void showDimmer();
     bool tutorialOn() const;

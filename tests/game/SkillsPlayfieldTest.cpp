@@ -193,6 +193,54 @@ TEST_F(SkillsPlayfieldTest, TripleBombWaitsForTheScrollBetweenBlasts) {
     settle(field);
 }
 
+TEST_F(SkillsPlayfieldTest, TripleBombAmongGemsSentDeeperMidFallLeavesNothingFalling) {
+    UIGaming2* field = start(kSkills);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(6));
+    paint(field, {"", "0", "0", "0", "0", "0"});
+    // Its beam is stopped at once by the unbreakable stone at (6, 1): it only leaves a hole.
+    ASSERT_NE(placeSkill(field, 6, 0, board::kLaserH), nullptr);
+    ASSERT_NE(placeSkill(field, 5, 1, board::kTripleBomb), nullptr);
+
+    // Column 0's green rows 1-5 go: the gem above and the new ones fall five rows.
+    tapCell(field, 5, 0);
+    ASSERT_EQ(field->getRemovingCount(), 5);
+    for (int i = 0; i < 30 && field->getRemovingCount() > 0; ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    ASSERT_EQ(field->getMovingCount(), 6);
+    // The laser's hole sends all of them one row deeper while they fall.
+    tapCell(field, 6, 0);
+    ASSERT_EQ(field->getActivateSkillByRowCol(6, 0, false), nullptr);
+    EXPECT_EQ(field->getMovingCount(), 7) << "the six on their way and one new gem; none counted twice";
+    // The first blast as soon as the column's bottom gem has landed takes it.
+    for (int i = 0; i < 60 && !field->getDiamondByRowCol(6, 0, false); ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    Diamond* bottom = field->getDiamondByRowCol(6, 0, false);
+    ASSERT_NE(bottom, nullptr);
+    EXPECT_FLOAT_EQ(bottom->getPositionY(), field->mapPointOfCell(6, 0).y) << "resting where it landed";
+    tapCell(field, 5, 1);
+    ASSERT_EQ(field->getTriBombCount(), 2);
+    for (int i = 0; i < 240 && field->getTriBombCount() > 0; ++i) {
+        advanceFrames(1);
+        expectConsistent(field);
+    }
+    EXPECT_EQ(field->getTriBombCount(), 0);
+    settle(field);
+    EXPECT_EQ(field->getMovingCount(), 0) << "every fall started has landed";
+    EXPECT_EQ(field->getRemovingCount(), 0);
+    for (int r = 0; r <= 6; ++r) {
+        Diamond* gem = field->getDiamondByRowCol(r, 0, true);
+        ASSERT_NE(gem, nullptr) << r;
+        EXPECT_EQ(gem->getRow(), r) << "landed where it is bound";
+        EXPECT_FLOAT_EQ(gem->getPositionY(), field->mapPointOfCell(r, 0).y) << r;
+    }
+}
+
 TEST_F(SkillsPlayfieldTest, RecolourInTheTopRowChangesOnlyTheRowsThatExist) {
     UIGaming2* field = start(kSkills);
     ASSERT_NE(field, nullptr);
