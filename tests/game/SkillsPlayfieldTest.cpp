@@ -216,12 +216,14 @@ TEST_F(SkillsPlayfieldTest, TripleBombAmongGemsSentDeeperMidFallLeavesNothingFal
     ASSERT_EQ(field->getActivateSkillByRowCol(6, 0, false), nullptr);
     EXPECT_EQ(field->getMovingCount(), 7) << "the six on their way and one new gem; none counted twice";
     // The first blast as soon as the column's bottom gem has landed takes it.
-    for (int i = 0; i < 60 && !field->getDiamondByRowCol(6, 0, false); ++i) {
+    int frames = 0;
+    for (; frames < 60 && !field->getDiamondByRowCol(6, 0, false); ++frames) {
         advanceFrames(1);
         expectConsistent(field);
     }
     Diamond* bottom = field->getDiamondByRowCol(6, 0, false);
     ASSERT_NE(bottom, nullptr);
+    EXPECT_GE(frames, 12) << "the six rows left at a fall's pace, no jump to the new cell";
     EXPECT_FLOAT_EQ(bottom->getPositionY(), field->mapPointOfCell(6, 0).y) << "resting where it landed";
     tapCell(field, 5, 1);
     ASSERT_EQ(field->getTriBombCount(), 2);
