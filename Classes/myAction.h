@@ -8,6 +8,7 @@
 class myAction : public engine::ActionInterval {
 public:
     static myAction* create(float duration, const engine::Vec2& centre);
+    using engine::ActionInterval::initWithDuration;
     bool initWithDuration(float duration, const engine::Vec2& centre);
 
     void startWithTarget(engine::Node* target) override;

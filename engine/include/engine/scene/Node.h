@@ -200,8 +200,6 @@ private:
     std::vector<Node*> children_;
     Ref* userObject_ = nullptr;
     void* userData_ = nullptr;
-    bool updateScheduled_ = false;
-    int updatePriority_ = 0;
 };
 
 }  // namespace engine
