@@ -171,13 +171,17 @@ void GameWorld::loadingData() {
 void GameWorld::destroyGame() {
     // Closed before the first loading ran: there is nothing of the game data to save.
     if (GameData* data = GameData::existing()) data->saveData();
+    purgeGameSingletons();
+    Director::shared()->end();
+}
+
+void GameWorld::purgeGameSingletons() {
     UserRecord::purge();
     GameData::purgeShared();
     DiamondManager::purgeShared();
     Audio::purgeShared();
     TeachingTool::purgeShared();
     GameWorld::purgeShared();
-    Director::shared()->end();
 }
 
 void GameWorld::onPause() {

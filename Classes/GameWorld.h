@@ -41,6 +41,9 @@ public:
     static std::vector<std::string> checkCoreAssets();
     void loadingData();
     void destroyGame();
+    // Drops every game singleton in the close order (this one last); the engine and the
+    // store stay. A restart of the program, or the end of a test, begins here.
+    static void purgeGameSingletons();
 
     // Window focus: lost pauses all sound; regained resumes it only with the music on.
     void onPause();

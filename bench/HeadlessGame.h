@@ -50,12 +50,7 @@ inline void stopHeadlessGame() {
     engine::Director::shared()->end();
     engine::Director::purgeShared();
     engine::AutoreleasePool::shared().drain();
-    UserRecord::purge();
-    GameData::purgeShared();
-    DiamondManager::purgeShared();
-    Audio::purgeShared();
-    TeachingTool::purgeShared();
-    GameWorld::purgeShared();
+    GameWorld::purgeGameSingletons();
     engine::AutoreleasePool::shared().drain();
     engine::SpriteFrameCache::shared().removeSpriteFrames();
     engine::TextureCache::shared().removeAllTextures();

@@ -51,14 +51,7 @@ protected:
     }
 
     // What a restart of the program drops: every game singleton (the store keeps its values).
-    static void purgeGame() {
-        UserRecord::purge();
-        GameData::purgeShared();
-        DiamondManager::purgeShared();
-        Audio::purgeShared();
-        TeachingTool::purgeShared();
-        GameWorld::purgeShared();
-    }
+    static void purgeGame() { GameWorld::purgeGameSingletons(); }
 
     // The sheets, pictures, game data and sounds, as the first loading does, ending in the
     // main menu once its fade is over.
