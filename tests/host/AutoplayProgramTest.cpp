@@ -164,6 +164,10 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_NE(out.find("bought in time"), std::string::npos) << out;
     EXPECT_NE(out.find("not won by greedy on any seed: 1-3"), std::string::npos) << out;
     EXPECT_NE(readFile(dir / "rounds.csv").find(",gold,seconds_bought"), std::string::npos);
+    // A run that does not end in its real time is stopped and fails the check with its replay line.
+    EXPECT_EQ(run(check + " --levels 1-1 --timeout 0.01", &out), 1) << out;
+    EXPECT_NE(out.find("run failed (status 124)"), std::string::npos) << out;
+    EXPECT_NE(out.find("no end after 0.01 s of real time"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
