@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+
 namespace {
 
 struct Run {
@@ -67,11 +69,6 @@ Run runProgram(const std::vector<std::string>& args, const std::string& recordPa
     return r;
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,7 +106,7 @@ int main(int argc, char** argv) {
     };
     std::printf("rounds of 2-5, greedy, 3 a run, %d slices: %.1f game s in %.3f s of CPU time (medians): %.0fx real time "
                 "(median of the slices' ratios, %s; goal >= 500x); frames walked as drawing does: %.0fx (%s)\n",
-                slices, median(games), median(cpus), median(ratios), spread(ratios).c_str(), median(walkedRatios),
+                slices, bench::median(games), bench::median(cpus), bench::median(ratios), spread(ratios).c_str(), bench::median(walkedRatios),
                 spread(walkedRatios).c_str());
 
     const Run first = runProgram(with(play, {"--seed", "1", "--rounds", "1", "--no-render"}), rec);
