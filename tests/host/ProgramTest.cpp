@@ -289,8 +289,8 @@ TEST_F(ProgramTest, WindowClassIsTheMenuEntrysName) {
     // Docks match a window to its menu entry (and icon) by the window's class.
     std::ofstream(dir / "class.sh") << "\"$@\" &\n"
                                        "game=$!\n"
-                                       "sleep 3\n"
-                                       "xdotool search --class \"$CLASS\" >classes.txt\n"
+                                       // waits for the window, however slow the start
+                                       "timeout 60 xdotool search --sync --class \"$CLASS\" >classes.txt\n"
                                        "wait $game\n";
     const std::string exact = std::string("'CLASS=^") + CAIRNFOLDS_APP_ID + "$'";
     RunResult r = run("--run-for 5", "ASAN_OPTIONS=detect_leaks=0 " + exact,
