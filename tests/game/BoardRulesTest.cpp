@@ -5,24 +5,15 @@
 #include <algorithm>
 
 #include "BoardRules.h"
+#include "BoardText.h"
 
 namespace {
 
 using board::BoardView;
 using board::Cell;
 
-BoardView parse(const std::vector<std::string>& lines, int upRow = -3) {
-    std::string error;
-    BoardView v = BoardView::parse(lines, upRow, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    return v;
-}
-
-std::vector<Cell> sorted(std::vector<Cell> cells) {
-    std::sort(cells.begin(), cells.end(),
-              [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-    return cells;
-}
+using boardtext::parse;
+using boardtext::sorted;
 
 TEST(BoardRules, ParseAndDescribeAgreeAndRejectBadText) {
     const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*f#"};

@@ -10,6 +10,7 @@
 #include "Diamond.h"
 #include "DiamondManager.h"
 #include "GameFixture.h"
+#include "Skill.h"
 #include "UIGaming2.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
@@ -59,6 +60,24 @@ protected:
              engine::CallBackAction::create(field, &UIGaming2::onMapMoveFinished)}));
         advanceSeconds(1.0f + 1.0f + 0.9f);
         return field;
+    }
+
+    // A skill of the type dropped onto the gem resting at the cell, as a charged skill lands.
+    Skill* placeSkill(UIGaming2* field, int row, int col, int type) {
+        Diamond* gem = field->getDiamondByRowCol(row, col, false);
+        EXPECT_NE(gem, nullptr) << "no gem at (" << row << "," << col << ")";
+        if (!gem) return nullptr;
+        Skill* skill = Skill::createWithType(-1, -1, 3, type);
+        field->dropSkillOnto(skill, gem);
+        return skill;
+    }
+
+    // Frames for the seconds, checking the playfield after each.
+    void run(UIGaming2* field, float seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
+            advanceFrames(1);
+            expectConsistent(field);
+        }
     }
 
     // Lets falls, removals and scrolls end.

@@ -31,20 +31,6 @@ enum FixtureLayer {
 
 class RoundPlayfieldTest : public VisitFixture {
 protected:
-    Skill* placeSkill(UIGaming2* field, int row, int col, int type) {
-        Diamond* gem = field->getDiamondByRowCol(row, col, false);
-        EXPECT_NE(gem, nullptr) << "no gem at (" << row << "," << col << ")";
-        if (!gem) return nullptr;
-        Skill* skill = Skill::createWithType(-1, -1, 3, type);
-        field->dropSkillOnto(skill, gem);
-        return skill;
-    }
-    void run(UIGaming2* field, float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
-            advanceFrames(1);
-            expectConsistent(field);
-        }
-    }
     // One frame of the given length, as after a stall.
     void longFrame(UIGaming2* field, float seconds) {
         director()->frame(seconds, nullptr);

@@ -19,13 +19,6 @@ constexpr int kSkills = 13;  // tile114
 
 class RoundScreenshotTest : public PlayfieldFixture {
 protected:
-    Skill* placeSkill(UIGaming2* field, int row, int col, int type) {
-        Diamond* gem = field->getDiamondByRowCol(row, col, false);
-        if (!gem) return nullptr;
-        Skill* skill = Skill::createWithType(-1, -1, 3, type);
-        field->dropSkillOnto(skill, gem);
-        return skill;
-    }
     // Saves the frame as screenshots/round_<name>.png and hands its pixels back.
     std::vector<uint8_t> shot(const std::string& name) {
         const fs::path dir = fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";

@@ -4,34 +4,15 @@
 
 #include <algorithm>
 
+#include "BoardText.h"
 #include "SkillRules.h"
 
 namespace {
 
 using board::BoardView;
 using board::Cell;
-
-}  // namespace
-
-namespace board {
-// Cells print as (row, col) in failure messages.
-void PrintTo(const Cell& c, std::ostream* os) { *os << "(" << c.row << ", " << c.col << ")"; }
-}  // namespace board
-
-namespace {
-
-BoardView parse(const std::vector<std::string>& lines, int upRow = -3) {
-    std::string error;
-    BoardView v = BoardView::parse(lines, upRow, &error);
-    EXPECT_TRUE(error.empty()) << error;
-    return v;
-}
-
-std::vector<Cell> sorted(std::vector<Cell> cells) {
-    std::sort(cells.begin(), cells.end(),
-              [](const Cell& a, const Cell& b) { return a.row != b.row ? a.row < b.row : a.col < b.col; });
-    return cells;
-}
+using boardtext::parse;
+using boardtext::sorted;
 
 TEST(SkillRules, LasersStopWhereTheHitStopsAndNeverReachTheFloor) {
     struct Case {

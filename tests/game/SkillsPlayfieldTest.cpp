@@ -19,22 +19,6 @@ enum FixtureLayer {
 
 class SkillsPlayfieldTest : public PlayfieldFixture {
 protected:
-    // A skill of the type dropped onto the gem resting at the cell, as a charged skill lands.
-    Skill* placeSkill(UIGaming2* field, int row, int col, int type) {
-        Diamond* gem = field->getDiamondByRowCol(row, col, false);
-        EXPECT_NE(gem, nullptr) << "no gem at (" << row << "," << col << ")";
-        if (!gem) return nullptr;
-        Skill* skill = Skill::createWithType(-1, -1, 3, type);
-        field->dropSkillOnto(skill, gem);
-        return skill;
-    }
-    // Frames for the seconds, checking the playfield after each.
-    void run(UIGaming2* field, float seconds) {
-        for (int i = 0; i < int(seconds * 60 + 0.5f); ++i) {
-            advanceFrames(1);
-            expectConsistent(field);
-        }
-    }
     static int gemCount() { return int(DiamondManager::shared()->getArrDiamonds()->count()); }
     // Red and purple in turn, so nothing joins and no blue or yellow slot is charged.
     static std::vector<std::string> redPurple(int rows) {
