@@ -61,8 +61,8 @@ public:
 
 }  // namespace
 
-DesktopHost::DesktopHost(Options options, std::optional<Script> script)
-    : options_(std::move(options)), script_(std::move(script)),
+DesktopHost::DesktopHost(Options options, std::optional<Script> script, HostPlatform platform)
+    : options_(std::move(options)), script_(std::move(script)), platform_(std::move(platform)),
       seed_(options_.seed.value_or(options_.headless ? 1u : uint32_t(std::chrono::steady_clock::now().time_since_epoch().count()))) {
     if (!options_.autoplay.empty() || options_.place)
         autoplay_ = std::make_unique<AutoplayDriver>(options_, seed_, options_.programPath.empty() ? "cairnfolds" : options_.programPath);
@@ -83,7 +83,7 @@ bool DesktopHost::setUp() {
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", CAIRNFOLDS_APP_ID, 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "Cairnfolds");
 
-    if (options_.headless) engine::Clock::useVirtual(0);
+    if (options_.headless || platform_.virtualClock) engine::Clock::useVirtual(0);
     // --mute is this run's choice: nothing reaches the speakers whatever switch was saved,
     // while the game's own switch (and its saved value) stays as it is.
     if (options_.headless || options_.mute)
@@ -158,6 +158,21 @@ bool DesktopHost::openTarget() {
         engine::log("cairnfolds: no display to open a window on (try --headless)");
         return false;
     }
+    if (platform_.openWindow) {
+        window_ = platform_.openWindow();
+        if (!window_) return false;
+    } else if (!openDesktopWindow()) {
+        return false;
+    }
+    renderer_ = engine::Renderer::createForWindow(window_);
+    if (!renderer_) return false;
+    engine::setFailedCheckPresenter([this](const std::string& title, const std::string& text) {
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
+    });
+    return true;
+}
+
+bool DesktopHost::openDesktopWindow() {
     // The largest 3:5 window that fits the usable screen with a margin.
     int w = int(kDesignW), h = int(kDesignH);
     SDL_Rect usable;
@@ -176,11 +191,6 @@ bool DesktopHost::openTarget() {
         engine::log("cairnfolds: cannot open a window: %s (try --headless)", SDL_GetError());
         return false;
     }
-    renderer_ = engine::Renderer::createForWindow(window_);
-    if (!renderer_) return false;
-    engine::setFailedCheckPresenter([this](const std::string& title, const std::string& text) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
-    });
     return true;
 }
 
@@ -217,66 +227,83 @@ void DesktopHost::tearDown() {
 }
 
 int DesktopHost::run() {
-    if (!setUp()) return 1;
-
-    // --run-for counts the game time stepped; without it a headless run ends with the frame
-    // that acts on the script's last command.
-    const std::optional<double> runFor = options_.runForSeconds;
-    std::optional<double> lastFrameAt;
-    const bool autoplaying = autoplay_ && !options_.autoplay.empty();
-    if (!runFor && options_.headless && !autoplaying) lastFrameAt = script_ ? script_->endTime() : 0.0;
-
-    Discard discard;
-    double now = 0;  // game time since start, as scripts count it
-    auto last = std::chrono::steady_clock::now();
-    while (!quitting_) {
-        double dt = kHeadlessStep;
-        if (window_) {
-            SDL_Event e;
+    if (!start()) return 1;
+    for (;;) {
+        if (window_ && background_) {
             // Hidden: nothing to draw, so wait for events instead of spinning.
-            if (background_ && SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
-            while (SDL_PollEvent(&e)) handleEvent(e);
-            const auto t = std::chrono::steady_clock::now();
-            dt = std::clamp(std::chrono::duration<double>(t - last).count(), 0.0, 0.25);
-            last = t;
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, 100)) handleEvent(e);
         }
-        if (autoplay_)
-            autoplay_->beforeFrame(now, [this](float x, float y) {
-                pointerDown(kAutoplay, x, y);
-                pointerUp(kAutoplay, x, y);
-            });
-        feedDueInput(now);
-        const bool timeUp = (runFor && now + dt >= *runFor - kEpsilon) || (lastFrameAt && now >= *lastFrameAt - kEpsilon) ||
-                            (autoplay_ && autoplay_->done());
-
-        // Rasterising in software is most of a headless frame's cost, so only frames that are
-        // looked at are drawn; the others still walk the scene as drawing does, or with
-        // --no-render only put its children in drawing order.
-        engine::Director* d = director();
-        const bool draw = window_ || pixelsWanted(now, timeUp);
-        if (draw) renderer_->beginFrame();
-        engine::RenderQueue* queue = nullptr;
-        if (draw) queue = renderer_.get();
-        else if (!options_.noRender) queue = &discard;
-        if (d) d->frame(float(dt), queue);
-        if (draw) renderer_->flush();
-
-        runDueFrameCommands(now);
-        if (exitQuestionPending_) askExitQuestion();
-        if (quitting_ || timeUp || !d || d->isEnded()) {
-            if (autoplay_) exitStatus_ = std::max(exitStatus_, autoplay_->finish(now));
-            finishFrame();
-        }
-        if (draw) renderer_->endFrame();
-        now += dt;
-
-        if (window_ && !quitting_) {
+        if (!step()) break;
+        if (window_) {
             // vsync usually paces the loop; this keeps to the frame interval where it does not.
+            engine::Director* d = director();
             const double interval = d ? d->getAnimationInterval() : 1.0 / 60;
-            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - frameStart_).count();
             if (spent < interval) SDL_Delay(Uint32((interval - spent) * 1000));
         }
     }
+    return finish();
+}
+
+bool DesktopHost::start() {
+    if (!setUp()) return false;
+    // --run-for counts the game time stepped; without it a headless run ends with the frame
+    // that acts on the script's last command.
+    const bool autoplaying = autoplay_ && !options_.autoplay.empty();
+    if (!options_.runForSeconds && options_.headless && !autoplaying)
+        lastFrameAt_ = script_ ? script_->endTime() : 0.0;
+    now_ = 0;
+    frameStart_ = std::chrono::steady_clock::now();
+    return true;
+}
+
+bool DesktopHost::step() {
+    if (quitting_) return false;
+    const std::optional<double> runFor = options_.runForSeconds;
+    static Discard discard;
+    double dt = kHeadlessStep;
+    if (window_) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) handleEvent(e);
+        const auto t = std::chrono::steady_clock::now();
+        if (!platform_.virtualClock) dt = std::clamp(std::chrono::duration<double>(t - frameStart_).count(), 0.0, 0.25);
+        frameStart_ = t;
+    }
+    const double now = now_;
+    if (autoplay_)
+        autoplay_->beforeFrame(now, [this](float x, float y) {
+            pointerDown(kAutoplay, x, y);
+            pointerUp(kAutoplay, x, y);
+        });
+    feedDueInput(now);
+    const bool timeUp = (runFor && now + dt >= *runFor - kEpsilon) || (lastFrameAt_ && now >= *lastFrameAt_ - kEpsilon) ||
+                        (autoplay_ && autoplay_->done());
+
+    // Rasterising in software is most of a headless frame's cost, so only frames that are
+    // looked at are drawn; the others still walk the scene as drawing does, or with
+    // --no-render only put its children in drawing order.
+    engine::Director* d = director();
+    const bool draw = window_ || pixelsWanted(now, timeUp);
+    if (draw) renderer_->beginFrame();
+    engine::RenderQueue* queue = nullptr;
+    if (draw) queue = renderer_.get();
+    else if (!options_.noRender) queue = &discard;
+    if (d) d->frame(float(dt), queue);
+    if (draw) renderer_->flush();
+
+    runDueFrameCommands(now);
+    if (exitQuestionPending_) askExitQuestion();
+    if (quitting_ || timeUp || !d || d->isEnded()) {
+        if (autoplay_) exitStatus_ = std::max(exitStatus_, autoplay_->finish(now));
+        finishFrame();
+    }
+    if (draw) renderer_->endFrame();
+    now_ += dt;
+    return !quitting_;
+}
+
+int DesktopHost::finish() {
     tearDown();
     return exitStatus_;
 }
@@ -312,6 +339,10 @@ void DesktopHost::close() {
 
 void DesktopHost::askExitQuestion() {
     exitQuestionPending_ = false;
+    if (window_ && platform_.askExit) {
+        platform_.askExit();
+        return;
+    }
     if (!window_) {
         engine::log("cairnfolds: the game asks whether to quit; without a window the answer is no");
         return;

@@ -4,6 +4,8 @@
 // frames, and answers the game's calls to the host: the sound question and the exit dialog.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,21 +23,44 @@ class Renderer;
 
 namespace cairnfolds::host {
 
+// What a host on another platform (the web page) does its own way; an empty member keeps the
+// desktop's behaviour.
+struct HostPlatform {
+    // Opens the game's window; nullptr (and a log line) when it cannot.
+    std::function<SDL_Window*()> openWindow;
+    // Asks the player whether to leave; the answer comes later, through leave(), or never.
+    std::function<void()> askExit;
+    // Game time steps 1/60 s a frame on the virtual clock, in a window too (a test replaying
+    // a script frame for frame as a headless run does).
+    bool virtualClock = false;
+};
+
 class DesktopHost {
 public:
-    DesktopHost(Options options, std::optional<Script> script);
+    DesktopHost(Options options, std::optional<Script> script, HostPlatform platform = {});
     ~DesktopHost();
     DesktopHost(const DesktopHost&) = delete;
     DesktopHost& operator=(const DesktopHost&) = delete;
 
     // Runs the game to its end; the process exit status (0 on a normal end).
     int run();
+    // The same in parts, for a host whose platform calls it once a frame: start() (false when
+    // the game cannot start), then step() for each frame until it returns false, then finish()
+    // for the exit status.
+    bool start();
+    bool step();
+    int finish();
+    // The player's "yes" to the exit question.
+    void leave() { quitting_ = true; }
+    // Game time of the next frame to be stepped, in seconds since start.
+    double gameTime() const { return now_; }
 
     static constexpr const char* kHostClass = "com/Brakvale/Cairnfolds_GP/Cairnfold_android";
 
 private:
     bool setUp();
     bool openTarget();
+    bool openDesktopWindow();
     void registerHostMethods();
     void tearDown();
 
@@ -61,7 +86,13 @@ private:
 
     Options options_;
     std::optional<Script> script_;
+    HostPlatform platform_;
     size_t nextInput_ = 0, nextFrameCommand_ = 0;
+    // The run's clock: game time since start (as scripts count it), its planned end, and
+    // when the frame being stepped began.
+    double now_ = 0;
+    std::optional<double> lastFrameAt_;
+    std::chrono::steady_clock::time_point frameStart_;
 
     SDL_Window* window_ = nullptr;
     std::unique_ptr<engine::Renderer> renderer_;

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -433,3 +434,62 @@ TEST_F(StoreTest, UnwritableSaveIsReadAndLeftUntouched) {
 }
 
 }  // namespace
+
+// The web page copies the save file to the browser's storage each time the store says a change
+// reached it: each call must come once per change, only after the change is in the file as
+// another reader sees it, and never for a store in memory or inside a batch.
+TEST_F(StoreTest, CommitListenerHearsEachChangeOnceItIsInTheFile) {
+    auto inFile = [this](const std::string& key) -> std::optional<std::string> {
+        sqlite3* d = nullptr;
+        std::optional<std::string> out;
+        if (sqlite3_open_v2(dbPath().c_str(), &d, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(d, "SELECT value FROM kv WHERE key = ?1", -1, &s, nullptr);
+            sqlite3_bind_text(s, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+            if (sqlite3_step(s) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+            sqlite3_finalize(s);
+        }
+        sqlite3_close_v2(d);
+        return out;
+    };
+    std::vector<std::string> heard;  // at each call: what the file holds for "gold" and "held"
+    store().setCommitListener([&] { heard.push_back(inFile("gold").value_or("-") + "/" + inFile("held").value_or("-")); });
+
+    store().setIntegerForKey("gold", 1);
+    EXPECT_TRUE(heard.empty()) << "a store in memory has no file to copy";
+    ASSERT_TRUE(store().open(dir_));
+    heard.clear();
+
+    struct Step {
+        const char* what;
+        std::function<void(KeyValueStore&)> change;
+        std::vector<std::string> heardAfter;
+    };
+    const Step steps[] = {
+        {"a write", [](KeyValueStore& s) { s.setIntegerForKey("gold", 5); }, {"5/-"}},
+        {"a removal", [](KeyValueStore& s) { s.removeKey("gold"); }, {"-/-"}},
+        {"a nested batch, once at its outer end",
+         [](KeyValueStore& s) {
+             s.beginBatch();
+             s.setIntegerForKey("gold", 7);
+             s.beginBatch();
+             s.setIntegerForKey("held", 8);
+             s.endBatch();
+             s.flush();
+             s.endBatch();
+         },
+         {"7/8"}},
+        {"a flush", [](KeyValueStore& s) { s.flush(); }, {"7/8"}},
+        {"an unmatched batch end", [](KeyValueStore& s) { s.endBatch(); }, {}},
+    };
+    for (const Step& step : steps) {
+        heard.clear();
+        step.change(store());
+        EXPECT_EQ(heard, step.heardAfter) << step.what;
+    }
+    store().close();
+    heard.clear();
+    store().setIntegerForKey("gold", 9);
+    EXPECT_TRUE(heard.empty()) << "closed: in memory again";
+    store().setCommitListener(nullptr);
+}

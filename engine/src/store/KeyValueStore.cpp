@@ -62,6 +62,10 @@ struct KeyValueStore::Impl {
     int batchDepth = 0;
     bool flushAfterBatch = false;
     OpenFailure failure = OpenFailure::None;
+    std::function<void()> commitListener;
+
+    // Whether a change made now has been committed to the file (not held by a batch).
+    bool committedToFile() const { return !path.empty() && batchDepth == 0; }
 
     ~Impl() { closeDb(); releaseLock(); }
 
@@ -520,35 +524,61 @@ void KeyValueStore::setFloatForKey(const std::string& key, float value) {
     setStringForKey(key, Value(static_cast<double>(value)).asString());
 }
 
-void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+void KeyValueStore::setCommitListener(std::function<void()> listener) {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->writeRow(key, value);
+    impl_->commitListener = std::move(listener);
+}
+
+void KeyValueStore::notifyCommit(bool committed) {
+    std::function<void()> listener;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (committed) listener = impl_->commitListener;
+    }
+    // Outside the lock: the listener may read the store.
+    if (listener) listener();
+}
+
+void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
+    bool committed;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        committed = impl_->writeRow(key, value) && impl_->committedToFile();
+    }
+    notifyCommit(committed);
 }
 
 void KeyValueStore::removeKey(const std::string& key) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (!impl_->delStmt) return;
-    sqlite3_bind_text(impl_->delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(impl_->delStmt) != SQLITE_DONE) {
-        engine::log("store: removing key '%s' failed: %s", key.c_str(), sqlite3_errmsg(impl_->db));
+    bool committed;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (!impl_->delStmt) return;
+        sqlite3_bind_text(impl_->delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        committed = sqlite3_step(impl_->delStmt) == SQLITE_DONE;
+        if (!committed) engine::log("store: removing key '%s' failed: %s", key.c_str(), sqlite3_errmsg(impl_->db));
+        sqlite3_reset(impl_->delStmt);
+        sqlite3_clear_bindings(impl_->delStmt);
+        committed = committed && impl_->committedToFile();
     }
-    sqlite3_reset(impl_->delStmt);
-    sqlite3_clear_bindings(impl_->delStmt);
+    notifyCommit(committed);
 }
 
 void KeyValueStore::flush() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (impl_->path.empty()) return;
-    if (impl_->batchDepth > 0) {
-        impl_->flushAfterBatch = true;
-        return;
+    {
+        std::lock_guard<std::mutex> lock(impl_->mutex);
+        if (impl_->path.empty()) return;
+        if (impl_->batchDepth > 0) {
+            impl_->flushAfterBatch = true;
+            return;
+        }
+        std::string why;
+        // A FULL checkpoint syncs the log before copying it and the database after.
+        bool ok = Impl::exec(impl_->db, "PRAGMA synchronous=FULL", &why) &&
+                  Impl::exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", &why);
+        Impl::exec(impl_->db, "PRAGMA synchronous=NORMAL", nullptr);
+        if (!ok) engine::log("store: flushing %s failed: %s", impl_->path.c_str(), why.c_str());
     }
-    std::string why;
-    // A FULL checkpoint syncs the log before copying it and the database after.
-    bool ok = Impl::exec(impl_->db, "PRAGMA synchronous=FULL", &why) &&
-              Impl::exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", &why);
-    Impl::exec(impl_->db, "PRAGMA synchronous=NORMAL", nullptr);
-    if (!ok) engine::log("store: flushing %s failed: %s", impl_->path.c_str(), why.c_str());
+    notifyCommit(true);
 }
 
 void KeyValueStore::beginBatch() {
@@ -559,18 +589,21 @@ void KeyValueStore::beginBatch() {
 }
 
 void KeyValueStore::endBatch() {
-    bool flushNow = false;
+    bool flushNow = false, committed = false;
     {
         std::lock_guard<std::mutex> lock(impl_->mutex);
         if (impl_->batchDepth == 0 || --impl_->batchDepth > 0 || !impl_->db) return;
         std::string why;
-        if (sqlite3_get_autocommit(impl_->db) == 0 && !Impl::exec(impl_->db, "COMMIT", &why))
+        committed = sqlite3_get_autocommit(impl_->db) == 0 && Impl::exec(impl_->db, "COMMIT", &why);
+        if (!committed && !why.empty())
             engine::log("store: committing a batch to %s failed: %s", impl_->path.empty() ? "memory" : impl_->path.c_str(),
                         why.c_str());
+        committed = committed && impl_->committedToFile();
         flushNow = impl_->flushAfterBatch;
         impl_->flushAfterBatch = false;
     }
     if (flushNow) flush();
+    else notifyCommit(committed);
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 // (tests use that), and a file that cannot be read is moved aside, never overwritten.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,10 +57,16 @@ public:
     void beginBatch();
     void endBatch();
 
+    // Called after each change that reached the file: a write or removal outside a batch, a
+    // batch's commit, a flush. A host whose file system lives in memory (the web page) copies
+    // the save to lasting storage there. Not called for a store in memory.
+    void setCommitListener(std::function<void()> listener);
+
     ~KeyValueStore();
 
 private:
     KeyValueStore();
+    void notifyCommit(bool committed);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

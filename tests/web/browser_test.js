@@ -1,0 +1,225 @@
+// The web page in a real browser: Debian's Chromium, headless, driven by Playwright's driver.
+//   node browser_test.js --measure PAGE_DIR                 time the page to its first main-menu frame
+//   node browser_test.js --test PAGE_DIR DESKTOP_PROGRAM    the browser test (below)
+// The test serves PAGE_DIR on the loopback address, plays tests/web/visit.txt on the test page
+// and in the desktop program headless (same seed), compares their frames, reloads the page and
+// finds the save again, and checks the second tab, the leave question and the page's fit.
+'use strict';
+const fs = require('fs');
+const http = require('http');
+const os = require('os');
+const path = require('path');
+const { execFileSync } = require('child_process');
+const { chromium } = require('playwright-core');
+const { PNG } = require('pngjs');
+
+const SEED = 3;
+const here = __dirname;
+let failures = 0, passes = 0;
+
+function check(ok, what, detail) {
+  if (ok) passes++;
+  else failures++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
+}
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const name of ['chromium', 'chromium-browser']) {
+    for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+      const p = path.join(dir, name);
+      try {
+        fs.accessSync(p, fs.constants.X_OK);
+        return p;
+      } catch (e) {}
+    }
+  }
+  throw new Error('no chromium on the PATH (install Debian\'s chromium, or set CHROMIUM)');
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.data': 'application/octet-stream' };
+function serve(root) {
+  const server = http.createServer((req, res) => {
+    let rel = decodeURIComponent(new URL(req.url, 'http://x').pathname);
+    if (rel.endsWith('/')) rel += 'index.html';
+    const file = path.join(root, path.normalize(rel));
+    if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404);
+      res.end();
+      return;
+    }
+    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-store' });
+    fs.createReadStream(file).pipe(res);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+async function launch(userDataDir) {
+  const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+                '--disable-component-update', '--disable-sync',
+                // WebGL without a GPU: the browser's own software rasteriser.
+                '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+  return chromium.launchPersistentContext(userDataDir, {
+    executablePath: findChromium(), headless: true, args,
+    viewport: { width: 480, height: 800 }, deviceScaleFactor: 1,
+  });
+}
+
+// Per-pixel difference of two same-sized pictures (colour channels): the largest, the mean, and
+// the share of pixels off by more than `far`.
+function compare(a, b, far) {
+  if (a.width !== b.width || a.height !== b.height)
+    return { sizeDiffers: true, text: `${a.width}x${a.height} against ${b.width}x${b.height}` };
+  let max = 0, sum = 0, farCount = 0;
+  const n = a.width * a.height;
+  const diff = new PNG({ width: a.width, height: a.height });
+  for (let i = 0; i < n; i++) {
+    let d = 0;
+    for (let c = 0; c < 3; c++) d = Math.max(d, Math.abs(a.data[i * 4 + c] - b.data[i * 4 + c]));
+    max = Math.max(max, d);
+    sum += d;
+    if (d > far) farCount++;
+    diff.data[i * 4] = diff.data[i * 4 + 1] = diff.data[i * 4 + 2] = Math.min(255, d * 4);
+    diff.data[i * 4 + 3] = 255;
+  }
+  return { max, mean: sum / n, farShare: farCount / n, diff,
+           text: `largest ${max}, mean ${(sum / n).toFixed(3)}, ${(100 * farCount / n).toFixed(3)} % off by more than ${far}` };
+}
+
+// WebGL and the desktop's software renderer place the same texels with slightly different
+// edge rules and rounding; anything beyond that is a different frame.
+const FAR = 48, MAX_MEAN = 1.5, MAX_FAR_SHARE = 0.005;
+function sameFrame(what, webPng, deskPng, outDir) {
+  const r = compare(PNG.sync.read(webPng), PNG.sync.read(deskPng), FAR);
+  const ok = !r.sizeDiffers && r.mean <= MAX_MEAN && r.farShare <= MAX_FAR_SHARE;
+  if (r.diff) fs.writeFileSync(path.join(outDir, `diff-${what.replace(/\W+/g, '-')}.png`), PNG.sync.write(r.diff));
+  check(ok, `${what} matches the desktop's frame`, r.text);
+}
+
+async function openTestPage(context, url) {
+  const page = await context.newPage();
+  page.on('console', (m) => { if (m.type() === 'error') console.log(`  [page] ${m.text()}`); });
+  page.on('pageerror', (e) => console.log(`  [page error] ${e.message}`));
+  await page.goto(url);
+  await page.waitForFunction(() => window.cairnfoldsTest, null, { timeout: 60000 });
+  return page;
+}
+
+async function playScript(page, script, timeoutMs) {
+  const started = await page.evaluate(([seed, text]) => window.cairnfoldsTest.start(seed, text), [SEED, script]);
+  if (started !== 0) return started;
+  await page.waitForFunction(() => window.cairnfoldsTest.ended(), null, { timeout: timeoutMs, polling: 100 });
+  return 0;
+}
+
+async function readPageFile(page, file) {
+  return Buffer.from(await page.evaluate((f) => window.cairnfoldsTest.readFile(f), file), 'base64');
+}
+
+async function runTest(pageDir, desktop) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'cairnfolds-web-'));
+  const visit = fs.readFileSync(path.join(here, 'visit.txt'), 'utf8');
+  const shots = [...visit.matchAll(/^at \S+ screenshot (\S+)/gm)].map((m) => m[1]);
+
+  // The desktop's frames of the same visit, headless.
+  fs.mkdirSync(path.join(work, 'desktop'));
+  execFileSync(desktop, ['--headless', '--seed', String(SEED), '--save-dir', path.join(work, 'desktop', 'save'),
+                         '--script', path.join(here, 'visit.txt'), '--screenshot', 'last.png'],
+               { cwd: path.join(work, 'desktop'), stdio: ['ignore', 'ignore', 'pipe'] });
+
+  const server = await serve(path.resolve(pageDir));
+  const url = `http://127.0.0.1:${server.address().port}/test/`;
+  const context = await launch(path.join(work, 'profile'));
+  try {
+    const page = await openTestPage(context, url);
+    check((await playScript(page, visit, 180000)) === 0, 'the test page plays the visit');
+    const renderer = await page.evaluate(() => window.cairnfoldsTest.renderer());
+    check(renderer === 'opengles2', 'the page draws through WebGL', `SDL's renderer is '${renderer}'`);
+    // What the browser shows: the canvas as the page's screenshot.
+    const shown = await page.locator('canvas').screenshot();
+    fs.writeFileSync(path.join(work, 'web-last.png'), shown);
+    sameFrame('the page\'s last frame on screen', shown, fs.readFileSync(path.join(work, 'desktop', 'last.png')), work);
+    for (const shot of shots) {
+      const web = await readPageFile(page, '/' + shot);
+      fs.writeFileSync(path.join(work, 'web-' + shot), web);
+      sameFrame(`the frame of '${shot}'`, web, fs.readFileSync(path.join(work, 'desktop', shot)), work);
+    }
+
+    // The save, written through to the browser's storage, is found again after a reload.
+    const keys = ['FirstPlay', 'maxTime', 'goods_info0', 'goods_info11'];
+    await page.evaluate(() => window.cairnfoldsTest.settled());
+    const before = await page.evaluate((k) => k.map((key) => window.cairnfoldsTest.saved(key)), keys);
+    check(before.every((v) => v !== null), 'the visit saved its progress', JSON.stringify(before));
+    await page.reload();
+    await page.waitForFunction(() => window.cairnfoldsTest, null, { timeout: 60000 });
+    check((await playScript(page, 'at 3 back\nat 3.5 screenshot again.png\n', 60000)) === 0, 'the reloaded page starts');
+    const after = await page.evaluate((k) => k.map((key) => window.cairnfoldsTest.saved(key)), keys);
+    check(JSON.stringify(after) === JSON.stringify(before), 'a reload finds the save', JSON.stringify(after));
+
+    // The Back key on the main menu asks the page's own question.
+    const dialog = page.locator('#message');
+    check(await dialog.isVisible() && (await dialog.locator('h1').textContent()) === 'Leave the game?',
+          'Back on the main menu asks "Leave the game?"');
+    await dialog.getByRole('button', { name: 'Stay' }).click();
+    check(!(await dialog.isVisible()), '"Stay" closes the question');
+
+    // A second tab on the same save is refused while the first is open.
+    const second = await openTestPage(context, url);
+    const refused = await second.evaluate(([seed]) => window.cairnfoldsTest.start(seed, 'at 1 quit\n'), [SEED]);
+    const note = await second.locator('#message h1').textContent();
+    check(refused !== 0 && await second.locator('#message').isVisible() && note === 'Cairnfolds is already open',
+          'a second tab on the same save is refused', `start gave ${refused}, the page says '${note}'`);
+    await second.close();
+
+    // The canvas keeps to 3 : 5 inside any window, and follows a resize.
+    for (const [w, h, cw, ch] of [[1000, 700, 420, 700], [300, 900, 300, 500]]) {
+      await page.setViewportSize({ width: w, height: h });
+      await page.waitForFunction(([cw, ch]) => {
+        const c = document.querySelector('canvas');
+        return c.clientWidth === cw && c.clientHeight === ch;
+      }, [cw, ch], { timeout: 5000 }).catch(() => {});
+      const size = await page.evaluate(() => {
+        const c = document.querySelector('canvas');
+        return [c.clientWidth, c.clientHeight, c.width, c.height];
+      });
+      check(size[0] === cw && size[1] === ch && size[2] === cw && size[3] === ch,
+            `in a ${w}x${h} window the canvas is ${cw}x${ch}`, `${size[0]}x${size[1]} (${size[2]}x${size[3]} pixels)`);
+    }
+  } finally {
+    await context.close();
+    server.close();
+  }
+  console.log(`browser test: frames and diffs in ${work}`);
+  console.log(`${passes} passed, ${failures} failed`);
+  return failures === 0;
+}
+
+async function measure(pageDir) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'cairnfolds-web-'));
+  const server = await serve(path.resolve(pageDir));
+  const context = await launch(path.join(work, 'profile'));
+  try {
+    const page = await context.newPage();
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    const ms = await page.waitForFunction(() => window.Module && window.Module.cairnfoldsMenuShownAt, null,
+                                          { timeout: 120000, polling: 50 });
+    console.log(`web: first main-menu frame ${Math.round(await ms.jsonValue())} ms after opening the page ` +
+                `(served from this machine, a fresh browser profile)`);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  return true;
+}
+
+(async () => {
+  const [mode, pageDir, desktop] = process.argv.slice(2);
+  if (mode === '--measure' && pageDir) process.exit((await measure(pageDir)) ? 0 : 1);
+  if (mode === '--test' && pageDir && desktop) process.exit((await runTest(pageDir, desktop)) ? 0 : 1);
+  console.error('usage: browser_test.js --measure PAGE_DIR | --test PAGE_DIR DESKTOP_PROGRAM');
+  process.exit(2);
+})().catch((e) => {
+  console.error(`browser test: ${e.stack || e}`);
+  process.exit(1);
+});
