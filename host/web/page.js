@@ -1,5 +1,5 @@
 // The page's side of the game: the save folder on the browser's lasting storage (IndexedDB),
-// one tab at a time on it, sound after the first gesture, and the page's messages.
+// one tab at a time on it, and the page's messages.
 (function () {
   var SAVE_DIR = '/save';
   var LOCK_NAME = 'cairnfolds-save';
@@ -98,16 +98,6 @@
       }
     });
   };
-
-  // Browsers let a page play sound only after a gesture; the first touch, click or key
-  // starts it.
-  function resumeSound() {
-    var ctx = Module.SDL2 && Module.SDL2.audioContext;
-    if (ctx && ctx.state === 'suspended') ctx.resume();
-  }
-  ['pointerdown', 'touchend', 'keydown'].forEach(function (type) {
-    window.addEventListener(type, resumeSound, { capture: true, passive: true });
-  });
 
   Module.cairnfoldsMenuShown = function () {
     Module.cairnfoldsMenuShownAt = performance.now();

@@ -12,6 +12,7 @@
 
 #include "Base64.h"
 #include "engine/asset/FileUtils.h"
+#include "engine/base/NumberText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -42,7 +43,7 @@ bool parseReal(std::string_view s, double& out) {
     // Signs are taken here: from_chars refuses a leading plus.
     if (!s.empty() && s.front() == '-') { negate = true; s.remove_prefix(1); }
     if (s.empty() || s.front() == '-' || s.front() == '+') return false;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto [p, ec] = readNumber(s.data(), s.data() + s.size(), out);
     if (ec != std::errc() || p != s.data() + s.size()) return false;
     if (negate) out = -out;
     return true;
@@ -283,7 +284,7 @@ std::string realText(double d) {
     if (std::isnan(d)) return "nan";
     if (std::isinf(d)) return d > 0 ? "+infinity" : "-infinity";
     char buf[64];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, d);
+    auto [p, ec] = writeNumber(buf, buf + sizeof buf, d);
     return ec == std::errc() ? std::string(buf, p) : std::string("0");
 }
 

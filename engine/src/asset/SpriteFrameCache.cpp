@@ -8,6 +8,7 @@
 #include "engine/asset/Plist.h"
 #include "engine/asset/TextureCache.h"
 #include "engine/base/Log.h"
+#include "engine/base/NumberText.h"
 
 namespace engine {
 
@@ -23,7 +24,7 @@ bool parseNumbers(const std::string& text, float* out, int count) {
         if (c == '{' || c == '}' || c == ',' || c == ' ' || c == '\t') { ++p; continue; }
         if (n == count) return false;
         if (c == '+') ++p;
-        auto [next, ec] = std::from_chars(p, end, out[n]);
+        auto [next, ec] = readNumber(p, end, out[n]);
         if (ec != std::errc() || next == p || !std::isfinite(out[n])) return false;
         p = next;
         ++n;

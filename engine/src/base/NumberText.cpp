@@ -1,0 +1,68 @@
+#include "engine/base/NumberText.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace engine {
+
+#if defined(__cpp_lib_to_chars)
+
+std::from_chars_result readNumber(const char* first, const char* last, double& out) {
+    return std::from_chars(first, last, out);
+}
+std::from_chars_result readNumber(const char* first, const char* last, float& out) {
+    return std::from_chars(first, last, out);
+}
+std::to_chars_result writeNumber(char* first, char* last, double value) { return std::to_chars(first, last, value); }
+
+#else
+
+namespace {
+
+// strtod with from_chars' rules on top: it would also take leading space, a plus and
+// hexadecimal, which from_chars reads as a plain "0" followed by other text. The C library
+// here has one decimal point whatever the locale.
+template <typename T, typename Parse>
+std::from_chars_result readWith(const char* first, const char* last, T& out, Parse parse) {
+    if (first == last || *first == '+' || std::strchr(" \t\n\v\f\r", *first)) return {first, std::errc::invalid_argument};
+    std::string text(first, last);
+    const char* digits = text.c_str() + (text[0] == '-' ? 1 : 0);
+    if (digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) text.resize(size_t(digits - text.c_str()) + 1);
+    char* end = nullptr;
+    errno = 0;
+    const T value = parse(text.c_str(), &end);
+    if (end == text.c_str()) return {first, std::errc::invalid_argument};
+    const char* stop = first + (end - text.c_str());
+    if (errno == ERANGE) return {stop, std::errc::result_out_of_range};
+    out = value;
+    return {stop, std::errc()};
+}
+
+}  // namespace
+
+std::from_chars_result readNumber(const char* first, const char* last, double& out) {
+    return readWith(first, last, out, [](const char* s, char** e) { return std::strtod(s, e); });
+}
+std::from_chars_result readNumber(const char* first, const char* last, float& out) {
+    return readWith(first, last, out, [](const char* s, char** e) { return std::strtof(s, e); });
+}
+
+std::to_chars_result writeNumber(char* first, char* last, double value) {
+    // The fewest significant digits that read back as the same number.
+    char buf[40];
+    int n = 0;
+    for (int digits = 1; digits <= 17; ++digits) {
+        n = std::snprintf(buf, sizeof buf, "%.*g", digits, value);
+        if (std::strtod(buf, nullptr) == value) break;
+    }
+    if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
+    std::memcpy(first, buf, size_t(n));
+    return {first + n, std::errc()};
+}
+
+#endif
+
+}  // namespace engine
