@@ -86,7 +86,8 @@ bool DesktopHost::setUp() {
     if (options_.headless || platform_.virtualClock) engine::Clock::useVirtual(0);
     // --mute is this run's choice: nothing reaches the speakers whatever switch was saved,
     // while the game's own switch (and its saved value) stays as it is.
-    if (options_.headless || options_.mute)
+    // A replay on the virtual clock is as silent as a headless run.
+    if (options_.headless || options_.mute || platform_.virtualClock)
         engine::SoundEngine::setBackendFactory([] { return engine::createSilentSoundBackend(); });
     engine::seedRandom(seed_);
     std::string error;

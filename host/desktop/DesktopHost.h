@@ -30,8 +30,8 @@ struct HostPlatform {
     std::function<SDL_Window*()> openWindow;
     // Asks the player whether to leave; the answer comes later, through leave(), or never.
     std::function<void()> askExit;
-    // Game time steps 1/60 s a frame on the virtual clock, in a window too (a test replaying
-    // a script frame for frame as a headless run does).
+    // Game time steps 1/60 s a frame on the virtual clock, in a window too, and nothing is
+    // heard (a test replaying a script frame for frame as a headless run does).
     bool virtualClock = false;
 };
 
@@ -52,6 +52,8 @@ public:
     int finish();
     // The player's "yes" to the exit question.
     void leave() { quitting_ = true; }
+    // The game leaves the screen (minimised, a hidden page) or comes back to it.
+    void setBackground(bool background);
     // Game time of the next frame to be stepped, in seconds since start.
     double gameTime() const { return now_; }
 
@@ -80,7 +82,6 @@ private:
     void pointerMove(int source, float x, float y);
     void pointerUp(int source, float x, float y);
     void setFocus(bool focused);
-    void setBackground(bool background);
     // Window coordinates (points) to design points.
     void windowToDesign(float wx, float wy, float* x, float* y) const;
 

@@ -5,7 +5,6 @@
 // (window.cairnfoldsTest) that replays an input script frame for frame as a headless run does.
 #include <SDL.h>
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,13 +43,14 @@ void fitToPage(int* w, int* h) {
     *h = std::max(1, int(fh + 1e-6));
 }
 
-EM_BOOL onPageResize(int, const EmscriptenUiEvent*, void*) {
-    if (!window) return EM_FALSE;
-    int w, h;
-    fitToPage(&w, &h);
-    // SDL resizes the canvas (in device pixels) and tells the game through a window event.
-    SDL_SetWindowSize(window, w, h);
-    return EM_FALSE;
+// A hidden page gets no animation frames, so its events would wait until it is shown again;
+// the game is sent to the background (its sound paused) as the page hides.
+int watchPageVisibility(void*, SDL_Event* e) {
+    if (host && e->type == SDL_WINDOWEVENT) {
+        if (e->window.event == SDL_WINDOWEVENT_HIDDEN) host->setBackground(true);
+        else if (e->window.event == SDL_WINDOWEVENT_SHOWN) host->setBackground(false);
+    }
+    return 1;
 }
 
 SDL_Window* openPageWindow() {
@@ -61,7 +61,7 @@ SDL_Window* openPageWindow() {
         engine::log("cairnfolds: cannot make the page's drawing surface: %s", SDL_GetError());
         return nullptr;
     }
-    emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, onPageResize);
+    SDL_AddEventWatch(watchPageVisibility, nullptr);
     return window;
 }
 
@@ -110,6 +110,15 @@ bool startGame(Options options, std::optional<Script> script, bool virtualClock)
 
 extern "C" {
 
+// The page's window changed size (the page calls this).
+EMSCRIPTEN_KEEPALIVE void cairnfolds_fit_page() {
+    if (!window) return;
+    int w, h;
+    fitToPage(&w, &h);
+    // SDL resizes the canvas (in device pixels) and tells the game through a window event.
+    SDL_SetWindowSize(window, w, h);
+}
+
 // The player's "Leave" in the page's dialog.
 EMSCRIPTEN_KEEPALIVE void cairnfolds_leave() {
     if (host) host->leave();
@@ -117,7 +126,7 @@ EMSCRIPTEN_KEEPALIVE void cairnfolds_leave() {
 
 #ifdef CAIRNFOLDS_WEB_TEST_HOOK
 // Plays the input script at scriptPath (in the page's memory file system) with the seed, one
-// 1/60 s step a frame, silent, and holds still after the frame of its last command. 0 when
+// 1/60 s step a frame, silent (as a headless run, the game's music switch as it is), and holds still after the frame of its last command. 0 when
 // the game started.
 EMSCRIPTEN_KEEPALIVE int cairnfolds_test_start(unsigned seed, const char* scriptPath) {
     if (host) return 1;
@@ -131,7 +140,6 @@ EMSCRIPTEN_KEEPALIVE int cairnfolds_test_start(unsigned seed, const char* script
     scriptEnd = script->endTime();
     Options o;
     o.seed = seed;
-    o.mute = true;
     return startGame(std::move(o), std::move(script), true) ? 0 : 1;
 }
 

@@ -99,8 +99,16 @@
     });
   };
 
+  window.addEventListener('resize', function () {
+    if (Module._cairnfolds_fit_page) Module._cairnfolds_fit_page();
+  });
+
   Module.cairnfoldsMenuShown = function () {
-    Module.cairnfoldsMenuShownAt = performance.now();
+    window.addEventListener('resize', function () {
+    if (Module._cairnfolds_fit_page) Module._cairnfolds_fit_page();
+  });
+
+  Module.cairnfoldsMenuShownAt = performance.now();
     console.log('cairnfolds: first main-menu frame ' + Math.round(Module.cairnfoldsMenuShownAt) +
                 ' ms after the page was opened');
   };
