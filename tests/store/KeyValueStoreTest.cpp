@@ -468,7 +468,15 @@ TEST_F(StoreTest, CommitListenerHearsEachChangeOnceItIsInTheFile) {
     const Step steps[] = {
         {"a write", [](KeyValueStore& s) { s.setIntegerForKey("gold", 5); }, {"5/-"}},
         {"a removal", [](KeyValueStore& s) { s.removeKey("gold"); }, {"-/-"}},
-        {"a nested batch, once at its outer end",
+        {"a batch, once at its end",
+         [](KeyValueStore& s) {
+             s.beginBatch();
+             s.setIntegerForKey("gold", 6);
+             s.setIntegerForKey("held", 4);
+             s.endBatch();
+         },
+         {"6/4"}},
+        {"a nested batch with a flush inside, once at its outer end",
          [](KeyValueStore& s) {
              s.beginBatch();
              s.setIntegerForKey("gold", 7);
