@@ -3,6 +3,7 @@
 (function () {
   var SAVE_DIR = '/save';
   var LOCK_NAME = 'cairnfolds-save';
+  var releaseSave = function () {};
 
   function overlay(title, text, buttons) {
     var box = document.getElementById('message');
@@ -59,7 +60,8 @@
           return;
         }
         ready();
-        return new Promise(function () {});  // held as long as the page is open
+        // Held while the page is open, or until the player leaves the game.
+        return new Promise(function (resolve) { releaseSave = resolve; });
       });
     } else {
       locked = true;
@@ -120,6 +122,7 @@
   };
   Module.cairnfoldsEnded = function () {
     Module.cairnfoldsSaveSettled().then(function () {
+      releaseSave();
       overlay('You have left the game', 'Your progress is saved. Reload the page to play again.');
     });
   };

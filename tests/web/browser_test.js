@@ -57,8 +57,8 @@ function serve(root) {
 async function launch(userDataDir) {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync',
-                // WebGL without a GPU: the browser's own software rasteriser.
-                '--use-angle=swiftshader', '--enable-unsafe-swiftshader'];
+                // As a browser on a desktop does: a page plays sound only after a gesture.
+                '--autoplay-policy=document-user-activation-required'];
   return chromium.launchPersistentContext(userDataDir, {
     executablePath: findChromium(), headless: true, args,
     viewport: { width: 480, height: 800 }, deviceScaleFactor: 1,
@@ -209,6 +209,25 @@ async function runTest(pageDir, desktop) {
     }
   } finally {
     await context.close();
+  }
+
+  // The player's page (not the test page) starts its sound with the first tap.
+  const played = await launch(path.join(work, 'profile-sound'));
+  try {
+    const page = await played.newPage();
+    // Waited for by its log line: the driver's evaluations count as gestures.
+    const menu = page.waitForEvent('console', { predicate: (m) => m.text().includes('first main-menu frame'), timeout: 60000 });
+    await page.goto(`http://127.0.0.1:${server.address().port}/`);
+    await menu;
+    await page.waitForTimeout(500);
+    const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
+    const before = await sound();
+    await page.mouse.click(240, 700);  // an empty spot of the main menu
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === 'running', null, { timeout: 5000 }).catch(() => {});
+    const after = await sound();
+    check(before === 'suspended' && after === 'running', 'the sound starts with the first tap', `${before}, then ${after}`);
+  } finally {
+    await played.close();
     server.close();
   }
   console.log(`browser test: frames and diffs in ${work}`);
