@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SoftwareCopy.h"
 #include "engine/asset/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -19,6 +20,12 @@ struct Renderer::Upload {
     Texture* texture;  // not retained: the texture owns this upload
     SDL_Texture* sdlTexture;
     uint32_t generation;
+};
+
+// An upright quad drawn in software after the batch's triangles indexed before it.
+struct Renderer::PendingCopy {
+    std::size_t afterIndex;
+    software::UprightQuad quad;
 };
 
 namespace {
@@ -34,6 +41,15 @@ SDL_BlendMode blendModeFor(const BlendFunc& f) {
         (f.src == BlendFunc::ZERO && f.dst == BlendFunc::SRC_COLOR))
         return SDL_BLENDMODE_MOD;
     return SDL_BLENDMODE_BLEND;
+}
+
+software::Blend copyBlendFor(SDL_BlendMode mode) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE: return software::Blend::None;
+        case SDL_BLENDMODE_ADD: return software::Blend::Add;
+        case SDL_BLENDMODE_MOD: return software::Blend::Mod;
+        default: return software::Blend::Alpha;
+    }
 }
 
 }  // namespace
@@ -66,6 +82,8 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* win
     : renderer_(renderer), surface_(surface), window_(window) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    copyTarget_ = software_ && software::targetFor(softwareTarget()).valid();
+    SDL_GetRendererOutputSize(renderer, &targetW_, &targetH_);
     vertices_.reserve(4 * 1024);
     indices_.reserve(6 * 1024);
 }
@@ -132,13 +150,23 @@ int Renderer::getOutputHeight() const {
     return h;
 }
 
+SDL_Surface* Renderer::softwareTarget() const {
+    if (!software_) return nullptr;
+    // A window's surface is replaced when the window is resized.
+    return surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
 void Renderer::beginFrame() {
     vertices_.clear();
     indices_.clear();
+    copies_.clear();
     batchTexture_.reset();
     drawCalls_ = 0;
+    copiedQuads_ = 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    targetW_ = w, targetH_ = h;
+    if (window_ && software_) copyTarget_ = software::targetFor(softwareTarget()).valid();
     scaleX_ = float(w) / designSize_.width;
     scaleY_ = float(h) / designSize_.height;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -192,10 +220,39 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     return t;
 }
 
+// A quad entirely off the target, or clear in a blend that then adds nothing (the fading end of
+// a particle's life, a glow between pulses), leaves every pixel as it was.
+bool Renderer::changesNothing(const Quad& q, int sdlBlendMode) const {
+    const Vertex* c[4] = {&q.tl, &q.bl, &q.tr, &q.br};
+    if ((sdlBlendMode == SDL_BLENDMODE_BLEND || sdlBlendMode == SDL_BLENDMODE_ADD) && q.tl.color.a == 0 &&
+        q.bl.color.a == 0 && q.tr.color.a == 0 && q.br.color.a == 0)
+        return true;
+    float x0 = c[0]->position.x, x1 = x0, y0 = c[0]->position.y, y1 = y0;
+    for (const Vertex* v : c) {
+        x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+    }
+    // In target pixels: SDL covers a pixel only when its centre lies inside.
+    const float top = designSize_.height;
+    return x1 * scaleX_ <= 0 || x0 * scaleX_ >= float(targetW_) || (top - y0) * scaleY_ <= 0 ||
+           (top - y1) * scaleY_ >= float(targetH_);
+}
+
 void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
     if (count == 0 || !quads) return;
-    if (!vertices_.empty() && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
-    if (vertices_.empty()) {
+    const int mode = blendModeFor(blend);
+    // Runs of quads that change nothing are skipped, without splitting the batch around them.
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i;
+        while (end < count && !changesNothing(quads[end], mode)) ++end;
+        if (end > i) appendQuads(texture, blend, quads + i, end - i);
+        i = end + 1;
+    }
+}
+
+void Renderer::appendQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
+    if ((!vertices_.empty() || !copies_.empty()) && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
+    if (vertices_.empty() && copies_.empty()) {
         batchTexture_.reset(texture);
         batchBlend_ = blend;
     }
@@ -272,6 +329,8 @@ double blitLoad(const V& a, const V& b, const V& c, float texelsWide, float texe
 template <class V>
 void reachLastTexel(V* v, int n, float stepU, float stepV) {
     if (stepU == 0 && stepV == 0) return;
+    // Cut corners may land a rounding error outside 0..1, which SDL refuses for the whole batch.
+    for (int i = 0; i < n; ++i) v[i].u = std::clamp(v[i].u, 0.0f, 1.0f), v[i].v = std::clamp(v[i].v, 0.0f, 1.0f);
     float minU = v[0].u, maxU = v[0].u, minV = v[0].v, maxV = v[0].v;
     for (int i = 1; i < n; ++i) {
         minU = std::min(minU, v[i].u), maxU = std::max(maxU, v[i].u);
@@ -303,6 +362,7 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
     const int pieces = int(std::min(64.0, std::ceil(load / kBlitLimit)));
     if (pieces <= 1) {
         reachLastTexel(&vertices_[base], 4, texelStepU_, texelStepV_);
+        if (copyLastSoftwareQuad(texelsWide, texelsHigh)) return;
         if (std::fabs(tr.x - tl.x) < std::fabs(tr.y - tl.y)) {
             // Turned a quarter on screen (its top edge stands upright), a quad given to SDL as
             // two triangles came out mirrored; four triangles meeting at its centre come out turned.
@@ -339,9 +399,29 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
             vertices_.push_back(lerpVertex(bl, br, t1));
         }
         reachLastTexel(&vertices_[size_t(b)], 4, texelStepU_, texelStepV_);
+        if (copyLastSoftwareQuad(texelsWide, texelsHigh)) continue;
         const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
         indices_.insert(indices_.end(), idx, idx + 6);
     }
+}
+
+// Takes the last four vertices (a final piece) for the copy path when SDL would draw them as an
+// upright rectangle of one colour, and drops them from the triangles.
+bool Renderer::copyLastSoftwareQuad(float texelsWide, float texelsHigh) {
+    if (!softwareCopies_ || !copyTarget_) return false;
+    const bool textured = batchTexture_ != nullptr;
+    if (!textured && blendModeFor(batchBlend_) != SDL_BLENDMODE_NONE) return false;
+    const std::size_t base = vertices_.size() - 4;
+    software::Corner c[4];
+    for (int i = 0; i < 4; ++i) {
+        const PixelVertex& v = vertices_[base + size_t(i)];
+        c[i] = {v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v};
+    }
+    software::UprightQuad quad;
+    if (!software::uprightQuadFor(c, textured ? int(texelsWide) : 0, textured ? int(texelsHigh) : 0, &quad)) return false;
+    copies_.push_back({indices_.size(), quad});
+    vertices_.resize(base);
+    return true;
 }
 
 // Indexes the triangle at vertices first..first+2, halving it across its longest edge while
@@ -454,7 +534,7 @@ bool Renderer::clipLastSoftwareQuad(float targetW, float targetH) {
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty() && copies_.empty()) return;
     const SDL_BlendMode mode = blendModeFor(batchBlend_);
     SDL_Texture* t = nullptr;
     if (batchTexture_) {
@@ -465,14 +545,38 @@ void Renderer::flush() {
     }
     // A texture that failed to upload is skipped rather than drawn as a solid block.
     if (t || !batchTexture_) {
-        if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                               int(vertices_.size()), indices_.data(), int(indices_.size())) == 0)
-            ++drawCalls_;
-        else
-            log("Renderer: drawing %zu quads failed: %s", vertices_.size() / 4, SDL_GetError());
+        std::size_t sent = 0;
+        auto sendTriangles = [&](std::size_t upTo) {
+            if (upTo <= sent) return;
+            if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                                   int(vertices_.size()), indices_.data() + sent, int(upTo - sent)) == 0)
+                ++drawCalls_;
+            else
+                log("Renderer: drawing %zu triangles failed: %s", (upTo - sent) / 3, SDL_GetError());
+            sent = upTo;
+        };
+        software::Target target;
+        software::Picture picture;
+        if (Texture* tex = batchTexture_.get())
+            picture = {tex->getPixels().data(), tex->getPixelsWide(), tex->getPixelsHigh()};
+        const software::Blend copyBlend = copyBlendFor(mode);
+        for (std::size_t i = 0; i < copies_.size(); ++i) {
+            const PendingCopy& c = copies_[i];
+            if (i == 0 || c.afterIndex > sent) {
+                // The triangles before a run of copies land first, and SDL is done with the pixels.
+                sendTriangles(c.afterIndex);
+                SDL_RenderFlush(renderer_);
+                target = software::targetFor(softwareTarget());
+                ++drawCalls_;
+            }
+            software::drawUpright(target, picture, copyBlend, c.quad);
+            ++copiedQuads_;
+        }
+        sendTriangles(indices_.size());
     }
     vertices_.clear();
     indices_.clear();
+    copies_.clear();
     batchTexture_.reset();
 }
 

@@ -1,7 +1,10 @@
 // Renderer: draws the quads of a RenderQueue through SDL_Renderer into a window or into an
 // offscreen software surface, with the same code for both. It maps the design area onto the
 // whole target (x and y scaled separately), uploads textures on first use and sends
-// consecutive quads of one texture and blend mode as one indexed geometry call.
+// consecutive quads of one texture and blend mode as one indexed geometry call. Drawing in
+// software, it draws the upright quads of a batch itself, straight into the target and pixel
+// for pixel as SDL's triangles would (far faster); quads that change nothing (off the target,
+// or clear in a blend that adds nothing) are not sent at all.
 #pragma once
 
 #include <cstdint>
@@ -50,8 +53,11 @@ public:
     // Flushes and shows the frame (windows only).
     void endFrame();
 
-    // Geometry calls sent since beginFrame (after endFrame: the whole frame's count).
+    // Draw calls since beginFrame (after endFrame: the whole frame's count): each geometry call,
+    // and each run of upright quads drawn in software.
     int getDrawCallsThisFrame() const { return drawCalls_; }
+    // Quads drawn by the software copy path since beginFrame (the rest went to SDL as triangles).
+    int getCopiedQuadsThisFrame() const { return copiedQuads_; }
     // Texture uploads since creation; tells tests whether a texture was sent again.
     int getUploadCount() const { return uploads_; }
     // Textures uploaded right now.
@@ -73,22 +79,34 @@ public:
     SDL_Renderer* getSDLRenderer() const { return renderer_; }
     // Whether SDL draws in software (offscreen, or a window without a GPU).
     bool isSoftware() const { return software_; }
+    // Drawing in software, whether upright quads are drawn by the renderer itself (the default)
+    // or every quad goes to SDL as two triangles, the pixels the copies must match.
+    void setSoftwareCopies(bool on) { softwareCopies_ = on; }
+    bool getSoftwareCopies() const { return softwareCopies_; }
 
 private:
     struct Upload;
+    struct PendingCopy;
     Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* window);
     SDL_Texture* textureFor(Texture* texture);
     void appendSoftwareQuads(Texture* texture, const Quad* quads, std::size_t count);
     bool clipLastSoftwareQuad(float targetWidthPixels, float targetHeightPixels);
     void indexLastSoftwareQuad(float texelsWide, float texelsHigh);
     void appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth = 0);
+    void appendQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count);
+    bool copyLastSoftwareQuad(float texelsWide, float texelsHigh);
+    bool changesNothing(const Quad& q, int sdlBlendMode) const;
+    SDL_Surface* softwareTarget() const;
     static void releaseUpload(void* upload);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // offscreen target, owned
     SDL_Window* window_ = nullptr;    // not owned
     bool software_ = false;
+    bool softwareCopies_ = true;
+    bool copyTarget_ = false;  // the software target's pixels can take copies
     Size designSize_{480, 800};
+    int targetW_ = 0, targetH_ = 0;  // pixels, as of beginFrame
     float scaleX_ = 1, scaleY_ = 1;
 
     // The batch being built: one texture and blend, vertices in pixels.
@@ -101,10 +119,12 @@ private:
     std::vector<PixelVertex> vertices_;
     std::vector<int> indices_;
     float texelStepU_ = 0, texelStepV_ = 0;  // one texel of the padded software upload, 0 untextured
+    std::vector<PendingCopy> copies_;  // upright quads of the batch, in order among its triangles
     RefPtr<Texture> batchTexture_;  // kept alive until the batch is sent
     BlendFunc batchBlend_;
 
     int drawCalls_ = 0;
+    int copiedQuads_ = 0;
     int uploads_ = 0;
     std::unordered_set<Upload*> entries_;
     std::unordered_set<uint64_t> failedUploads_;  // texture ids, to report each failure once

@@ -1,0 +1,62 @@
+// SoftwareCopy: draws upright quads straight into a software target, pixel for pixel as SDL 2's
+// software triangles draw them (its texel at each pixel centre, its blend arithmetic), without
+// their per-pixel edge tests and divisions. A quad comes here only when SDL would rasterise it
+// as an upright rectangle of one colour; everything else stays two triangles.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/Types.h"
+
+struct SDL_Surface;
+
+namespace engine::software {
+
+// The pixels drawn into, and the byte of each channel in a pixel.
+struct Target {
+    uint8_t* pixels = nullptr;
+    int pitch = 0, width = 0, height = 0;
+    int r = 0, g = 1, b = 2;
+    int a = 3;  // < 0: the target keeps no alpha; that byte is written 0, as SDL does
+    bool valid() const { return pixels != nullptr; }
+};
+
+// The surface's pixels as a target; an invalid one when they are not four bytes of 8-bit
+// channels (those surfaces keep SDL's triangles).
+Target targetFor(SDL_Surface* surface);
+
+// SDL's blend modes (SDL_BLENDMODE_NONE, _BLEND, _ADD, _MOD).
+enum class Blend { None, Alpha, Add, Mod };
+
+// A picture's texels, RGBA bytes in rows; no texels: solid colour.
+struct Picture {
+    const uint8_t* rgba = nullptr;
+    int width = 0, height = 0;
+};
+
+// A corner as it goes to SDL: position in pixels, colour, texture coordinates 0..1.
+struct Corner {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+// An upright quad in SDL's integer terms. Sides a go through the top-left corner, sides b
+// through the bottom-right one. The texel coordinates are those SDL samples between (the far
+// one already a texel in, as its rasteriser takes it; ua > ub when the picture is flipped).
+struct UprightQuad {
+    int xa = 0, xb = 0, ya = 0, yb = 0;  // pixels
+    int ua = 0, ub = 0, va = 0, vb = 0;  // texels of the upload
+    RgbaColor color;
+};
+
+// The upright quad SDL would draw for the corners tl, bl, tr, br of a quad on an upload of
+// uploadWide x uploadHigh texels (0 x 0 untextured); false when SDL would draw something else
+// (turned, skewed, mirrored, a colour per corner) or would read outside the upload.
+bool uprightQuadFor(const Corner* tlBlTrBr, int uploadWide, int uploadHigh, UprightQuad* out);
+
+// Draws the quad into the target. Texels past the picture's last column or row (the software
+// upload's copies of them) read as those. Untextured quads are drawn only with Blend::None.
+void drawUpright(const Target& target, const Picture& picture, Blend blend, const UprightQuad& quad);
+
+}  // namespace engine::software
