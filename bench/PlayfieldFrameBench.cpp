@@ -290,9 +290,11 @@ int main(int argc, char** argv) {
     const bench::Paired r = bench::runPaired(count, 4, ours, floor);
     std::printf("busiest frame of level %d-%d (frame %d after the first tap): %zu quads, %.0f pixels drawn (%.1f screens)\n",
                 place + 1, layer + 1, busiest, frame.quads, pixels, pixels / (kW * kH));
-    std::printf("ours %.3f ms/frame in %d draw calls; plain SDL_RenderGeometry %.3f ms/frame in %zu calls\n", r.oursMs,
-                renderer->getDrawCallsThisFrame(), r.floorMs, plain.calls());
-    std::printf("ratio %.2f (median of %d paired slices; quartiles %.2f..%.2f); goal <= 1.30\n", r.ratio, r.slices,
+    std::printf("ours %.3f ms/frame in %d draw calls (%d quads copied, %d triangles of our own, the rest SDL's); plain "
+                "SDL_RenderGeometry %.3f ms/frame in %zu calls\n",
+                r.oursMs, renderer->getDrawCallsThisFrame(), renderer->getCopiedQuadsThisFrame(),
+                renderer->getOwnTrianglesThisFrame(), r.floorMs, plain.calls());
+    std::printf("ratio %.2f (median of %d paired slices; quartiles %.2f..%.2f); goal <= 0.25\n", r.ratio, r.slices,
                 r.lowRatio, r.highRatio);
     if (argc > 3 && !renderer->saveScreenshot(argv[3])) return 1;
     renderer.reset();

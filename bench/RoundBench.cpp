@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
             drawnCpus.push_back(cpu);
         }
         std::printf("a round of 2-5, greedy, every frame drawn offscreen at 480 x 800 (--draw-all), %d slices: %.1f game s "
-                    "in %.2f s of CPU time (medians): %.2fx real time (median of the slices' ratios, %.2f..%.2f)\n",
+                    "in %.2f s of CPU time (medians): %.2fx real time (median of the slices' ratios, %.2f..%.2f; goal >= 2.7x, "
+                    "three times the 0.90x of SDL's triangles)\n",
                     drawnSlices, bench::median(drawnGames), bench::median(drawnCpus), bench::median(drawnRatios),
                     *std::min_element(drawnRatios.begin(), drawnRatios.end()),
                     *std::max_element(drawnRatios.begin(), drawnRatios.end()));

@@ -196,6 +196,6 @@ int main(int argc, char** argv) {
                     r.lowRatio, r.highRatio, r.drawCalls, r.graphMs);
         std::fflush(stdout);
     }
-    std::printf("goal: ratio <= 1.30 at 2000 sprites\n");
+    std::printf("goal: ratio <= 0.30 at 2000 sprites\n");
     return 0;
 }

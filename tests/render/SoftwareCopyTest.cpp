@@ -1,6 +1,7 @@
-// The software copy path against SDL's own triangles: the same quads drawn both ways must give
-// the same target, byte for byte, for every kind of quad the copy path takes (each blend mode,
-// flips, parts of a texture, stretching and shrinking, quads hanging off the target, tints).
+// The renderer's own software drawing against SDL's triangles: the same quads drawn both ways must
+// give the same target, byte for byte, for every kind of quad it takes (upright ones copied,
+// turned ones as triangles; each blend mode, flips, parts of a texture, frames kept turned in a
+// sheet, stretching and shrinking, quads hanging off the target, tints).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,11 +67,23 @@ struct Draw {
 
 struct Frame {
     std::vector<uint8_t> pixels;
-    int copied = 0;
+    int copied = 0, triangles = 0;  // drawn by the renderer itself
 };
 
 // The draws over a background of noise (drawn as an opaque copy, so the target's alpha varies
 // too), on a target of w x h pixels for the design size.
+struct Frame;
+Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws);
+
+// A frame kept turned a quarter in its sheet: its texel columns run down the quad.
+Quad turnedInSheet(float x, float y, float w, float h, float uTop, float uBottom, float vLeft, float vRight,
+                   RgbaColor c = {}) {
+    Quad q = quadOf(x, y, w, h, 0, 0, 0, 0, c);
+    q.tl.u = uTop, q.tl.v = vLeft, q.tr.u = uTop, q.tr.v = vRight;
+    q.bl.u = uBottom, q.bl.v = vLeft, q.br.u = uBottom, q.br.v = vRight;
+    return q;
+}
+
 Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws) {
     auto r = Renderer::createOffscreen(w, h);
     r->setDesignSize(design);
@@ -82,6 +95,7 @@ Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, con
     r->endFrame();
     Frame f;
     f.copied = r->getCopiedQuadsThisFrame();
+    f.triangles = r->getOwnTrianglesThisFrame();
     f.pixels = r->readPixels(nullptr, nullptr);
     return f;
 }
@@ -157,6 +171,11 @@ TEST_F(SoftwareCopyTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
           {s, kOpaque, {quadOf(10, 110, 32, 32, 0, 0, 1, 1, both)}},
           {s, kMultiply, {quadOf(50, 110, 32, 32, 0, 0, 1, 1, tint)}}},
          6},
+        {"frames kept turned in a sheet",
+         {{sh, kAlpha,
+           {turnedInSheet(10, 10, 20, 30, 40 / 64.0f, 10 / 64.0f, 3 / 64.0f, 23 / 64.0f),
+            turnedInSheet(40, 60, 47, 13, 0, 1, 1, 0, both)}}},
+         2},
         {"solid opaque", {{nullptr, kOpaque, {quadOf(10.5f, 10, 50, 30, 0, 0, 0, 0, both), quadOf(-5, 150, 200, 9, 0, 0, 0, 0, tint)}}}, 2},
         {"design scaled onto the target",
          {{s, kAlpha, {quadOf(40, 80, 160, 160, 0, 0, 1, 1), quadOf(250, 300, 64, 37, 0, 0, 1, 1, faded)}}},
@@ -180,14 +199,43 @@ TEST_F(SoftwareCopyTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
         const Frame copied = drawFrame(true, c.w, c.h, c.design, back.get(), c.draws);
         const Frame triangles = drawFrame(false, c.w, c.h, c.design, back.get(), c.draws);
         EXPECT_EQ(compare(copied, triangles, c.w), "");
-        EXPECT_EQ(triangles.copied, 0);
+        EXPECT_EQ(triangles.copied + triangles.triangles, 0);
         // The background, and the case's own quads.
         EXPECT_EQ(copied.copied, 1 + c.copied);
     }
     (void)white;
 }
 
-TEST_F(SoftwareCopyTest, RandomUprightQuadsMatchSdlTriangles) {
+TEST_F(SoftwareCopyTest, TurnedQuadsMatchSdlTrianglesPixelForPixel) {
+    const RgbaColor faded{255, 255, 255, 77}, both{10, 200, 90, 160};
+    struct Case {
+        const char* name;
+        BlendFunc blend;
+        std::vector<Quad> quads;
+    };
+    std::vector<Quad> angles;
+    for (float degrees : {1.0f, 10.0f, 33.0f, 45.0f, 60.0f, 90.0f, 135.0f, 180.0f, 271.0f, 359.5f})
+        angles.push_back(turned(20 + degrees / 4, 40 + degrees / 3, 30, 22, degrees));
+    const Case cases[] = {
+        {"at every angle", kAlpha, angles},
+        {"tinted, faded, additive", kAdditive, {turned(60, 100, 50, 50, 20, both), turned(50, 90, 40, 70, 200, faded)}},
+        {"opaque copy and multiply", kOpaque, {turned(60, 100, 50, 50, 77, both)}},
+        {"multiplied", kMultiply, {turned(60, 100, 50, 50, 12, both)}},
+        {"stretched far and shrunk", kAlpha, {turned(60, 100, 110, 150, 14), turned(30, 30, 6, 9, 50)}},
+        {"hanging off the target", kPremultiplied, {turned(0, 0, 60, 60, 30), turned(118, 198, 40, 40, 70), turned(60, 210, 50, 60, 10)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Draw> draws = {{sprite.get(), c.blend, c.quads}};
+        const Frame ours = drawFrame(true, 120, 200, {120, 200}, back.get(), draws);
+        const Frame sdl = drawFrame(false, 120, 200, {120, 200}, back.get(), draws);
+        EXPECT_EQ(compare(ours, sdl, 120), "");
+        EXPECT_GE(ours.triangles, 2);
+        EXPECT_EQ(sdl.triangles, 0);
+    }
+}
+
+TEST_F(SoftwareCopyTest, RandomQuadsMatchSdlTriangles) {
     // Many quads of every sort at once, overlapping, in batches of each blend.
     Lcg rng{2024};
     const BlendFunc blends[] = {kAlpha, kPremultiplied, kAdditive, kOneOne, kOpaque, kMultiply};
@@ -204,14 +252,20 @@ TEST_F(SoftwareCopyTest, RandomUprightQuadsMatchSdlTriangles) {
             float v0 = float(rng.next() % 64) / texels, v1 = float(rng.next() % 64 + 1) / texels;
             u0 = std::min(u0, 1.0f), u1 = std::min(u1, 1.0f), v0 = std::min(v0, 1.0f), v1 = std::min(v1, 1.0f);
             const RgbaColor c = rng.next() % 2 ? RgbaColor{} : RgbaColor{uint8_t(rng.next()), uint8_t(rng.next()), uint8_t(rng.next()), uint8_t(rng.next())};
-            d.quads.push_back(quadOf(x, y, w, h, u0, v0, u1, v1, c));
+            Quad q = quadOf(x, y, w, h, u0, v0, u1, v1, c);
+            if (i % 3 == 2) {
+                // Turned or skewed a little: no longer upright in SDL's whole pixels.
+                q.tr.position.x += rng.fraction() * 12 - 6, q.bl.position.y += rng.fraction() * 12 - 6;
+            }
+            d.quads.push_back(q);
         }
         draws.push_back(std::move(d));
     }
     const Frame copied = drawFrame(true, 120, 200, {120, 200}, back.get(), draws);
     const Frame triangles = drawFrame(false, 120, 200, {120, 200}, back.get(), draws);
     EXPECT_EQ(compare(copied, triangles, 120), "");
-    EXPECT_GT(copied.copied, 24 * 12 / 2);  // the rest are mirrored, off the target or clear
+    EXPECT_GT(copied.copied, 24 * 12 / 3);  // the rest are turned, mirrored, off the target or clear
+    EXPECT_GT(copied.triangles, 24 * 4 / 2);
 }
 
 TEST_F(SoftwareCopyTest, QuadsThatChangeNothingAreNotSent) {
@@ -242,7 +296,7 @@ TEST_F(SoftwareCopyTest, QuadsThatChangeNothingAreNotSent) {
         r->beginFrame();
         r->drawQuads(sprite.get(), c.blend, &c.quad, 1);
         r->endFrame();
-        EXPECT_EQ(r->getDrawCallsThisFrame(), c.drawn ? 1 : 0);
+        EXPECT_EQ(r->getDrawCallsThisFrame() > 0, c.drawn);
     }
     // Nor do they split a batch: the two quads of one texture on either side stay one call.
     auto r = Renderer::createOffscreen(120, 200);

@@ -22,10 +22,13 @@ struct Renderer::Upload {
     uint32_t generation;
 };
 
-// An upright quad drawn in software after the batch's triangles indexed before it.
+// An upright quad, or a triangle, drawn by the renderer itself after the batch's triangles
+// indexed before it.
 struct Renderer::PendingCopy {
     std::size_t afterIndex;
-    software::UprightQuad quad;
+    bool triangle = false;
+    software::UprightQuad quad;    // unless a triangle
+    software::Corner corners[3]{};  // of a triangle
 };
 
 namespace {
@@ -163,6 +166,7 @@ void Renderer::beginFrame() {
     batchTexture_.reset();
     drawCalls_ = 0;
     copiedQuads_ = 0;
+    ownTriangles_ = 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     targetW_ = w, targetH_ = h;
@@ -373,13 +377,11 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
                 const int b = int(vertices_.size());
                 vertices_.insert(vertices_.end(), {c[i], c[(i + 1) % 4], mid});
                 const int idx[3] = {b, b + 1, b + 2};
-                indices_.insert(indices_.end(), idx, idx + 3);
+                indexSoftwareTriangles(idx, 3, texelsWide, texelsHigh);
             }
             return;
         }
-        const int b = int(base);
-        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-        indices_.insert(indices_.end(), idx, idx + 6);
+        indexLastSoftwareQuadAsTriangles(texelsWide, texelsHigh);
         return;
     }
     vertices_.resize(base);
@@ -400,8 +402,44 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
         }
         reachLastTexel(&vertices_[size_t(b)], 4, texelStepU_, texelStepV_);
         if (copyLastSoftwareQuad(texelsWide, texelsHigh)) continue;
-        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-        indices_.insert(indices_.end(), idx, idx + 6);
+        indexLastSoftwareQuadAsTriangles(texelsWide, texelsHigh);
+    }
+}
+
+namespace {
+
+software::Corner cornerOf(const float* xy, const uint8_t* rgba, const float* uv) {
+    return {xy[0], xy[1], rgba[0], rgba[1], rgba[2], rgba[3], uv[0], uv[1]};
+}
+
+}  // namespace
+
+// The last four vertices as two triangles (not a fan: tl bl tr, tr bl br), unless SDL would take
+// those for a rectangle and copy them, which only SDL can match.
+void Renderer::indexLastSoftwareQuadAsTriangles(float texelsWide, float texelsHigh) {
+    const int b = int(vertices_.size()) - 4;
+    const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+    software::Corner c[4];
+    for (int i = 0; i < 4; ++i) c[i] = cornerOfVertex(b + i);
+    if (software::sdlTakesForRectangle(c)) indices_.insert(indices_.end(), idx, idx + 6);
+    else indexSoftwareTriangles(idx, 6, texelsWide, texelsHigh);
+}
+
+software::Corner Renderer::cornerOfVertex(int i) const {
+    const PixelVertex& v = vertices_[size_t(i)];
+    const uint8_t rgba[4] = {v.r, v.g, v.b, v.a};
+    const float xy[2] = {v.x, v.y}, uv[2] = {v.u, v.v};
+    return cornerOf(xy, rgba, uv);
+}
+
+// Final triangles: the renderer draws those it can draw as SDL would, the rest go to SDL.
+void Renderer::indexSoftwareTriangles(const int* idx, int count, float texelsWide, float texelsHigh) {
+    const bool ours = softwareCopies_ && copyTarget_ && batchTexture_;
+    for (int t = 0; t + 3 <= count; t += 3) {
+        PendingCopy p{indices_.size(), true, {}, {}};
+        for (int k = 0; k < 3; ++k) p.corners[k] = cornerOfVertex(idx[t + k]);
+        if (ours && software::canDrawTriangle(p.corners, int(texelsWide), int(texelsHigh))) copies_.push_back(p);
+        else indices_.insert(indices_.end(), idx + t, idx + t + 3);
     }
 }
 
@@ -413,13 +451,12 @@ bool Renderer::copyLastSoftwareQuad(float texelsWide, float texelsHigh) {
     if (!textured && blendModeFor(batchBlend_) != SDL_BLENDMODE_NONE) return false;
     const std::size_t base = vertices_.size() - 4;
     software::Corner c[4];
-    for (int i = 0; i < 4; ++i) {
-        const PixelVertex& v = vertices_[base + size_t(i)];
-        c[i] = {v.x, v.y, v.r, v.g, v.b, v.a, v.u, v.v};
-    }
+    for (int i = 0; i < 4; ++i) c[i] = cornerOfVertex(int(base) + i);
     software::UprightQuad quad;
-    if (!software::uprightQuadFor(c, textured ? int(texelsWide) : 0, textured ? int(texelsHigh) : 0, &quad)) return false;
-    copies_.push_back({indices_.size(), quad});
+    if (software::sdlTakesForRectangle(c) ||
+        !software::uprightQuadFor(c, textured ? int(texelsWide) : 0, textured ? int(texelsHigh) : 0, &quad))
+        return false;
+    copies_.push_back({indices_.size(), false, quad, {}});
     vertices_.resize(base);
     return true;
 }
@@ -431,7 +468,7 @@ void Renderer::appendSoftwareTriangle(int first, float texelsWide, float texelsH
     if (depth >= 12 || blitLoad(a, b, c, texelsWide, texelsHigh) <= kBlitLimit) {
         reachLastTexel(&vertices_[size_t(first)], 3, texelStepU_, texelStepV_);
         const int idx[3] = {first, first + 1, first + 2};
-        indices_.insert(indices_.end(), idx, idx + 3);
+        indexSoftwareTriangles(idx, 3, texelsWide, texelsHigh);
         return;
     }
     auto len = [](const PixelVertex& p, const PixelVertex& q) { return std::hypot(q.x - p.x, q.y - p.y); };
@@ -559,6 +596,8 @@ void Renderer::flush() {
         software::Picture picture;
         if (Texture* tex = batchTexture_.get())
             picture = {tex->getPixels().data(), tex->getPixelsWide(), tex->getPixelsHigh()};
+        // Software uploads carry a copy of the last column and row.
+        const int uploadWide = picture.width + 1, uploadHigh = picture.height + 1;
         const software::Blend copyBlend = copyBlendFor(mode);
         for (std::size_t i = 0; i < copies_.size(); ++i) {
             const PendingCopy& c = copies_[i];
@@ -569,8 +608,13 @@ void Renderer::flush() {
                 target = software::targetFor(softwareTarget());
                 ++drawCalls_;
             }
-            software::drawUpright(target, picture, copyBlend, c.quad);
-            ++copiedQuads_;
+            if (c.triangle) {
+                software::drawTriangle(target, picture, copyBlend, c.corners, uploadWide, uploadHigh);
+                ++ownTriangles_;
+            } else {
+                software::drawUpright(target, picture, copyBlend, c.quad);
+                ++copiedQuads_;
+            }
         }
         sendTriangles(indices_.size());
     }

@@ -16,13 +16,13 @@ namespace engine::software {
 struct Target {
     uint8_t* pixels = nullptr;
     int pitch = 0, width = 0, height = 0;
-    int r = 0, g = 1, b = 2;
-    int a = 3;  // < 0: the target keeps no alpha; that byte is written 0, as SDL does
+    int r = 0, g = 1, b = 2;  // or r = 2, b = 0
+    int a = 3;  // < 0: the target keeps no alpha; its fourth byte is written 0, as SDL does
     bool valid() const { return pixels != nullptr; }
 };
 
-// The surface's pixels as a target; an invalid one when they are not four bytes of 8-bit
-// channels (those surfaces keep SDL's triangles).
+// The surface's pixels as a target: RGBA or BGRA bytes, with or without alpha. An invalid one
+// for any other layout (such surfaces keep SDL's triangles).
 Target targetFor(SDL_Surface* surface);
 
 // SDL's blend modes (SDL_BLENDMODE_NONE, _BLEND, _ADD, _MOD).
@@ -47,6 +47,9 @@ struct Corner {
 struct UprightQuad {
     int xa = 0, xb = 0, ya = 0, yb = 0;  // pixels
     int ua = 0, ub = 0, va = 0, vb = 0;  // texels of the upload
+    // A frame kept turned in its sheet: texel columns run down the quad (ua at ya, ub at yb),
+    // texel rows across it (va at xa, vb at xb).
+    bool transposed = false;
     RgbaColor color;
 };
 
@@ -58,5 +61,17 @@ bool uprightQuadFor(const Corner* tlBlTrBr, int uploadWide, int uploadHigh, Upri
 // Draws the quad into the target. Texels past the picture's last column or row (the software
 // upload's copies of them) read as those. Untextured quads are drawn only with Blend::None.
 void drawUpright(const Target& target, const Picture& picture, Blend blend, const UprightQuad& quad);
+
+// Whether SDL would take the two triangles of the quad tl, bl, tr, br (tl bl tr, then tr bl br)
+// for a rectangle and draw it with its own copy instead: such quads are left to it.
+bool sdlTakesForRectangle(const Corner* tlBlTrBr);
+
+// Whether drawTriangle gives SDL's pixels for this textured triangle (one colour, texels
+// inside the upload, small enough for SDL's 32-bit arithmetic).
+bool canDrawTriangle(const Corner* three, int uploadWide, int uploadHigh);
+// Draws a triangle canDrawTriangle accepted, as SDL_RenderGeometry would in software: the pixels
+// whose centres are inside it (the top-left rule at its edges), each with the texel at its centre.
+void drawTriangle(const Target& target, const Picture& picture, Blend blend, const Corner* three, int uploadWide,
+                  int uploadHigh);
 
 }  // namespace engine::software

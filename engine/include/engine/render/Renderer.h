@@ -2,9 +2,9 @@
 // offscreen software surface, with the same code for both. It maps the design area onto the
 // whole target (x and y scaled separately), uploads textures on first use and sends
 // consecutive quads of one texture and blend mode as one indexed geometry call. Drawing in
-// software, it draws the upright quads of a batch itself, straight into the target and pixel
-// for pixel as SDL's triangles would (far faster); quads that change nothing (off the target,
-// or clear in a blend that adds nothing) are not sent at all.
+// software, it draws most quads itself, straight into the target and pixel for pixel as SDL's
+// triangles would, far faster: upright ones as copies, turned ones as triangles. Quads that
+// change nothing (off the target, or clear in a blend that adds nothing) are not sent at all.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,10 @@ struct SDL_Surface;
 struct SDL_Texture;
 
 namespace engine {
+
+namespace software {
+struct Corner;
+}
 
 // Gives every fully transparent texel the colour of an opaque neighbour (alpha stays 0), so
 // that filtering straight-alpha pictures does not pull dark fringes into their edges.
@@ -56,8 +60,10 @@ public:
     // Draw calls since beginFrame (after endFrame: the whole frame's count): each geometry call,
     // and each run of upright quads drawn in software.
     int getDrawCallsThisFrame() const { return drawCalls_; }
-    // Quads drawn by the software copy path since beginFrame (the rest went to SDL as triangles).
+    // Drawn by the renderer itself in software since beginFrame: upright quads copied, and
+    // triangles (the rest went to SDL).
     int getCopiedQuadsThisFrame() const { return copiedQuads_; }
+    int getOwnTrianglesThisFrame() const { return ownTriangles_; }
     // Texture uploads since creation; tells tests whether a texture was sent again.
     int getUploadCount() const { return uploads_; }
     // Textures uploaded right now.
@@ -79,8 +85,8 @@ public:
     SDL_Renderer* getSDLRenderer() const { return renderer_; }
     // Whether SDL draws in software (offscreen, or a window without a GPU).
     bool isSoftware() const { return software_; }
-    // Drawing in software, whether upright quads are drawn by the renderer itself (the default)
-    // or every quad goes to SDL as two triangles, the pixels the copies must match.
+    // Drawing in software, whether the renderer draws quads itself (the default) or sends every
+    // one to SDL as triangles: the pixels its own drawing must match.
     void setSoftwareCopies(bool on) { softwareCopies_ = on; }
     bool getSoftwareCopies() const { return softwareCopies_; }
 
@@ -95,6 +101,9 @@ private:
     void appendSoftwareTriangle(int first, float texelsWide, float texelsHigh, int depth = 0);
     void appendQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count);
     bool copyLastSoftwareQuad(float texelsWide, float texelsHigh);
+    void indexLastSoftwareQuadAsTriangles(float texelsWide, float texelsHigh);
+    void indexSoftwareTriangles(const int* idx, int count, float texelsWide, float texelsHigh);
+    software::Corner cornerOfVertex(int i) const;
     bool changesNothing(const Quad& q, int sdlBlendMode) const;
     SDL_Surface* softwareTarget() const;
     static void releaseUpload(void* upload);
@@ -125,6 +134,7 @@ private:
 
     int drawCalls_ = 0;
     int copiedQuads_ = 0;
+    int ownTriangles_ = 0;
     int uploads_ = 0;
     std::unordered_set<Upload*> entries_;
     std::unordered_set<uint64_t> failedUploads_;  // texture ids, to report each failure once
