@@ -4,6 +4,8 @@
 // sheet, stretching and shrinking, quads hanging off the target, tints).
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -73,7 +75,8 @@ struct Frame {
 // The draws over a background of noise (drawn as an opaque copy, so the target's alpha varies
 // too), on a target of w x h pixels for the design size.
 struct Frame;
-Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws);
+Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws,
+                uint32_t format = SDL_PIXELFORMAT_RGBA32);
 
 // A frame kept turned a quarter in its sheet: its texel columns run down the quad.
 Quad turnedInSheet(float x, float y, float w, float h, float uTop, float uBottom, float vLeft, float vRight,
@@ -84,8 +87,9 @@ Quad turnedInSheet(float x, float y, float w, float h, float uTop, float uBottom
     return q;
 }
 
-Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws) {
-    auto r = Renderer::createOffscreen(w, h);
+Frame drawFrame(bool copies, int w, int h, Size design, Texture* background, const std::vector<Draw>& draws,
+                uint32_t format) {
+    auto r = Renderer::createOffscreen(w, h, format);
     r->setDesignSize(design);
     r->setSoftwareCopies(copies);
     r->beginFrame();
@@ -261,11 +265,26 @@ TEST_F(SoftwareCopyTest, RandomQuadsMatchSdlTriangles) {
         }
         draws.push_back(std::move(d));
     }
-    const Frame copied = drawFrame(true, 120, 200, {120, 200}, back.get(), draws);
-    const Frame triangles = drawFrame(false, 120, 200, {120, 200}, back.get(), draws);
-    EXPECT_EQ(compare(copied, triangles, 120), "");
-    EXPECT_GT(copied.copied, 24 * 12 / 3);  // the rest are turned, mirrored, off the target or clear
-    EXPECT_GT(copied.triangles, 24 * 4 / 2);
+    // A window's surface may keep its channels in another order, or no alpha; a layout the
+    // renderer does not know is left to SDL.
+    struct Target {
+        uint32_t format;
+        bool ours;
+    };
+    for (const Target& t : {Target{SDL_PIXELFORMAT_RGBA32, true}, Target{SDL_PIXELFORMAT_ARGB8888, true},
+                            Target{SDL_PIXELFORMAT_RGB888, true}, Target{SDL_PIXELFORMAT_BGR888, true},
+                            Target{SDL_PIXELFORMAT_RGBA8888, false}, Target{SDL_PIXELFORMAT_RGB565, false}}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(t.format));
+        const Frame copied = drawFrame(true, 120, 200, {120, 200}, back.get(), draws, t.format);
+        const Frame triangles = drawFrame(false, 120, 200, {120, 200}, back.get(), draws, t.format);
+        EXPECT_EQ(compare(copied, triangles, 120), "");
+        if (!t.ours) {
+            EXPECT_EQ(copied.copied + copied.triangles, 0);
+            continue;
+        }
+        EXPECT_GT(copied.copied, 24 * 12 / 3);  // the rest are turned, mirrored, off the target or clear
+        EXPECT_GT(copied.triangles, 24 * 4 / 2);
+    }
 }
 
 TEST_F(SoftwareCopyTest, QuadsThatChangeNothingAreNotSent) {

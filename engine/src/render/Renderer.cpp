@@ -110,14 +110,16 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     return std::unique_ptr<Renderer>(new Renderer(r, nullptr, window));
 }
 
-std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) {
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) { return createOffscreen(w, h, SDL_PIXELFORMAT_RGBA32); }
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h, uint32_t format) {
     if (w <= 0 || h <= 0) {
         log("Renderer: bad offscreen size %d x %d", w, h);
         return nullptr;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, int(SDL_BITSPERPIXEL(format)), format);
     if (!s) {
-        log("Renderer: cannot create a %d x %d offscreen surface: %s", w, h, SDL_GetError());
+        log("Renderer: cannot create a %d x %d offscreen surface (%s): %s", w, h, SDL_GetPixelFormatName(format), SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);

@@ -38,6 +38,8 @@ public:
     static std::unique_ptr<Renderer> createForWindow(SDL_Window* window);
     // Renders into an RGBA surface of the given pixel size; needs no video subsystem.
     static std::unique_ptr<Renderer> createOffscreen(int widthPixels, int heightPixels);
+    // The same with the surface in another of SDL's pixel formats (as a window's may be).
+    static std::unique_ptr<Renderer> createOffscreen(int widthPixels, int heightPixels, uint32_t sdlPixelFormat);
     ~Renderer() override;
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
