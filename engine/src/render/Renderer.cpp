@@ -20,6 +20,9 @@ struct Renderer::Upload {
     Texture* texture;  // not retained: the texture owns this upload
     SDL_Texture* sdlTexture;
     uint32_t generation;
+    // Software uploads: SDL's own copy of the pixels, padded, which the renderer's own drawing reads.
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
 };
 
 // An upright quad, or a triangle, drawn by the renderer itself after the batch's triangles
@@ -29,6 +32,7 @@ struct Renderer::PendingCopy {
     bool triangle = false;
     software::UprightQuad quad;    // unless a triangle
     software::Corner corners[3]{};  // of a triangle
+    int indices[3]{};               // its vertices, should SDL have to draw it after all
 };
 
 namespace {
@@ -192,7 +196,10 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
 
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const int pad = software_ ? 1 : 0;  // see appendSoftwareQuads
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
+    // Software uploads stream, so that their pixels can be read where SDL keeps them (a software
+    // texture's lock hands out its own memory, which stays put while the texture lives).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
     if (!t) {
         // Said once per texture: the same draw comes back every frame.
         if (failedUploads_.insert(texture->getId()).second)
@@ -219,6 +226,11 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     up = new Upload{this, texture, t, texture->getGeneration()};
+    void* pixels = nullptr;
+    if (software_ && SDL_LockTexture(t, nullptr, &pixels, &up->pitch) == 0) {
+        up->pixels = static_cast<const uint8_t*>(pixels);
+        SDL_UnlockTexture(t);
+    }
     entries_.insert(up);
     // Replaces (and releases) an upload to another renderer or a stale one.
     texture->setRendererHandle(up, &Renderer::releaseUpload);
@@ -438,7 +450,7 @@ software::Corner Renderer::cornerOfVertex(int i) const {
 void Renderer::indexSoftwareTriangles(const int* idx, int count, float texelsWide, float texelsHigh) {
     const bool ours = softwareCopies_ && copyTarget_ && batchTexture_;
     for (int t = 0; t + 3 <= count; t += 3) {
-        PendingCopy p{indices_.size(), true, {}, {}};
+        PendingCopy p{indices_.size(), true, {}, {}, {idx[t], idx[t + 1], idx[t + 2]}};
         for (int k = 0; k < 3; ++k) p.corners[k] = cornerOfVertex(idx[t + k]);
         if (ours && software::canDrawTriangle(p.corners, int(texelsWide), int(texelsHigh))) copies_.push_back(p);
         else indices_.insert(indices_.end(), idx + t, idx + t + 3);
@@ -458,7 +470,7 @@ bool Renderer::copyLastSoftwareQuad(float texelsWide, float texelsHigh) {
     if (software::sdlTakesForRectangle(c) ||
         !software::uprightQuadFor(c, textured ? int(texelsWide) : 0, textured ? int(texelsHigh) : 0, &quad))
         return false;
-    copies_.push_back({indices_.size(), false, quad, {}});
+    copies_.push_back({indices_.size(), false, quad, {}, {}});
     vertices_.resize(base);
     return true;
 }
@@ -596,10 +608,15 @@ void Renderer::flush() {
         };
         software::Target target;
         software::Picture picture;
-        if (Texture* tex = batchTexture_.get())
-            picture = {tex->getPixels().data(), tex->getPixelsWide(), tex->getPixelsHigh()};
-        // Software uploads carry a copy of the last column and row.
-        const int uploadWide = picture.width + 1, uploadHigh = picture.height + 1;
+        int uploadWide = 0, uploadHigh = 0;
+        if (Texture* tex = batchTexture_.get()) {
+            // Software uploads carry a copy of the last column and row.
+            uploadWide = tex->getPixelsWide() + 1, uploadHigh = tex->getPixelsHigh() + 1;
+            const auto* up = static_cast<const Upload*>(tex->getRendererHandle());
+            picture = up && up->pixels ? software::Picture{up->pixels, uploadWide, uploadHigh, up->pitch}
+                                       : software::Picture{tex->getPixels().data(), tex->getPixelsWide(),
+                                                           tex->getPixelsHigh(), tex->getPixelsWide() * 4};
+        }
         const software::Blend copyBlend = copyBlendFor(mode);
         for (std::size_t i = 0; i < copies_.size(); ++i) {
             const PendingCopy& c = copies_[i];
@@ -611,8 +628,15 @@ void Renderer::flush() {
                 ++drawCalls_;
             }
             if (c.triangle) {
-                software::drawTriangle(target, picture, copyBlend, c.corners, uploadWide, uploadHigh);
-                ++ownTriangles_;
+                if (picture.width == uploadWide) {
+                    software::drawTriangle(target, picture, copyBlend, c.corners, uploadWide, uploadHigh);
+                    ++ownTriangles_;
+                } else {
+                    // The upload's pixels could not be read: SDL draws it.
+                    SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                                       int(vertices_.size()), c.indices, 3);
+                    SDL_RenderFlush(renderer_);
+                }
             } else {
                 software::drawUpright(target, picture, copyBlend, c.quad);
                 ++copiedQuads_;

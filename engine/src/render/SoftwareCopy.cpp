@@ -126,7 +126,7 @@ inline Lanes blend2(Lanes s, Lanes d, Lanes mod, bool keepsAlpha) {
 
 template <Blend B, bool Modulated>
 inline void blendPair(uint8_t* d, const uint8_t* s, Lanes mod, bool keepsAlpha) {
-    if ((B == Blend::Alpha || B == Blend::Add) && !Modulated) {
+    if (B == Blend::Alpha || B == Blend::Add) {
         // Most texels of a sprite are clear or opaque: left alone, or (unblended) copied.
         uint64_t pair;
         std::memcpy(&pair, s, 8);
@@ -176,7 +176,7 @@ void drawRows(const Target& t, const Picture& p, const UprightQuad& q, int left,
         const int64_t ya = 2 * int64_t(q.ya), yb = 2 * int64_t(q.yb), at = 2 * int64_t(y) + 1;
         const uint8_t* row = p.rgba + (q.transposed ? size_t(std::min(texelAt(q.ua, q.ub, ya, yb, at), p.width - 1)) * 4
                                                     : size_t(std::min(texelAt(q.va, q.vb, ya, yb, at), p.height - 1)) *
-                                                          size_t(p.width) * 4);
+                                                          size_t(p.pitch));
         const uint8_t* src = row + columns[0];
         if (!inPlace) {
             for (int i = 0; i < n; ++i) {
@@ -307,8 +307,8 @@ void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s,
         edge[k].start(inside[k]);
     }
     const uint8_t* const texels = p.rgba;
-    const int64_t lastRow = p.height - 1, lastColumn = p.width - 1;
-    const size_t rowTexels = size_t(p.width), pitch = size_t(t.pitch);
+    const uint32_t rowTexels = uint32_t(p.pitch / 4);
+    const size_t pitch = size_t(t.pitch);
     uint8_t* const pixels = t.pixels;
     const bool keepsAlpha = t.a >= 0;
     for (int y = s.top; y < s.bottom; ++y) {
@@ -327,16 +327,20 @@ void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s,
         u.start(w0 * s.su[0] + w1 * s.su[1] + s.su[2]);
         v.start(w0 * s.sv[0] + w1 * s.sv[1] + s.sv[2]);
         // Locals, not members: the byte stores below could alias anything else.
-        int64_t uq = u.q, ur = u.r, vq = v.q, vr = v.r;
-        const int64_t udq = u.dq, udr = u.dr, vdq = v.dq, vdr = v.dr, area = s.area;
+        // The texel's place in the upload, stepped with the remainders (in 32 bits: the area is
+        // below 2^30, so are they and their sums).
+        int32_t ur = int32_t(u.r), vr = int32_t(v.r);
+        const int32_t udr = int32_t(u.dr), vdr = int32_t(v.dr), area = int32_t(s.area), rowStep = int32_t(rowTexels);
+        int32_t at = int32_t(v.q) * rowStep + int32_t(u.q);
+        const int32_t step = int32_t(v.dq) * rowStep + int32_t(u.dq);
         auto fetch = [&] {
             uint32_t texel;
-            const size_t at = size_t(std::min(vq, lastRow)) * rowTexels + size_t(std::min(uq, lastColumn));
-            std::memcpy(&texel, texels + at * 4, 4);
-            uq += udq, ur += udr, vq += vdq, vr += vdr;
+            std::memcpy(&texel, texels + size_t(at) * 4, 4);
+            ur += udr, vr += vdr, at += step;
             // Without a branch: which way it goes is as good as random along a turned edge.
-            const int64_t uOver = (area - 1 - ur) >> 63, vOver = (area - 1 - vr) >> 63;
-            uq -= uOver, ur -= area & uOver, vq -= vOver, vr -= area & vOver;
+            const int32_t uOver = (area - 1 - ur) >> 31, vOver = (area - 1 - vr) >> 31;
+            at += (rowStep & vOver) - uOver;
+            ur -= area & uOver, vr -= area & vOver;
             return inTargetOrder(texel, swapRedBlue);
         };
         const int n = int(to - from);
@@ -371,7 +375,9 @@ bool canDrawTriangle(const Corner* c, int uploadWide, int uploadHigh) {
 
 void drawTriangle(const Target& t, const Picture& p, Blend blend, const Corner* c, int uploadWide, int uploadHigh) {
     TriangleSetup s;
-    if (!t.valid() || !p.rgba || !setUpTriangle(c, uploadWide, uploadHigh, t.width, t.height, &s) || s.area == 0) return;
+    if (!t.valid() || !p.rgba || p.width != uploadWide || p.height != uploadHigh ||
+        !setUpTriangle(c, uploadWide, uploadHigh, t.width, t.height, &s) || s.area == 0)
+        return;
     const RgbaColor color{c[0].r, c[0].g, c[0].b, c[0].a};
     switch (blend) {
         case Blend::None: drawTriangleRows<Blend::None>(t, p, s, color); break;
@@ -416,7 +422,7 @@ void drawUpright(const Target& t, const Picture& p, Blend blend, const UprightQu
     const int64_t xa = 2 * int64_t(q.xa), xb = 2 * int64_t(q.xb);
     for (int x = left; x < right; ++x) {
         const int64_t at = 2 * int64_t(x) + 1;
-        columns[size_t(x - left)] = q.transposed ? std::min(texelAt(q.va, q.vb, xa, xb, at), p.height - 1) * p.width * 4
+        columns[size_t(x - left)] = q.transposed ? std::min(texelAt(q.va, q.vb, xa, xb, at), p.height - 1) * p.pitch
                                                  : 4 * std::min(texelAt(q.ua, q.ub, xa, xb, at), p.width - 1);
     }
     switch (blend) {

@@ -28,10 +28,12 @@ Target targetFor(SDL_Surface* surface);
 // SDL's blend modes (SDL_BLENDMODE_NONE, _BLEND, _ADD, _MOD).
 enum class Blend { None, Alpha, Add, Mod };
 
-// A picture's texels, RGBA bytes in rows; no texels: solid colour.
+// A picture's texels, RGBA bytes in rows of pitch bytes; no texels: solid colour. Texels past
+// its last column or row (the software upload's copies of them) read as those, so the picture
+// may be the upload itself or the texture's own pixels.
 struct Picture {
     const uint8_t* rgba = nullptr;
-    int width = 0, height = 0;
+    int width = 0, height = 0, pitch = 0;
 };
 
 // A corner as it goes to SDL: position in pixels, colour, texture coordinates 0..1.
@@ -58,8 +60,7 @@ struct UprightQuad {
 // (turned, skewed, mirrored, a colour per corner) or would read outside the upload.
 bool uprightQuadFor(const Corner* tlBlTrBr, int uploadWide, int uploadHigh, UprightQuad* out);
 
-// Draws the quad into the target. Texels past the picture's last column or row (the software
-// upload's copies of them) read as those. Untextured quads are drawn only with Blend::None.
+// Draws the quad into the target. Untextured quads are drawn only with Blend::None.
 void drawUpright(const Target& target, const Picture& picture, Blend blend, const UprightQuad& quad);
 
 // Whether SDL would take the two triangles of the quad tl, bl, tr, br (tl bl tr, then tr bl br)
@@ -71,6 +72,7 @@ bool sdlTakesForRectangle(const Corner* tlBlTrBr);
 bool canDrawTriangle(const Corner* three, int uploadWide, int uploadHigh);
 // Draws a triangle canDrawTriangle accepted, as SDL_RenderGeometry would in software: the pixels
 // whose centres are inside it (the top-left rule at its edges), each with the texel at its centre.
+// The picture must be the upload itself (uploadWide x uploadHigh).
 void drawTriangle(const Target& target, const Picture& picture, Blend blend, const Corner* three, int uploadWide,
                   int uploadHigh);
 
