@@ -290,9 +290,8 @@ bool setUpTriangle(const Corner* c, int uploadWide, int uploadHigh, int targetW,
 }
 
 
-template <Blend B, bool Modulated>
+template <Blend B, bool Modulated, bool swapRedBlue, bool keepsAlpha>
 void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s, RgbaColor color) {
-    const bool swapRedBlue = t.r == 2;
     const uint8_t m[4] = {swapRedBlue ? color.b : color.r, color.g, swapRedBlue ? color.r : color.b, color.a};
     Lanes mod;
     for (int i = 0; i < 8; ++i) mod[i] = m[i % 4];
@@ -310,7 +309,6 @@ void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s,
     const uint32_t rowTexels = uint32_t(p.pitch / 4);
     const size_t pitch = size_t(t.pitch);
     uint8_t* const pixels = t.pixels;
-    const bool keepsAlpha = t.a >= 0;
     for (int y = s.top; y < s.bottom; ++y) {
         const int64_t dy = y - s.top;
         int64_t from = 0, to = s.right - s.left;  // [from, to) from the left of the scan
@@ -359,8 +357,19 @@ void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s,
 
 template <Blend B>
 void drawTriangleRows(const Target& t, const Picture& p, const TriangleSetup& s, RgbaColor c) {
-    if ((c.r & c.g & c.b & c.a) != 255) drawTriangleRows<B, true>(t, p, s, c);
-    else drawTriangleRows<B, false>(t, p, s, c);
+    // The inner loop made for each kind of target and tint, so that none of it is decided per pixel.
+    const bool modulated = (c.r & c.g & c.b & c.a) != 255, swap = t.r == 2, alpha = t.a >= 0;
+    const int kind = (modulated ? 4 : 0) | (swap ? 2 : 0) | (alpha ? 1 : 0);
+    switch (kind) {
+        case 0: drawTriangleRows<B, false, false, false>(t, p, s, c); break;
+        case 1: drawTriangleRows<B, false, false, true>(t, p, s, c); break;
+        case 2: drawTriangleRows<B, false, true, false>(t, p, s, c); break;
+        case 3: drawTriangleRows<B, false, true, true>(t, p, s, c); break;
+        case 4: drawTriangleRows<B, true, false, false>(t, p, s, c); break;
+        case 5: drawTriangleRows<B, true, false, true>(t, p, s, c); break;
+        case 6: drawTriangleRows<B, true, true, false>(t, p, s, c); break;
+        default: drawTriangleRows<B, true, true, true>(t, p, s, c); break;
+    }
 }
 
 }  // namespace
