@@ -431,6 +431,14 @@ int main(int argc, char** argv) {
                 renderer->getOwnTrianglesThisFrame(), r.floorMs, plain.calls());
     std::printf("ratio %.2f (median of %d paired slices; quartiles %.2f..%.2f); goal <= 0.25\n", r.ratio, r.slices,
                 r.lowRatio, r.highRatio);
+    // The frame as SDL's triangles draw it must be the same, byte for byte.
+    const std::vector<uint8_t> ourPixels = renderer->readPixels(nullptr, nullptr);
+    renderer->setSoftwareCopies(false);
+    ours(0);
+    const bool same = renderer->readPixels(nullptr, nullptr) == ourPixels;
+    renderer->setSoftwareCopies(true);
+    ours(0);
+    std::printf("the frame drawn by SDL's triangles alone: %s\n", same ? "the same pixels" : "OTHER PIXELS");
     if (argc > 3 && !renderer->saveScreenshot(argv[3])) return 1;
     renderer.reset();
     if (window) windowFigures(frame, count);

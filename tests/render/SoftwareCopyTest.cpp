@@ -157,7 +157,12 @@ TEST_F(SoftwareCopyTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
          {{s, kAlpha,
            {quadOf(10, 10, 30, 30, 1, 0, 0, 1), quadOf(50, 10, 30, 30, 0, 1, 1, 0), quadOf(10, 60, 30, 30, 1, 1, 0, 0),
             quadOf(90, 60, -30, 30, 0, 0, 1, 1), quadOf(50, 150, 30, -30, 0, 0, 1, 1)}}},
-         3},  // mirrored on the target, the last two stay triangles
+         3},  // mirrored on the target, SDL takes the last two for rectangles and copies them itself
+        {"mirrored, not quite a rectangle for SDL",
+         {{s, kAlpha,
+           {[] { Quad q = quadOf(90.5f, 60, -30, 30, 0, 0, 1, 1); q.tl.position.x = 90.25f; return q; }(),
+            [] { Quad q = quadOf(50, 150.5f, 30, -30, 0, 0, 1, 1, {200, 100, 50, 255}); q.br.position.y = 150.75f; return q; }()}}},
+         2},
         {"parts of a sheet",
          {{sh, kAlpha,
            {quadOf(10, 10, 18, 18, 5 / 64.0f, 5 / 64.0f, 23 / 64.0f, 23 / 64.0f),

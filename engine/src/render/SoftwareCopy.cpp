@@ -36,9 +36,6 @@ bool uprightQuadFor(const Corner* q, int uploadWide, int uploadHigh, UprightQuad
         if (q[i].r != tl.r || q[i].g != tl.g || q[i].b != tl.b || q[i].a != tl.a) return false;
     for (int i = 0; i < 4; ++i)
         if (!(std::fabs(q[i].x) < 1e6f && std::fabs(q[i].y) < 1e6f)) return false;
-    // Mirrored on the target, two triangles may be taken by SDL for a rectangle and drawn by its
-    // own copy, with other arithmetic: those stay triangles.
-    if (!(tl.x < tr.x && tl.y < bl.y)) return false;
     // SDL truncates positions to whole pixels and texture coordinates to whole texels.
     auto px = [](float p) { return int(p); };
     if (px(tl.x) != px(bl.x) || px(tr.x) != px(br.x) || px(tl.y) != px(tr.y) || px(bl.y) != px(br.y)) return false;

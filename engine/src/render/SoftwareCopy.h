@@ -43,9 +43,10 @@ struct Corner {
     float u, v;
 };
 
-// An upright quad in SDL's integer terms. Sides a go through the top-left corner, sides b
-// through the bottom-right one. The texel coordinates are those SDL samples between (the far
-// one already a texel in, as its rasteriser takes it; ua > ub when the picture is flipped).
+// An upright quad in SDL's integer terms. Sides a go through the quad's top-left corner, sides b
+// through its bottom-right one (xa > xb when it is mirrored). The texel coordinates are those
+// SDL samples between (the far one already a texel in, as its rasteriser takes it; ua > ub when
+// the picture is flipped).
 struct UprightQuad {
     int xa = 0, xb = 0, ya = 0, yb = 0;  // pixels
     int ua = 0, ub = 0, va = 0, vb = 0;  // texels of the upload
@@ -57,7 +58,7 @@ struct UprightQuad {
 
 // The upright quad SDL would draw for the corners tl, bl, tr, br of a quad on an upload of
 // uploadWide x uploadHigh texels (0 x 0 untextured); false when SDL would draw something else
-// (turned, skewed, mirrored, a colour per corner) or would read outside the upload.
+// (turned, skewed, a colour per corner) or would read outside the upload.
 bool uprightQuadFor(const Corner* tlBlTrBr, int uploadWide, int uploadHigh, UprightQuad* out);
 
 // Draws the quad into the target. Untextured quads are drawn only with Blend::None.
