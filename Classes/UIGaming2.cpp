@@ -1807,12 +1807,15 @@ constexpr std::size_t kTeachingStepSize[3] = {3, 4, 3};
 constexpr board::Cell kTeachingSkills[2] = {{7, 1}, {7, 6}};
 
 const RgbColor kDimmed{100, 100, 100};
+// The low point of a target gem's blink: a warm glow that stays brighter than the dimmed gems
+// in every channel, so that the gems to tap never sink below the ones to leave.
+const RgbColor kBlinkLow{255, 214, 150};
 
 void blink(Node* gem) {
     gem->stopActionByTag(kTagBlink);
     if (auto* rgba = dynamic_cast<ColorOpacity*>(gem)) rgba->setColor(RgbColor::WHITE);
-    Action* forever = RepeatForever::create(
-        Sequence::create({TintTo::create(0.7f, 100, 69, 69), TintTo::create(0.7f, 255, 255, 255)}));
+    Action* forever = RepeatForever::create(Sequence::create(
+        {TintTo::create(0.7f, kBlinkLow.r, kBlinkLow.g, kBlinkLow.b), TintTo::create(0.7f, 255, 255, 255)}));
     forever->setTag(kTagBlink);
     gem->runAction(forever);
 }
@@ -1945,6 +1948,8 @@ void UIGaming2::updateTeachingClickDiamondColor(Array* list) {
     for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
         auto* gem = static_cast<Diamond*>(g.get());
         if (list && list->containsObject(gem)) blink(gem);
+        // The gem the player just lit up stays bright: it is half of the move being taught.
+        else if (gem->getSelected()) showPlain(gem, RgbColor::WHITE);
         else showPlain(gem, kDimmed);
     }
 }

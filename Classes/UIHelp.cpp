@@ -36,6 +36,9 @@ bool UIHelp::init() {
     m_pPicture->setAnchorPoint(Vec2(0.5f, 1));
     m_pPicture->setPosition(m_size.width / 2, m_size.height - 10);
     addChild(m_pPicture);
+    // The back button stands on a band of the background's colour, so that the picture's
+    // text scrolls under the band rather than under the button.
+    addChild(LayerColor::create(RgbaColor{255, 221, 204, 255}, m_size.width, kButtonBandHeight), 0, kButtonBandTag);
 
     m_pBackButton = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"), nullptr, nullptr);
     if (m_pBackButton) {

@@ -16,6 +16,9 @@ public:
     static constexpr int kReturnByPop = 2;
     // Points per second per second of the glide's deceleration.
     static constexpr double kDeceleration = 600;
+    // The band under the back button, from the bottom edge up.
+    static constexpr float kButtonBandHeight = 100;
+    static constexpr int kButtonBandTag = 20;
 
     static UIHelp* create();
     bool init() override;

@@ -3,11 +3,16 @@
 // an open layer makes it the current one and moves on to the skill choice.
 #pragma once
 
+#include <string>
+
 #include "engine/scene/Layer.h"
 
 class UILevelChoice_Depth : public engine::Layer {
 public:
     static constexpr int kPageTagBase = 100;
+    // Locked layer k's tile on the page, and the notice a press on one shows.
+    static constexpr int kLockedTagBase = 200;
+    static constexpr int kLockedNoticeTag = 300;
 
     static UILevelChoice_Depth* create();
 
@@ -20,10 +25,21 @@ public:
     void onLayerBtnPressed(engine::Ref* sender);
     void onBackPressed(engine::Ref* sender);
 
+    // Touches reach the layer only where no button took them: a press on a locked tile
+    // shakes it and says which layer opens it.
+    void registerWithTouchDispatcher() override;
+    bool onTouchBegan(engine::Touch* touch) override;
+    void onTouchEnded(engine::Touch* touch) override;
+    // "Earn a star on layer 4 to open it" for layer index 4 (the fifth layer).
+    static std::string lockedNoticeText(int layer);
+
 protected:
     UILevelChoice_Depth() = default;
 
 private:
+    // The locked tile under a point in this layer's space, or null.
+    engine::Node* lockedTileAt(const engine::Vec2& point) const;
+
     engine::Size m_winSize;
     int m_nCurPage = 0;
     bool m_bLeaving = false;

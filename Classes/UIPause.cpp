@@ -32,7 +32,7 @@ bool UIPause::init() {
     if (SpriteFrame* title = Tool::getFrameByName("zi_yxzt.png")) {
         Sprite* sprite = Sprite::createWithSpriteFrame(title);
         sprite->setPosition(win.width / 2, win.height - 160);
-        addChild(sprite, 0);
+        addChild(sprite, 0, kTitleTag);
     }
     if (SpriteButton* music = GameWorld::shared()->showMusic(Vec2(win.width / 2, 550), this)) addDelegate({music});
 
@@ -75,6 +75,10 @@ void UIPause::onContinuePressed(Ref*) {
 void UIPause::onAgainPressed(Ref*) {
     Audio::shared()->play(8);
     retire();
+    // The round is over: while the layer slides away with the playfield it shows only its
+    // shade, not "Paused" and choices that no longer answer.
+    for (Node* child : getChildren())
+        if (!dynamic_cast<LayerColor*>(child)) child->setVisible(false);
     if (auto* field = dynamic_cast<UIGaming2*>(getParent())) field->restartFromPause();
     GameData::shared()->saveData();
 }

@@ -9,6 +9,7 @@
 class UIPause : public TouchDisableLayer {
 public:
     static constexpr int kTag = 5501;  // the playfield finds its pause layer by this tag
+    static constexpr int kTitleTag = 1;  // "Paused"
 
     static UIPause* create();
     bool init() override;

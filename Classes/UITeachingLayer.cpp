@@ -61,6 +61,15 @@ void UITeachingLayer::introduce() {
     m_nLineIndex += 1;
     if (m_nLineIndex >= kLines) {
         m_bFinished = true;
+        // Under the last line and above the explorer's hat.
+        if (Sprite* prompt = Tool::createSprite("zi_djjx.png")) {
+            prompt->setPosition(240, 650 - 40 * kLines + 5);
+            prompt->setOpacity(0);
+            addChild(prompt, 2, kPromptTag);
+            prompt->runAction(FadeIn::create(0.2f));
+            prompt->runAction(
+                RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.08f), ScaleTo::create(0.5f, 1.0f)})));
+        }
         runAction(Sequence::create({Delay::create(m_fEndDelay), CallBackAction::create(this, &UITeachingLayer::onActionDown)}));
         return;
     }

@@ -7,6 +7,8 @@
 
 class UITeachingLayer : public engine::Layer {
 public:
+    // The "tap to continue" prompt, shown once every line is up.
+    static constexpr int kPromptTag = 30;
     static UITeachingLayer* create();
     bool init() override;
     void registerWithTouchDispatcher() override;
