@@ -1948,7 +1948,7 @@ void UIGaming2::updateTeachingClickDiamondColor(Array* list) {
     for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
         auto* gem = static_cast<Diamond*>(g.get());
         if (list && list->containsObject(gem)) blink(gem);
-        // The gem the player just lit up stays bright: it is half of the move being taught.
+        // A lit gem stays bright: it is half of the move being taught.
         else if (gem->getSelected()) showPlain(gem, RgbColor::WHITE);
         else showPlain(gem, kDimmed);
     }
@@ -1976,6 +1976,8 @@ bool UIGaming2::teachingAllowsTap(int row, int col) {
         Array* pair = Array::createWithArray(step);
         pair->removeObjectAtIndex(0);
         updateTeachingClickDiamondColor(pair);
+        // The single gem is about to light up as the move's first half: not dimmed with the rest.
+        showPlain(step->at<Node>(0), RgbColor::WHITE);
     }
     updateHelp();
     return true;

@@ -63,7 +63,7 @@ void UITeachingLayer::introduce() {
         m_bFinished = true;
         // Under the last line and above the explorer's hat.
         if (Sprite* prompt = Tool::createSprite("zi_djjx.png")) {
-            prompt->setPosition(240, 650 - 40 * kLines + 5);
+            prompt->setPosition(240, 650 - 40 * kLines);
             prompt->setOpacity(0);
             addChild(prompt, 2, kPromptTag);
             prompt->runAction(FadeIn::create(0.2f));
