@@ -38,7 +38,12 @@ bool UIHelp::init() {
     addChild(m_pPicture);
     // The back button stands on a band of the background's colour, so that the picture's
     // text scrolls under the band rather than under the button.
-    addChild(LayerColor::create(RgbaColor{255, 221, 204, 255}, m_size.width, kButtonBandHeight), 0, kButtonBandTag);
+    if (Sprite* band = Tool::createSprite("bg_bangzhu_di.png")) {
+        band->setAnchorPoint(Vec2(0, 0));
+        band->setScaleX(m_size.width / band->getContentSize().width);
+        band->setScaleY(kButtonBandHeight / band->getContentSize().height);
+        addChild(band, 0, kButtonBandTag);
+    }
 
     m_pBackButton = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"), nullptr, nullptr);
     if (m_pBackButton) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "Dialog.h"
 #include "Toast.h"
@@ -192,6 +193,38 @@ TEST_F(ExplainedScreensTest, AppraisalGoldReadsPlusCentredOnTheCard) {
     EXPECT_NEAR(gain->getPositionY(), screen->getCard()->getPositionY() - 20, 10) << "rising from where it always stood";
 }
 
+TEST_F(ExplainedScreensTest, ScreenTitlesClearTheMusicButton) {
+    UIGaming* camp = campAfterRound(1, 2);
+    engine::Rect music;
+    for (auto* button : findAll<SpriteButton>(camp))
+        if (button->getParent() == camp && button->getPositionX() > 400 && button->getPositionY() > 650) music = worldBox(button);
+    ASSERT_GT(music.size.width, 0) << "the game scene's music button";
+    auto titleOf = [&](engine::Node* screen, const std::string& frame) -> engine::Sprite* {
+        for (auto* sprite : findAll<engine::Sprite>(screen))
+            if (sprite->getFrameName() == frame) return sprite;
+        return nullptr;
+    };
+    struct Case {
+        const char* frame;
+        std::function<engine::Node*()> open;
+    };
+    const Case cases[] = {
+        {"zi_cjtj.png", [&]() -> engine::Node* { prepareRound(0, 0, 0, 3); camp->showGradeEvaluateLayer(); return findFirst<UIGradeEvaluate>(); }},
+        {"zi_spjd.png", [&]() -> engine::Node* { prepareRound(0, 0, 0, 3); prepareFinds({10}); camp->showUnknownGoodsTestingLayer(); return findFirst<UIUnknownGoodsTesting>(); }},
+        {"zi_jnxz.png", [&]() -> engine::Node* { camp->showSkillLayer(); return findFirst<UISkillChoice>(); }},
+    };
+    for (const Case& c : cases) {
+        engine::Node* screen = c.open();
+        advanceSeconds(1.2f);
+        ASSERT_NE(screen, nullptr) << c.frame;
+        engine::Sprite* title = titleOf(screen, c.frame);
+        ASSERT_NE(title, nullptr) << c.frame;
+        const engine::Rect box = worldBox(title);
+        EXPECT_LT(box.getMaxX(), music.getMinX()) << c.frame << " runs under the music button";
+        screen->removeFromParent();
+    }
+}
+
 TEST_F(ExplainedScreensTest, AboutShowsNameVersionLicenceAndCreditsOverTheMenuPicture) {
     runNode(UIAbout::create());
     advanceFrames(1);
@@ -225,7 +258,7 @@ TEST_F(ExplainedScreensTest, HelpTextScrollsUnderABandBelowTheBackButton) {
     const Pixels top = shot("help");
     // Beside the button only the band shows, wherever the picture stands.
     for (int x : {150, 300, 470})
-        for (int y : {20, 60, 95}) EXPECT_TRUE((at(top, x, y)[0] == 255 && at(top, x, y)[1] == 221 && at(top, x, y)[2] == 204)) << x << "," << y;
+        for (int y : {20, 50, 75}) EXPECT_TRUE((at(top, x, y)[0] == 255 && at(top, x, y)[1] == 221 && at(top, x, y)[2] == 204)) << x << "," << y;
     // Dragged up past its end and let go, it settles there; its last line stands clear above
     // the band.
     engine::Sprite* picture = help->getPicture();

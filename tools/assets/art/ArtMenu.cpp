@@ -289,12 +289,35 @@ void addMenuArt(Catalog& cat) {
     });
 
     // Backpack.
+    // The help screen's band under its back button: the screen's own colour, with a shaded
+    // wooden lip along its top edge for the picture to scroll under.
+    cat.frame(kSheet, "bg_bangzhu_di.png", [] {
+        Canvas c(480, 100);
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 0, 0, 480, 100);
+        setRgb(cr, Rgb::hex(0xffddcc));
+        cairo_fill(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 14);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.25);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_rectangle(cr, 0, 0, 480, 14);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, -4, -4, 488, 10, 3); }, palette::wood, 2.0);
+        return c;
+    });
     cat.frame(kSheet, "bg_shenwu.png", [] {
         // A round bite out of the top-right corner for the game scene's music button, which
         // stands at (430, 689) while the panel is centred at (240, 500).
         Canvas c = panel(424, 430, Rgb::hex(0x2a4a5e), 14, 28);
         cairo_t* cr = c.cr();
         const double bx = 430 - (240 - 212), by = 430 - (689 - (500 - 215)), r = 44;
+        // A wooden rim round the bite, inside the panel's own outline.
+        cairo_save(cr);
+        cairo_new_path(cr);
+        pathRoundRect(cr, 0, 0, 424, 430, 28);
+        cairo_clip(cr);
         cairo_new_path(cr);
         cairo_arc(cr, bx, by, r + 12, 0, 2 * M_PI);
         setRgb(cr, palette::wood);
@@ -303,6 +326,7 @@ void addMenuArt(Catalog& cat) {
         cairo_set_line_width(cr, 2.5);
         setRgb(cr, kInk);
         cairo_stroke(cr);
+        cairo_restore(cr);
         cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
         cairo_arc(cr, bx, by, r, 0, 2 * M_PI);
         cairo_fill(cr);

@@ -476,9 +476,9 @@ Canvas helpSheet() {
     const std::vector<Section> sections = {
         {"Match gems", {"qizi_hong02.png", "qizi_hong02.png", "qizi_hong02.png", "qizi_lan.png"},
          {"Tap 3 or more touching gems", "of one colour to clear them."}},
-        {"Two taps", {"qizi_lan.png", "jiantou.png", "qizi_lan.png", "qizi_lan.png"},
+        {"Two taps", {"qizi_lan.png", "arrow right", "qizi_lan.png", "qizi_lan.png"},
          {"Tap a lone gem or a pair: it lights up.", "Then tap a pair or a lone gem of its", "colour: together they make three."}},
-        {"Dig down", {"dikuai_shitou03.png", "dikuai_shitou01.png", "jiantou.png", "bu_shang.png"},
+        {"Dig down", {"dikuai_shitou03.png", "dikuai_shitou01.png", "arrow down", "bu_shang.png"},
          {"Cleared gems break the ground", "beside and below them.", "Dig out the bottom row to go deeper."}},
         {"Mind the ground", {"dikuai_shitou03.png", "dikuai_shitou04.png", "dikuai_huangjin02.png", "icon03_jinbi.png"},
          {"Stone takes several hits, bedrock", "never breaks. Gold ore pays coins."}},
@@ -527,13 +527,9 @@ Canvas helpSheet() {
         for (size_t i = 0; i < row.size(); ++i) {
             if (row[i] == "bu_shang.png") continue;
             const bool wide = row[i] == "zi_lianji.png" || row[i] == "jia15s.png";
-            // The tutorial's arrow, on its side, reads "then" between the two taps.
-            if (row[i] == "jiantou.png" && sec.head == std::string("Two taps")) {
-                cairo_save(cr);
-                cairo_translate(cr, x0 + step * i, iy);
-                cairo_rotate(cr, -M_PI / 2);
-                paintPicture(cr, row[i], 0, -12, 44);
-                cairo_restore(cr);
+            // Arrows read "then" between two taps and "down" beside the ground.
+            if (row[i] == "arrow right" || row[i] == "arrow down") {
+                drawArrow(cr, x0 + step * i, iy, 44, row[i] == "arrow down" ? M_PI / 2 : 0, Rgb::hex(0xffd23a));
                 continue;
             }
             paintPicture(cr, row[i], x0 + step * i, iy, wide ? 60 : 48);
@@ -729,11 +725,11 @@ void addScreenArt(Catalog& cat) {
     // The tutorial's eight lines, each its own picture.
     const char* lines[8] = {"Deep below lie the treasures of four lost lands.",
                             "Tap three or more touching gems of one colour.",
-                            "Cleared gems break the ground beside and below them.",
+                            "Cleared gems break the ground next to them.",
                             "Dig out the bottom row and you go deeper.",
                             "Stars in the ground add time to the clock.",
-                            "Clear gems to charge skills, then tap them to fire.",
-                            "Buried fragments can be appraised into treasures.",
+                            "Clear gems to charge skills, then tap to fire.",
+                            "Dug-up finds can be appraised into treasures.",
                             "Reach the bottom before time runs out!"};
     // One size for all eight: the size at which the widest line fits the screen.
     TextStyle lineStyle;
