@@ -171,6 +171,25 @@ TEST_F(ExplainedScreensTest, AppraisalGoldReadsPlusCentredOnTheCard) {
     advanceSeconds(1.1f);
     auto* screen = findFirst<UIUnknownGoodsTesting>();
     ASSERT_NE(screen, nullptr);
+    // The count reads "x2", not ":2".
+    {
+        auto* count = dynamic_cast<engine::DigitLabel*>(screen->getCard()->getChildByTag(UIUnknownGoodsTesting::kCountTag));
+        ASSERT_NE(count, nullptr);
+        EXPECT_EQ(count->getString(), ":2");
+        const Vec2 mark = count->convertToWorldSpace(Vec2(12.5f, count->getContentSize().height / 2));
+        const Pixels shown = shot("appraisal_count");
+        count->setVisible(false);
+        const Pixels hidden = shot("appraisal_count_hidden");
+        count->setVisible(true);
+        // A cross reaches out to its corners, where a colon's two dots leave nothing.
+        int corners = 0;
+        for (int dx : {-7, 7})
+            for (int dy : {-7, 7}) {
+                const int x = int(mark.x) + dx, y = int(mark.y) + dy;
+                corners += differing(shown, hidden, x - 1, y - 1, x + 2, y + 2) >= 2;
+            }
+        EXPECT_GE(corners, 3) << "the count reads like a colon";
+    }
     tapNode(screen->getIdentifyBtn());
     // Glass 2 s, flip 0.2 s, the coin's pause 1 s; the gold shows 0.1 s later.
     engine::Node* gain = nullptr;
