@@ -52,19 +52,10 @@ protected:
         const Vec2 a = node->convertToWorldSpace(Vec2(0, 0)), b = node->convertToWorldSpace(Vec2(s.width, s.height));
         return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
     }
-
-    UIGaming* campAfterRound(int place, int layer) {
-        GameData* data = GameData::shared();
-        data->setLayerData(place, layer, 0, 0);
-        UIGaming* camp = enterPlace(place);
-        data->setCurLayer(layer);
-        camp->removeChild(depthChoice(), true);
-        return camp;
-    }
 };
 
 TEST_F(ExplainedScreensTest, SkillChoiceSaysWhatASkillDoesAndWhyItCannotBeTaken) {
-    // Layer 3 of place 0 without green gems; gold for skill 1 but not for skill 0's twin test.
+    // Layer 3 of place 0 without green gems.
     auto& level = GameData::shared()->getLevelDictionary()->getValueMap()["BigLevel1"].asValueMap()["SmallLevel3"].asValueMap();
     for (const char* colour : {"red", "blue", "yellow", "purple"}) level[colour] = true;
     level["green"] = false;

@@ -33,6 +33,14 @@ DrawFn lines(std::vector<std::string> text, TextStyle st, double maxWidth = 440)
     return [text, st, maxWidth] { return textLines(text, st, maxWidth); };
 }
 
+// A see-through rounded plate behind text; its outline stays the current path.
+void shadePlate(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fill, double alpha) {
+    cairo_new_path(cr);
+    pathRoundRect(cr, x, y, w, h, r);
+    setRgb(cr, fill, alpha);
+    cairo_fill_preserve(cr);
+}
+
 // A notice that stands alone over the board: text on its own dark plate.
 DrawFn notice(std::vector<std::string> text, double size, int width) {
     return [text, size, width] {
@@ -217,10 +225,7 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_help_kuang.png", [] {
         Canvas c(444, 96);
         cairo_t* cr = c.cr();
-        cairo_new_path(cr);
-        pathRoundRect(cr, 2, 2, 440, 92, 22);
-        setRgb(cr, Rgb::hex(0x1a1230), 0.82);
-        cairo_fill_preserve(cr);
+        shadePlate(cr, 2, 2, 440, 92, 22, Rgb::hex(0x1a1230), 0.82);
         cairo_set_line_width(cr, 3);
         setRgb(cr, Rgb::hex(0xffd54a));
         cairo_stroke(cr);
@@ -250,10 +255,8 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "an_jdjg.png", [] {
         Canvas c(84, 36);
         cairo_t* cr = c.cr();
+        shadePlate(cr, 1, 1, 82, 34, 16, Rgb::hex(0x3a2a20), 0.85);
         cairo_new_path(cr);
-        pathRoundRect(cr, 1, 1, 82, 34, 16);
-        setRgb(cr, Rgb::hex(0x3a2a20), 0.85);
-        cairo_fill(cr);
         drawText(cr, "+", 17, 18, goldStyle(26));
         return c;
     });
