@@ -1429,8 +1429,9 @@ void UIGaming2::update(float dt) {
     if (m_roundOver || m_mapMoving || m_isUpdateTime) return;
     const int status = m_gameData->getPassStatus();
     const bool ending = status == 1 || status == 2 || status == 3;
-    // A skill charged by the round's last removals still reaches the board and fires.
-    if (m_movingCount == 0 && m_removingCount == 0 && (status == 0 || status == 5 || ending)) dropPendingSkills();
+    // Charged skills drop only while the round is played: one dropped after its end would add
+    // score and dig, and could turn a round given up at time-up into a pass.
+    if (m_movingCount == 0 && m_removingCount == 0 && (status == 0 || status == 5)) dropPendingSkills();
     if (status == 0) {
         runClock(dt);
     } else if (status == 4) {
@@ -1668,11 +1669,12 @@ void UIGaming2::runRoundEnd(float dt) {
     m_timeUpPending = false;
     m_tickTime += dt;
     // One skill every 0.7 s, each on a still board: a skill that is falling has no cell to fire
-    // from, a removal under way would lose its points, and a charge on its way still drops.
-    const bool still = m_removingCount == 0 && m_triBombCount == 0 && m_movingCount == 0 && m_chargeFlights == 0 &&
-                       m_pendingSkills->empty();
+    // from and a removal under way would lose its points. A charge still in flight lands first,
+    // but what it charges is not dropped any more.
+    const bool still = m_removingCount == 0 && m_triBombCount == 0 && m_movingCount == 0 && m_chargeFlights == 0;
     if (m_tickTime < roundrules::kEndReleaseSeconds || !still) return;
     m_tickTime = 0;
+    m_pendingSkills->removeAllObjects();
     for (const RefPtr<Ref>& s : *m_activatedSkills) {
         auto* skill = static_cast<Skill*>(s.get());
         if (skill->getSkillType() == board::kRecolour) continue;
