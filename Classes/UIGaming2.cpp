@@ -59,7 +59,9 @@ namespace {
 constexpr float kCell = 60;
 constexpr int kColumns = 8;  // the design width holds 480 / 60 columns
 constexpr int kTagFall = 7101;  // a gem's or skill's fall; the moving count is the pieces that have one
-constexpr int kMinRows = board::kBandRows;  // the opening band (rows 0..9) and the floor (10..12)
+// At 8 rows the win test would read a row past the map's end, and at 7 or fewer the band's
+// bottom row never lies inside it.
+constexpr int kMinRows = 9;
 
 bool isCompleteGoods(int index) {
     TreasureGoods* goods = GameData::shared()->getTreasureGoods(index);
@@ -2127,7 +2129,8 @@ std::string UIGaming2::checkInvariants() const {
         auto* gem = static_cast<Diamond*>(g.get());
         const int vr = gem->getVirtualRow(), vc = gem->getVirtualCol();
         if (gem->getParent() != m_diamondBatch.get()) fault("gem for " + cellText(vr, vc) + " is not on the board");
-        if (vr < u || vr >= u + board::kBandRows || vr < 0 || vr >= m_rows || vc < 0 || vc >= m_cols)
+        if (vr < u || vr >= u + board::kBandRows + board::kRowsBelowBand || vr < 0 || vr >= m_rows || vc < 0 ||
+            vc >= m_cols)
             fault("gem bound for " + cellText(vr, vc) + " outside the band");
         else if (tileGid(vr, vc) != 0)
             fault("gem bound for ground at " + cellText(vr, vc));
