@@ -1056,8 +1056,13 @@ void UIGaming2::onTimeMoveFinished(Node* star) {
     if (star) star->removeFromParent();
     removeChildByTag(kTagDimmer);
     const int status = m_gameData->getPassStatus();
-    if (status == 0 || status == 5) createClock(isCompleteGoods(0) ? 20 : 15);
-    else m_isUpdateTime = false;
+    if (status == 0 || status == 5) {
+        createClock(isCompleteGoods(0) ? 20 : 15);
+        return;
+    }
+    m_isUpdateTime = false;
+    // The tutorial's steps hold the round with no bonus clock to give the pause button back.
+    if (tutorialOn() && status == 4 && !m_timeUpPending && m_pauseButton) m_pauseButton->setEnable(true);
 }
 
 void UIGaming2::onDigGoodsMoveFinished(Node* node) {

@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "Skill.h"
 #include "SpecialTile.h"
+#include "TeachingTool.h"
 #include "TreasureGoods.h"
 #include "engine/render/SceneDump.h"
 #include "engine/scene/ParticleSystem.h"
@@ -471,16 +472,21 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         int timeLeft, status;
         bool serpentStele;
         int statusDuringFlight, timeAfter, statusAfter;
+        bool tutorial = false;
+        bool pauseAfter = true;
     };
     const Case cases[] = {
         {10, 0, false, 5, 25, 0},
         {10, 0, true, 5, 30, 0},
-        {0, 4, false, 4, 0, 4},  // time was up: no clock, the round stays halted
+        {0, 4, false, 4, 0, 4, false, false},  // time was up: no clock, the round stays halted
+        // the tutorial's steps hold the round: no clock, but the pause button comes back
+        {10, 4, false, 4, 10, 4, true, true},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(kSpecials);
         ASSERT_NE(field, nullptr);
         settle(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(c.tutorial);
         if (c.serpentStele) {
             TreasureGoods* t = GameData::shared()->getTreasureGoods(0);
             while (!t->isCompleteItem()) t->addFragment(t->getFragmentsNum());
@@ -496,7 +502,9 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusAfter);
         EXPECT_FALSE(field->getIsUpdateTime());
         EXPECT_EQ(field->getStarIndex(), 0);
+        EXPECT_EQ(field->getPauseButton()->getEnable(), c.pauseAfter) << "time " << c.timeLeft << " status " << c.status;
         expectConsistent(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(false);
         field->removeFromParent();
         advanceFrames(1);
     }
