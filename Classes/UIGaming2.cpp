@@ -845,6 +845,11 @@ void UIGaming2::onMapMoveFinished() {
         resumeComboLabel();
         return;
     }
+    // One gravity pass after both rows are cleared, not one per ground cell: the two give the same
+    // board. Row u is empty (it was cleared by the scroll before, and nothing enters a row under
+    // the top bar but by falling from above it), so nothing can fall into a cleared cell; and the
+    // band was settled by the pass that followed the last removal, so a pass in between would
+    // move nothing in the other columns either. The invariant check holds the first of these.
     const int u = m_mapLayerUpRow;
     for (int i = u + 1; i <= u + 2; ++i) {
         if (i < 0 || i >= m_rows) continue;
@@ -2137,6 +2142,8 @@ std::string UIGaming2::checkInvariants() const {
         if (vr < u || vr >= u + board::kBandRows + board::kRowsBelowBand || vr < 0 || vr >= m_rows || vc < 0 ||
             vc >= m_cols)
             fault("gem bound for " + cellText(vr, vc) + " outside the band");
+        else if (!m_mapMoving && vr < u + board::kFirstVisible)
+            fault("gem bound for " + cellText(vr, vc) + " under the top bar");
         else if (tileGid(vr, vc) != 0)
             fault("gem bound for ground at " + cellText(vr, vc));
         if (!bound.insert({vr, vc}).second) fault("two gems bound for " + cellText(vr, vc));
@@ -2149,6 +2156,12 @@ std::string UIGaming2::checkInvariants() const {
         if (m_removingGroup->containsObject(gem) && m_removingCount == 0)
             fault("gem of a finished removal still on the board");
     }
+    // Between scrolls the rows under the top bar stay empty: the scroll clears them, and gems are
+    // laid and fall only below them.
+    if (!m_mapMoving)
+        for (int r = std::max(u, 0); r < std::min(u + board::kFirstVisible, m_rows); ++r)
+            for (int c = 0; c < m_cols; ++c)
+                if (tileGid(r, c) != 0) fault("ground under the top bar at " + cellText(r, c));
     if (m_movingCount < 0) fault("moving gems below zero");
     // The moving count is backed by pieces on the board that are on their way, none of them resting.
     int falling = 0;
