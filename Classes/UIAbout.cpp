@@ -30,7 +30,7 @@ constexpr Entry kEntries[] = {
      "reserved. Its text font, Liberation Sans, comes under the SIL Open Font Licence 1.1."},
     {"Credits",
      "Made by the Cairnfolds developers. Every picture is drawn and every sound made by the game's "
-     "own asset tools."},
+     "own asset tools; the captions are lettered in Comfortaa and DejaVu."},
 };
 
 }  // namespace

@@ -7,6 +7,9 @@
 
 #include "ArtKit.h"
 #include "Catalog.h"
+// The figures the help quotes are the game's own, from Classes/.
+#include "UITimeIsUpLayer.h"
+#include "UIUnknownGoodsTesting.h"
 
 namespace art {
 
@@ -489,10 +492,12 @@ Canvas helpSheet() {
         {"Use skills", {"jinengS_lan.png", "jinengS_zi.png", "jinengS_hong.png", "jinengS_lv.png"},
          {"Clear gems of a skill's colour to", "charge it, then tap it to fire."}},
         {"Lightning", {"icon04_shandian.png", "jia20s.png", "xingxing_01.png"},
-         {"A round costs 5 lightning. At time-up", "lightning buys 20 more seconds.", "Rounds pay lightning for their stars,",
-          "and it slowly comes back by itself."}},
+         {"A round costs 5 lightning. At time-up,", std::to_string(UITimeIsUpLayer::kAddTimeCost) + " lightning buy " +
+              std::to_string(UITimeIsUpLayer::kAddTimeSeconds) + " more seconds.",
+          "Rounds pay lightning for their stars,", "and it slowly comes back by itself."}},
         {"Appraisal", {"dikuai_suipian02.png", "an_mibao.png", "an_mibao02.png", "icon03_jinbi.png"},
-         {"Dug-up finds wait for appraisal after", "the round: 300 gold each. A good find", "gives a treasure fragment, the rest", "a handful of coins. Or discard it."}},
+         {"Dug-up finds wait for appraisal after",
+          "the round: " + std::to_string(UIUnknownGoodsTesting::kIdentifyPrice) + " gold each. A good find", "gives a treasure fragment, the rest", "a handful of coins. Or discard it."}},
         {"Find treasures", {"mibao_01.png", "mibao_05.png", "mibao_09.png"},
          {"Fragments make up twelve treasures,", "three in each land. A whole treasure", "gives a lasting bonus."}},
     };
