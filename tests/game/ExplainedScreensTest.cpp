@@ -21,6 +21,7 @@
 #include "VisitFixture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TextLabel.h"
+#include "extension/advance/UserRecord.h"
 
 namespace {
 
@@ -61,6 +62,7 @@ TEST_F(ExplainedScreensTest, SkillChoiceSaysWhatASkillDoesAndWhyItCannotBeTaken)
     level["green"] = false;
     GameData::shared()->setTotalGold(10000);
     GameData::shared()->setLayerData(0, 2, 0, 0);
+    UserRecord::shared()->saveInt("unlockSkill2", -1);
     enterPlace(0);
     UISkillChoice* skills = chooseLayer(2);
     ASSERT_NE(skills, nullptr);
@@ -84,14 +86,25 @@ TEST_F(ExplainedScreensTest, SkillChoiceSaysWhatASkillDoesAndWhyItCannotBeTaken)
     EXPECT_EQ(description->getString(), UISkillChoice::skillDescription(3));
     for (int k = 0; k < 5; ++k) EXPECT_NE(UISkillChoice::skillDescription(k).find(": "), std::string::npos) << k;
 
-    // Green is absent from the layer: its badge shows; a skill only too dear has none.
+    // Green is absent from the layer: its badge shows. Skill 2, open but too dear, has none
+    // and shows its price in red instead; both are as grey as each other.
     skills->removeChild(findFirst<Dialog>(), true);
-    GameData::shared()->setTotalGold(100);
+    GameData::shared()->setTotalGold(50);
     skills->checkMoneyForSkillBtn();
+    auto priceOf = [&](int k) -> engine::DigitLabel* {
+        for (auto* label : findAll<engine::DigitLabel>(skills))
+            if (label->getParent() == skills && label->getPosition() == Vec2(100 + 75 * k, 475)) return label;
+        return nullptr;
+    };
     engine::Node* absent = skills->getChildByTag(UISkillChoice::kAbsentBadgeTagBase + 0);
     ASSERT_NE(absent, nullptr);
     EXPECT_TRUE(absent->isVisible());
+    ASSERT_NE(priceOf(0), nullptr);
+    EXPECT_EQ(priceOf(0)->getColor(), engine::RgbColor::WHITE);
     for (int k = 2; k < 5; ++k) EXPECT_FALSE(skills->getChildByTag(UISkillChoice::kAbsentBadgeTagBase + k)->isVisible()) << k;
+    ASSERT_NE(priceOf(2), nullptr);
+    EXPECT_EQ(priceOf(2)->getColor(), (engine::RgbColor{255, 0, 0})) << "too dear";
+    EXPECT_EQ(skills->getSkillButton(0)->getColor(), skills->getSkillButton(2)->getColor());
     const Pixels pixels = shot("skills");
 
     // The absent skill's notice stands wholly on screen, though the skill is 90 from the edge.
@@ -104,11 +117,12 @@ TEST_F(ExplainedScreensTest, SkillChoiceSaysWhatASkillDoesAndWhyItCannotBeTaken)
     EXPECT_LE(box.getMaxX(), 480);
     shot("skills_absent");
 
-    // Prices are drawn tall enough to read: the light ink of "100" spans most of its 17.6 point row.
+    // Prices are drawn tall enough to read: the light ink of skill 3's "100" spans most of its
+    // 17.6 point row.
     int inkRows = 0;
     for (int y = 462; y < 490; ++y) {
         bool lit = false;
-        for (int x = 250 - 14; x < 250 + 14 && !lit; ++x) {
+        for (int x = 325 - 14; x < 325 + 14 && !lit; ++x) {
             const uint8_t* c = at(pixels, x, y);
             lit = c[0] > 180 && c[1] > 180 && c[2] > 180;
         }
