@@ -9,6 +9,7 @@
 
 #include "Dialog.h"
 #include "Toast.h"
+#include "Tool.h"
 #include "UIAbout.h"
 #include "UIBackpack.h"
 #include "UIGradeEvaluate.h"
@@ -247,6 +248,27 @@ TEST_F(ExplainedScreensTest, ScreenTitlesClearTheMusicButton) {
         EXPECT_LT(box.getMaxX(), music.getMinX()) << c.frame << " runs under the music button";
         screen->removeFromParent();
     }
+}
+
+TEST_F(ExplainedScreensTest, TutorialArrowIsWholeInItsFrameAndStopsAboveItsPoint) {
+    auto* screen = engine::LayerColor::create(engine::RgbaColor{40, 90, 60, 255});
+    runNode(screen);
+    engine::Sprite* arrow = Tool::createSprite("jiantou.png");
+    arrow->setAnchorPoint(Vec2(0.5f, 0));
+    arrow->setPosition(240, 300);
+    screen->addChild(arrow);
+    advanceFrames(1);
+    const Pixels with = shot("arrow");
+    arrow->setVisible(false);
+    const Pixels without = shot("arrow_hidden");
+    const engine::Rect box = worldBox(arrow);
+    const int x0 = int(box.getMinX()), x1 = int(box.getMaxX()) - 1, y0 = int(box.getMinY()), y1 = int(box.getMaxY()) - 1;
+    EXPECT_GT(differing(with, without, x0, y0, x1 + 1, y1 + 1), 500) << "the arrow is drawn";
+    // Nothing touches the frame's sides or bottom: no part of the head is cut away.
+    EXPECT_EQ(differing(with, without, x0, y0, x0 + 1, y1 + 1), 0) << "left edge";
+    EXPECT_EQ(differing(with, without, x1, y0, x1 + 1, y1 + 1), 0) << "right edge";
+    // The tip ends above the 60-point cell centred on the point it stands on.
+    EXPECT_EQ(differing(with, without, x0, y0, x1 + 1, y0 + 31), 0) << "reaches into the cell";
 }
 
 TEST_F(ExplainedScreensTest, AboutShowsNameVersionLicenceAndCreditsOverTheMenuPicture) {
