@@ -195,6 +195,26 @@ void pathDiamond(cairo_t* cr, double cx, double cy, double w, double h) {
     pathPolygon(cr, pts, 5);
 }
 
+void pathTrillion(cairo_t* cr, double cx, double cy, double s) {
+    // As tall as the other gems and nearly as wide at its base; each corner is rounded by a
+    // curve through it.
+    const double px[3] = {cx, cx + s * 0.5, cx - s * 0.5};
+    const double py[3] = {cy - s * 0.54, cy + s * 0.46, cy + s * 0.46};
+    const double t = 0.2;
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < 3; ++i) {
+        const int prev = (i + 2) % 3, next = (i + 1) % 3;
+        const double ax = px[i] + (px[prev] - px[i]) * t, ay = py[i] + (py[prev] - py[i]) * t;
+        const double bx = px[i] + (px[next] - px[i]) * t, by = py[i] + (py[next] - py[i]) * t;
+        if (i == 0)
+            cairo_move_to(cr, ax, ay);
+        else
+            cairo_line_to(cr, ax, ay);
+        cairo_curve_to(cr, px[i], py[i], px[i], py[i], bx, by);
+    }
+    cairo_close_path(cr);
+}
+
 void pathPolygon(cairo_t* cr, const double* xy, int points) {
     cairo_new_sub_path(cr);
     for (int i = 0; i < points; ++i) cairo_line_to(cr, xy[2 * i], xy[2 * i + 1]);
