@@ -67,7 +67,7 @@ constexpr int kMinRows = board::kBandRows;  // the opening band (rows 0..9) and 
 constexpr int kTagDepthToGoWord = 7201;
 constexpr int kTagLowTimePulse = 7202;
 constexpr int kTagHintPulse = 7203;
-constexpr float kScoreRoom = 122;  // the score's width, so that the combo label at x 190 stays clear
+constexpr float kScoreRoom = 116;  // the score's width, so that the combo label at x 190 stays clear
 
 bool isCompleteGoods(int index) {
     TreasureGoods* goods = GameData::shared()->getTreasureGoods(index);

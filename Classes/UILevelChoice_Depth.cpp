@@ -110,14 +110,17 @@ void UILevelChoice_Depth::addLayerDepth(Node* button, int place, int layer) {
     DigitLabel* metres = Tool::createDigitLabel(std::to_string(*depth), "shuzi_13x17.png", 13, 17, '0');
     Sprite* sign = Tool::createSprite("zi_mi.png");
     if (!metres || !sign) return;
-    sign->setScale(0.65f);
-    const float signWidth = sign->getContentSize().width * 0.65f;
-    const float left = button->getContentSize().width / 2 - (metres->getContentSize().width + signWidth) / 2;
+    // Small enough for the gap between two rows of buttons.
+    metres->setScale(0.85f);
+    sign->setScale(0.6f);
+    const float digitsWidth = metres->getContentSize().width * 0.85f;
+    const float signWidth = sign->getContentSize().width * 0.6f;
+    const float left = button->getContentSize().width / 2 - (digitsWidth + signWidth) / 2;
     metres->setAnchorPoint(Vec2(0, 0.5f));
     metres->setPosition(left, kDepthY);
     button->addChild(metres, 0, kTagLayerDepth);
     sign->setAnchorPoint(Vec2(0, 0.5f));
-    sign->setPosition(left + metres->getContentSize().width + 1, kDepthY);
+    sign->setPosition(left + digitsWidth + 1, kDepthY);
     button->addChild(sign);
 }
 

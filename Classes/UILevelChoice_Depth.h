@@ -10,7 +10,7 @@ class UILevelChoice_Depth : public engine::Layer {
 public:
     static constexpr int kPageTagBase = 100;
     static constexpr int kTagLayerDepth = 7401;  // an open layer's depth label, on its button
-    static constexpr float kDepthY = -9;          // its middle, below the button's bottom edge
+    static constexpr float kDepthY = -8;          // its middle, below the button's bottom edge
 
     static UILevelChoice_Depth* create();
 

@@ -18,6 +18,7 @@
 #include "UILevelChoice_Depth.h"
 #include "UIMainMenu.h"
 #include "UIPass.h"
+#include "UIPause.h"
 #include "UISkillChoice.h"
 #include "UITeachingLayer.h"
 #include "UITimeIsUpLayer.h"
@@ -357,6 +358,11 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
     if (screens.passOrFailed) return std::nullopt;
+    // A window that lost its focus paused the round: a player back at it continues.
+    if (Node* pause = field ? field->getChildByTag(UIPause::kTag) : nullptr) {
+        auto* resume = dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice));
+        return tappable(resume) ? tapScreen(resume, now) : std::nullopt;
+    }
     if (field && gaming->getPositionY() > 0) return playRound(field, now);
     if (roundEnded_ >= 0) return std::nullopt;
 
