@@ -140,6 +140,10 @@ TEST_F(GuidanceTest, AfterEightStillSecondsTheBestRemovalPulsesUntilAnyTouch) {
     ASSERT_NE(field, nullptr);
     settle(field);
     oneRemoval(field, 5);
+    // And a second, weaker one at the top, where a removal digs nothing: the first group a
+    // search from the top left meets, so a hint that did not weigh the removals would show it.
+    paint(field, {"00"});
+    paint(field, {"", "0"});
     tap(470, 790 - 70);  // a touch that lands on nothing still starts the wait afresh
     advanceFrames(1);
     run(field, UIGaming2::kHintAfterSeconds - 0.2f);
@@ -157,7 +161,7 @@ TEST_F(GuidanceTest, AfterEightStillSecondsTheBestRemovalPulsesUntilAnyTouch) {
     std::sort(expected.begin(), expected.end(), order);
     std::sort(shown.begin(), shown.end(), order);
     EXPECT_EQ(shown, expected);
-    for (const board::Cell& c : shown) EXPECT_EQ(field->boardView().at(c.row, c.col).gem, 5);
+    for (const board::Cell& c : shown) EXPECT_EQ(field->boardView().at(c.row, c.col).gem, 5) << "not the digging one";
 
     // It pulses gently: the gems grow a little and come back, again and again.
     float largest = 1, smallest = 2;
