@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
+
 
 #include "AppDelegate.h"
 #include "UIFailed.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 using engine::Node;
 using engine::Rect;
 using engine::Vec2;
@@ -27,13 +26,7 @@ constexpr int kSkills = 13;  // tile114
 
 class GuidanceTest : public VisitFixture {
 protected:
-    std::vector<uint8_t> shot(const std::string& name) {
-        const fs::path dir = fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";
-        fs::create_directories(dir);
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(saveScreenshot((dir / ("guidance_" + name + ".png")).string(), 480, 800, &pixels)) << name;
-        return pixels;
-    }
+    std::vector<uint8_t> shot(const std::string& name) { return screenshot("guidance_" + name); }
     // A node's box in design points as it is drawn now.
     static Rect worldBox(const Node* node) {
         const engine::Size s = node->getContentSize();
