@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-
 #include "AppDelegate.h"
 #include "UIFailed.h"
 #include "UIPause.h"
