@@ -140,7 +140,7 @@ TEST(BoardRules, DugOutRowsAndTheWinParity) {
 TEST(BoardRules, ScrollsToTheBottomAreTheScrollsThatDiggingEveryRowMakes) {
     // Each band of a map dug out row by row, as a round goes down: the count of scrolls still
     // to come falls by one each time, and reaches 0 in the band whose digging wins.
-    for (int rows = 13; rows <= 41; ++rows) {
+    for (int rows = 9; rows <= 41; ++rows) {
         SCOPED_TRACE(rows);
         std::vector<std::string> b(std::size_t(rows), "########");
         const int total = board::scrollsToBottom(rows, -3);
@@ -162,9 +162,11 @@ TEST(BoardRules, ScrollsToTheBottomAreTheScrollsThatDiggingEveryRowMakes) {
         EXPECT_EQ(left, 0) << "the bottom is never reached";
     }
     // The fixture maps' 16 rows: the bottom playable row goes 7, 9, then 11 holds the last row
-    // to dig (12, above the floor). The smallest map: 7, then 9, the last above its floor.
+    // to dig (12, above the floor). A map of 13 rows: 7, then 9, the last above its floor; one
+    // of 9 rows is dug out in its first band.
     EXPECT_EQ(board::scrollsToBottom(16, -3), 2);
     EXPECT_EQ(board::scrollsToBottom(13, -3), 1);
+    EXPECT_EQ(board::scrollsToBottom(9, -3), 0);
 }
 
 TEST(BoardRules, TileHits) {
