@@ -1560,7 +1560,13 @@ void UIGaming2::showLowTime() {
     if (left > kLowTimeSeconds) m_remindTimeLabel->setColor(RgbColor::WHITE);
     if (!low) return;
     m_remindTimeLabel->setColor(kLowTimeColour);
-    Action* pulse = Sequence::create({ScaleTo::create(0.12f, 1.1f), ScaleTo::create(0.3f, 1.0f)});
+    // Near the bar's left end the pulse grows no further than keeps the plate on the screen.
+    float grow = 1.1f;
+    if (!m_remindTimeLabel->getChildren().empty()) {
+        const float half = m_remindTimeLabel->getChildren().front()->getContentSize().width / 2;
+        if (half > 0) grow = std::clamp((m_remindTimeLabel->getPositionX() - 2) / half, 1.0f, grow);
+    }
+    Action* pulse = Sequence::create({ScaleTo::create(0.12f, grow), ScaleTo::create(0.3f, 1.0f)});
     pulse->setTag(kTagLowTimePulse);
     m_remindTimeLabel->runAction(pulse);
     Audio::shared()->playClockTick();

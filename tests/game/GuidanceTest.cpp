@@ -80,6 +80,11 @@ TEST_F(GuidanceTest, TheClocksLastTenSecondsWarnPulseAndTickAndItsPlateStaysOnSc
     EXPECT_FLOAT_EQ(clock->getScaleX(), 1.0f);
     runUntilLeft(1);
     EXPECT_EQ(ticks(), 9);
+    // The pulse of the last second, next to the left edge, keeps the plate on the screen too.
+    for (int i = 0; i < 27; ++i) {
+        advanceFrames(1);
+        EXPECT_GE(worldBox(clock->getChildren().front()).origin.x, -0.01f) << "frame " << i << " of the last second";
+    }
 
     // With the effects off the clock still warns, silently.
     Audio::shared()->setSoundEff(false);
