@@ -38,11 +38,11 @@
 #include "UIPause.h"
 #include "autoplay/LookAheadStrategy.h"
 #include "engine/action/ActionEase.h"
-#include "engine/asset/TileMapInfo.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ProgressTo.h"
 #include "engine/app/Director.h"
+#include "engine/asset/TileMapInfo.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
@@ -1550,16 +1550,18 @@ void UIGaming2::onUpdateTimeMoveFinished() {
     else showLowTime();
 }
 
+void UIGaming2::setClockLook(bool urgent) {
+    if (!m_remindTimeLabel) return;
+    m_remindTimeLabel->stopActionByTag(kTagLowTimePulse);
+    m_remindTimeLabel->setScale(1);
+    m_remindTimeLabel->setColor(urgent ? kLowTimeColour : RgbColor::WHITE);
+}
+
 void UIGaming2::showLowTime() {
     if (!m_remindTimeLabel) return;
     const int left = m_gameData->getRemaindTime();
-    const bool low = left > 0 && left <= kLowTimeSeconds;
-    m_remindTimeLabel->stopActionByTag(kTagLowTimePulse);
-    m_remindTimeLabel->setScale(1);
-    // At 0:00 the warm colour stays; above the last seconds (time added) it goes.
-    if (left > kLowTimeSeconds) m_remindTimeLabel->setColor(RgbColor::WHITE);
-    if (!low) return;
-    m_remindTimeLabel->setColor(kLowTimeColour);
+    setClockLook(left <= kLowTimeSeconds);
+    if (left <= 0 || left > kLowTimeSeconds) return;
     // Near the bar's left end the pulse grows no further than keeps the plate on the screen.
     float grow = 1.1f;
     if (!m_remindTimeLabel->getChildren().empty()) {
@@ -1577,9 +1579,7 @@ void UIGaming2::timeRunsOut() {
     if (m_timeBar) m_timeBar->setPercentage(0);
     if (m_remindTimeLabel) {
         m_remindTimeLabel->setString("0:00");
-        m_remindTimeLabel->stopActionByTag(kTagLowTimePulse);
-        m_remindTimeLabel->setScale(1);
-        m_remindTimeLabel->setColor(kLowTimeColour);
+        setClockLook(true);
     }
     if (m_pauseButton) m_pauseButton->setEnable(false);
     m_gameData->setDigTimeStarNum(m_starIndex + 1);
@@ -1644,11 +1644,7 @@ void UIGaming2::onClockMoveFinished(Node* hand) {
     }
     if (m_remindTimeLabel) {
         m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
-        if (m_gameData->getRemaindTime() > kLowTimeSeconds) {
-            m_remindTimeLabel->stopActionByTag(kTagLowTimePulse);
-            m_remindTimeLabel->setScale(1);
-            m_remindTimeLabel->setColor(RgbColor::WHITE);
-        }
+        setClockLook(m_gameData->getRemaindTime() <= kLowTimeSeconds);
         const float width = m_timeBar ? m_timeBar->getContentSize().width : 0;
         // A second clock that ends in the same frame replaces this slide, so the clock restarts once.
         Action* move = Sequence::create({MoveTo::create(0.5f, Vec2(float(int(percent / 100 * width)) + 42,

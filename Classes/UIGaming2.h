@@ -296,6 +296,8 @@ private:
     void endHint();
     void updateDepthToGo();
     void showLowTime();
+    // The clock's digits warm (and still) in the last seconds, else white.
+    void setClockLook(bool urgent);
     void fitScoreLabel();
 
     engine::RefPtr<engine::TileMap> m_tileMap;
