@@ -1811,7 +1811,7 @@ void UIGaming2::pauseForWindow() {
     m_pauseWanted = !openPause(false);
 }
 
-bool UIGaming2::openPause(bool withSound) {
+bool UIGaming2::openPause(bool byButton) {
     if (m_roundOver || getChildByTag(UIPause::kTag)) return true;
     const int status = m_gameData->getPassStatus();
     // Ending, or held by the time-up: nothing to pause, now or later. A tutorial step is held
@@ -1821,7 +1821,8 @@ bool UIGaming2::openPause(bool withSound) {
     // bonus, the level dug out) must not happen under the pause layer.
     if ((status != 0 && status != 4) || !boardQuiet()) return false;
     endHint();
-    if (withSound) Audio::shared()->play(8);
+    if (byButton) Audio::shared()->play(8);
+    m_pausedByWindow = !byButton;
     m_statusBeforePause = m_gameData->getPassStatus();
     m_gameData->setPassStatus(4);
     if (m_timeBar) m_timeBar->getProgressBg()->pauseSchedulerAndActions();
@@ -1831,6 +1832,7 @@ bool UIGaming2::openPause(bool withSound) {
 }
 
 void UIGaming2::endPause() {
+    m_pausedByWindow = false;
     // Back to how the round stood: in play, or held by a tutorial step.
     if (m_gameData->getPassStatus() == 4) m_gameData->setPassStatus(m_statusBeforePause);
     if (m_timeBar) m_timeBar->getProgressBg()->resumeSchedulerAndActions();

@@ -154,6 +154,8 @@ public:
     // at once on a still board, else as soon as the board comes to rest (no click sound).
     void pauseForWindow();
     bool isPauseForWindowWaiting() const { return m_pauseWanted; }
+    // The pause layer up was opened by the window, not by the pause button.
+    bool isPausedByWindow() const { return m_pausedByWindow; }
     // The pause layer's continue and restart.
     void endPause();
     void restartFromPause();
@@ -290,7 +292,8 @@ private:
     void pauseComboLabel();
     void resumeComboLabel();
     std::string checkRoundState() const;
-    bool openPause(bool withSound);
+    // Opens the pause layer if the round can halt now (true also when it never will).
+    bool openPause(bool byButton);
     void runHint(float dt);
     void showHint();
     void endHint();
@@ -360,6 +363,7 @@ private:
     std::vector<board::Cell> m_hintCells;
     engine::RefPtr<engine::Array> m_hintGems;
     bool m_pauseWanted = false;
+    bool m_pausedByWindow = false;
     engine::RefPtr<engine::DigitLabel> m_depthToGoLabel;
     engine::RefPtr<engine::Sprite> m_bottomRowSign;
 };

@@ -361,9 +361,11 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
     if (screens.passOrFailed) return std::nullopt;
-    // A window that lost its focus paused the round: a player back at it continues.
-    if (Node* pause = field ? field->getChildByTag(UIPause::kTag) : nullptr) {
-        auto* resume = dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice));
+    // A round paused by the window it plays in: the autoplay plays on, as someone at the
+    // window would. A pause someone pressed holds until they continue.
+    if (field && field->isPausedByWindow()) {
+        auto* pause = field->getChildByTag(UIPause::kTag);
+        auto* resume = pause ? dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice)) : nullptr;
         return tappable(resume) ? tapScreen(resume, now) : std::nullopt;
     }
     if (field && gaming->getPositionY() > 0) return playRound(field, now);

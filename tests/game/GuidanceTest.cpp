@@ -184,6 +184,7 @@ TEST_F(GuidanceTest, AfterEightStillSecondsTheBestRemovalPulsesUntilAnyTouch) {
 
     // No hint while the round is paused, however long.
     ASSERT_TRUE(tapNode(field->getPauseButton()));
+    EXPECT_FALSE(field->isPausedByWindow()) << "the button's pause, which the autoplay leaves alone";
     advanceSeconds(UIGaming2::kHintAfterSeconds + 2);
     EXPECT_FALSE(field->isHintShown());
 }
@@ -273,6 +274,7 @@ TEST_F(GuidanceTest, LeavingTheWindowPausesARoundInPlayAsThePauseButtonWould) {
     ASSERT_NE(field->getChildByTag(UIPause::kTag), nullptr);
     EXPECT_EQ(GameData::shared()->getPassStatus(), 4);
     EXPECT_EQ(effectsPlayed(8), 0) << "no click for a pause nobody pressed";
+    EXPECT_TRUE(field->isPausedByWindow());
     advanceSeconds(10);
     EXPECT_EQ(GameData::shared()->getRemaindTime(), left) << "the clock ran behind the pause";
     shot("window_pause");
@@ -283,6 +285,7 @@ TEST_F(GuidanceTest, LeavingTheWindowPausesARoundInPlayAsThePauseButtonWould) {
     advanceFrames(2);
     EXPECT_EQ(field->getChildByTag(UIPause::kTag), nullptr);
     EXPECT_EQ(GameData::shared()->getPassStatus(), 0);
+    EXPECT_FALSE(field->isPausedByWindow());
 
     // Left while a removal is under way: the pause opens once the board is at rest.
     oneRemoval(field);

@@ -122,8 +122,8 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
 
 TEST_F(AutoplayProgramTest, AWindowPauseIsContinuedAndTheRoundPlaysOn) {
     // Leaving the window pauses the round (every half second here, so the pause comes while
-    // the board is at rest and while it moves); the autoplay continues it as a player back at
-    // the window would.
+    // the board is at rest and while it moves); the autoplay continues it, as someone watching
+    // at the window would.
     std::string script;
     for (int i = 0; i < 40; ++i) script += "at " + std::to_string(8 + 0.5 * i) + " focus lost\n";
     std::ofstream(dir / "leave.txt") << script;
