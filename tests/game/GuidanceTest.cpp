@@ -127,7 +127,9 @@ TEST_F(GuidanceTest, TheDepthStillToDigCountsDownEachScrollToTheBottomRow) {
             << "depth dug and depth to go add up to the layer's bottom";
         EXPECT_EQ(toGo->isVisible(), s > 0);
         EXPECT_EQ(field->getBottomRowSign()->isVisible(), s == 0);
-        if (s > 0) EXPECT_EQ(toGo->getString(), std::to_string(80 * s));
+        if (s > 0) {
+            EXPECT_EQ(toGo->getString(), std::to_string(80 * s));
+        }
     }
     shot("bottom_row");
 }
