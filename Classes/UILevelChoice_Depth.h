@@ -1,6 +1,7 @@
 // UILevelChoice_Depth: the twenty layers of the current place as a grid of buttons, locked or
 // numbered with the stars earned on them, under the place's title and star total. A press on
-// an open layer makes it the current one and moves on to the skill choice.
+// an open layer makes it the current one and moves on to the skill choice. Under each open
+// layer stands the depth of its bottom.
 #pragma once
 
 #include <string>
@@ -13,6 +14,8 @@ public:
     // Locked layer k's tile on the page, and the notice a press on one shows.
     static constexpr int kLockedTagBase = 200;
     static constexpr int kLockedNoticeTag = 300;
+    static constexpr int kTagLayerDepth = 7401;  // an open layer's depth label, on its button
+    static constexpr float kDepthY = -8;          // its middle, below the button's bottom edge
 
     static UILevelChoice_Depth* create();
 
@@ -39,6 +42,7 @@ protected:
 private:
     // The locked tile under a point in this layer's space, or null.
     engine::Node* lockedTileAt(const engine::Vec2& point) const;
+    void addLayerDepth(engine::Node* button, int place, int layer);
 
     engine::Size m_winSize;
     int m_nCurPage = 0;

@@ -10,6 +10,8 @@ class UIPause : public TouchDisableLayer {
 public:
     static constexpr int kTag = 5501;  // the playfield finds its pause layer by this tag
     static constexpr int kTitleTag = 1;  // "Paused"
+    // The four choices' buttons, top to bottom: continue, restart, help, main menu.
+    static constexpr int kTagFirstChoice = 5510;
 
     static UIPause* create();
     bool init() override;

@@ -334,7 +334,7 @@ void addPlayfieldArt(Catalog& cat) {
     // ring under it, small enough to stay on screen at 1.5 times its size beside the left edge.
     cat.frame(kSheet, "jiantou.png", [] {
         Canvas c(56, 106);
-        drawArrow(c.cr(), 28, 36, 58, M_PI / 2, Rgb::hex(0xffd23a));
+        drawArrow(c.cr(), 28, 36, 54, M_PI / 2, Rgb::hex(0xffd23a));
         return c;
     });
     cat.frame(kSheet, "zhishi.png", [] {
