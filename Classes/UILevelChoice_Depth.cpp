@@ -1,6 +1,5 @@
 #include "UILevelChoice_Depth.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "Audio.h"
@@ -184,12 +183,7 @@ void UILevelChoice_Depth::onTouchEnded(Touch* touch) {
     tile->runAction(Sequence::create({RotateTo::create(0.05f, -10), RotateTo::create(0.1f, 10), RotateTo::create(0.1f, -6),
                                       RotateTo::create(0.05f, 0)}));
     removeChildByTag(kLockedNoticeTag, true);
-    if (Toast* notice = Toast::create(lockedNoticeText(layer), Vec2(), 1.5f)) {
-        // Above the tile, and wholly on screen for the tiles beside the edges (the text is
-        // under 300 points wide).
-        constexpr float half = 160;
-        const Vec2 at = tile->getParent()->convertToWorldSpace(tile->getPosition());
-        notice->setToastPos(std::clamp(at.x, half, m_winSize.width - half), at.y + 60);
-        addChild(notice, 2, kLockedNoticeTag);
-    }
+    // Under the grid, above the bottom buttons: where it hides no layer or depth.
+    const Vec2 at = convertToNodeSpace(Vec2(m_winSize.width / 2, kLockedNoticeY));
+    if (Toast* notice = Toast::create(lockedNoticeText(layer), at, 1.5f)) addChild(notice, 2, kLockedNoticeTag);
 }

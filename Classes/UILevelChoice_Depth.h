@@ -14,6 +14,7 @@ public:
     // Locked layer k's tile on the page, and the notice a press on one shows.
     static constexpr int kLockedTagBase = 200;
     static constexpr int kLockedNoticeTag = 300;
+    static constexpr float kLockedNoticeY = 128;  // the notice's middle, on the screen
     static constexpr int kTagLayerDepth = 7401;  // an open layer's depth label, on its button
     static constexpr float kDepthY = -8;          // its middle, below the button's bottom edge
 

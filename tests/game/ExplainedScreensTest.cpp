@@ -362,6 +362,15 @@ TEST_F(ExplainedScreensTest, LockedLayerShakesAndSaysWhatOpensIt) {
     EXPECT_EQ(UILevelChoice_Depth::lockedNoticeText(4), "Earn a star on layer 4 to open it");
     EXPECT_EQ(findFirst<engine::TextLabel>(notice)->getString(), UILevelChoice_Depth::lockedNoticeText(4));
     EXPECT_EQ(takeEffects(), std::vector<std::string>{"sound/10.MP3"});
+    // It hides no layer, open or locked, nor the depth under one.
+    const engine::Rect box = worldBox(findFirst<engine::TextLabel>(notice));
+    for (engine::Node* child : page->getChildren()) {
+        const engine::Rect tile = worldBox(child);
+        EXPECT_FALSE(box.intersectsRect(engine::Rect(tile.getMinX(), tile.getMinY() - 20, tile.size.width, tile.size.height + 20)))
+            << "over layer tile " << child->getTag();
+    }
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LE(box.getMaxX(), 480);
     shot("depth_locked");
     advanceSeconds(0.5f);
     EXPECT_EQ(lock->getRotation(), 0);
