@@ -302,6 +302,16 @@ TEST_F(ExplainedScreensTest, HelpTextScrollsUnderABandBelowTheBackButton) {
     ASSERT_NE(band, nullptr);
     EXPECT_EQ(band->getContentSize().height, UIHelp::kButtonBandHeight);
     const Pixels top = shot("help");
+    // Pictures for a person of the middle sections (iron, lightning, appraisal): the band
+    // holds wherever the picture stands.
+    engine::Sprite* sheet = help->getPicture();
+    const float start = sheet->getPositionY();
+    for (float offset : {700.0f, 1400.0f}) {
+        sheet->setPositionY(start + offset);
+        const Pixels middle = shot("help_" + std::to_string(int(offset)));
+        EXPECT_TRUE((at(middle, 300, 50)[0] == 255 && at(middle, 300, 50)[1] == 221)) << "band at " << offset;
+    }
+    sheet->setPositionY(start);
     // Beside the button only the band shows, wherever the picture stands.
     for (int x : {150, 300, 470})
         for (int y : {20, 50, 75}) EXPECT_TRUE((at(top, x, y)[0] == 255 && at(top, x, y)[1] == 221 && at(top, x, y)[2] == 204)) << x << "," << y;
