@@ -16,7 +16,7 @@ using boardtext::parse;
 using boardtext::sorted;
 
 TEST(BoardRules, ParseAndDescribeAgreeAndRejectBadText) {
-    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*f#"};
+    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*fs"};
     EXPECT_EQ(parse(text).describe(), text);
     std::string error;
     EXPECT_EQ(BoardView::parse({"01", "0"}, -3, &error).rows(), 0);

@@ -14,6 +14,7 @@ namespace {
 enum FixtureLayer {
     kOpenOverGround = 0,  // tile101: open rows 0-6 over ground; digging row 7 scrolls the map
     kFloor = 5,    // tile106: 13 rows, the floor rows 10-12 right under the band
+    kSpecials = 2, // tile103: a star over rows 7-8, columns 3-4, its own cell (8, 3)
     kSkills = 13,  // tile114: row 6 holds an unbreakable stone (1), iron (4), a fragment (5), ground (6)
 };
 
@@ -86,6 +87,25 @@ TEST_F(SkillsPlayfieldTest, VerticalLaserTakesTheColumnUntilGoldStopsIt) {
     run(field, 1.0f);
     settle(field);
     EXPECT_EQ(GameData::shared()->getTotalScore(), 6);
+}
+
+TEST_F(SkillsPlayfieldTest, ABigStarStopsALaserAtAnyCellOfItsArea) {
+    UIGaming2* field = start(kSpecials);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_EQ(field->getStarTiles()->count(), 1u);
+    ASSERT_NE(placeSkill(field, 6, 4, board::kLaserV), nullptr);
+    tapCell(field, 6, 4);
+    // Rows 0-5 of the column go; the beam meets the star's area at (7, 4), collects the star,
+    // clears its whole area and stops there.
+    EXPECT_EQ(field->getRemovingCount(), 6);
+    EXPECT_EQ(field->getStarIndex(), 0);
+    EXPECT_TRUE(field->getStarTiles()->empty());
+    for (int r : {7, 8})
+        for (int c : {3, 4}) EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
+    EXPECT_TRUE(ground(field, 9, 4)) << "the beam ends at the star";
+    run(field, 4.0f);
+    settle(field);
 }
 
 TEST_F(SkillsPlayfieldTest, FloorRowsAreNeverHitByLaserOrBomb) {
