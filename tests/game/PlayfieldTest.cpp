@@ -70,13 +70,21 @@ TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
     EXPECT_EQ(gemCount(), 0);
     tapCell(field, 3, 3);
     EXPECT_EQ(field->getSelection()->count(), 0u);
-    advanceSeconds(1.0f);  // the prompt ends, the first gems start
+    // The prompt ends, the first gems start: timed from the frame they appear in.
+    for (int frame = 0; frame < 90 && gemCount() == 0; ++frame) advanceFrames(1);
     EXPECT_FALSE(field->getIsUpdateTime());
     EXPECT_EQ(gemCount(), 7 * 8);
-    // The lowest gem falls 0.36 s, each one above 0.04 s longer.
-    advanceSeconds(0.38f);
-    EXPECT_NE(field->getDiamondByRowCol(6, 0, false), nullptr);
-    EXPECT_EQ(field->getDiamondByRowCol(0, 0, false), nullptr);
+    // The lowest gem falls 0.36 s, each one above 0.04 s longer: each lands within the frame
+    // its fall ends in.
+    std::vector<float> landedAt(7, -1);
+    for (int frame = 1; frame <= 60; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 7; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r = 0; r < 7; ++r)
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.36f + float(6 - r) * 0.04f, 1.0f / 60 + 1e-4f) << "row " << r;
     settle(field);
     for (int r = 0; r <= 6; ++r)
         for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(r, c, false), nullptr) << r << "," << c;
@@ -145,6 +153,34 @@ TEST_F(PlayfieldTest, LargeGroupTakesAHighlightOfItsColourOnly) {
         field->removeFromParent();
         advanceFrames(1);
     }
+}
+
+TEST_F(PlayfieldTest, ARefilledColumnFallsFromAboveTheTopRowAtAFallsPace) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(7));
+    paint(field, {"0", "0", "0", "0", "0", "0", "0"});
+    tapCell(field, 6, 0);
+    ASSERT_EQ(field->getRemovingCount(), 7);
+    int frames = 0;
+    while (field->getRemovingCount() > 0 && frames++ < 30) advanceFrames(1);
+    ASSERT_FALSE(ground(field, 7, 0)) << "the ground under the column is broken";
+    // Eight new gems for rows 7..0, stacked from row -1 up: each falls eight rows, 0.02 s after
+    // the one below it, so row 7 lands after 0.32 s and row 0 after 0.46 s.
+    const Diamond* lowest = field->getDiamondByRowCol(7, 0, true);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_LT(std::abs(lowest->getPositionY() - field->mapPointOfCell(-1, 0).y), 60.0f) << "starts just over the top row";
+    std::vector<float> landedAt(8, -1);
+    for (int frame = 1; frame <= 45; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 8; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r : {7, 0})
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.32f + float(7 - r) * 0.02f, 2.0f / 60) << "row " << r;
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, DamageBreaksSidesAndBelowAndLooseGroundFallsIntoTheHole) {
