@@ -129,7 +129,10 @@ TEST_F(RoundRecordTest, EveryLayerOfEveryPlaceOpensTheOneAfterItAndNoOther) {
     for (int p = 0; p < GameData::kPlaceCount; ++p)
         for (int l = 0; l <= last; ++l) {
             reset();
-            data->setLayerData(0, 0, 0, -1);
+            // Beyond the first place, as a player who has opened all of the places before.
+            for (int q = 0; q < p; ++q)
+                for (int m = 0; m <= last; ++m) data->setLayerData(q, m, 0, 0);
+            if (p == 0) data->setLayerData(0, 0, 0, -1);
             data->setUnlockMaxPlace(p);
             data->setLayerData(p, l, 0, 0);
             roundrules::recordRound(*data, p, l, 1, 80);
