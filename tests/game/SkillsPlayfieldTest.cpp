@@ -46,6 +46,7 @@ TEST_F(SkillsPlayfieldTest, HorizontalLaserStopsAtStoneBreaksIronAndPassesAwakeS
     SpecialTile* iron = field->getSpecialTileByRowCol(6, 4);
     SpecialTile* bedrock = field->getSpecialTileByRowCol(6, 1);
     ASSERT_TRUE(iron && bedrock);
+    EXPECT_EQ(bedrock->getShowSprite()->getFrameName(), "dikuai_shitou04.png");
     expectConsistent(field);
 
     tapCell(field, 6, 3);
@@ -56,6 +57,10 @@ TEST_F(SkillsPlayfieldTest, HorizontalLaserStopsAtStoneBreaksIronAndPassesAwakeS
     EXPECT_FALSE(field->getSpecialTiles()->containsObject(laser));
     EXPECT_FALSE(field->getSpecialTiles()->containsObject(iron));
     EXPECT_TRUE(field->getSpecialTiles()->containsObject(bedrock));
+    // The unbreakable stone takes the hit as it is: its hit points, its look and its ground.
+    EXPECT_EQ(bedrock->getHP(), board::kUnbreakableHp);
+    EXPECT_EQ(bedrock->getShowSprite()->getFrameName(), "dikuai_shitou04.png");
+    EXPECT_TRUE(ground(field, 6, 1));
     EXPECT_TRUE(field->getActivatedSkills()->containsObject(other));
     EXPECT_FALSE(ground(field, 6, 4));
     EXPECT_FALSE(ground(field, 6, 5));
