@@ -33,6 +33,7 @@ enum FixtureLayer {
     kNineRows = 14,       // tile115: rows 0-5 open over the floor
     kEightRows = 15,      // tile116
     kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
+    kGroundUnderTopBar = 17,  // tile118: ground and tiles in rows 0-1 over unbreakable stones, rows 2-6 open
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -316,6 +317,47 @@ TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
     bool scrollSound = false;
     for (const auto& e : sound().events()) scrollSound |= e.path.find(Audio::fileForId(13)) != std::string::npos;
     EXPECT_TRUE(scrollSound);
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, ScrollClearsTheGroundAndTilesOfTheTwoRowsItTakes) {
+    UIGaming2* field = start(kGroundUnderTopBar);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    SpecialTile* stone = tileAt(field, 0, 1);
+    SpecialTile* gold = tileAt(field, 0, 2);
+    SpecialTile* bedrock = tileAt(field, 1, 0);
+    ASSERT_TRUE(stone && gold && bedrock);
+    ASSERT_TRUE(ground(field, 0, 0) && ground(field, 1, 2)) << "held up by the unbreakable stones";
+    std::vector<std::string> board = checker(7);
+    for (int r : {0, 1})
+        for (int c : {0, 1, 2}) board[std::size_t(r)][std::size_t(c)] = '.';
+    board[6] = "33333333";
+    paint(field, board);
+    const int goldBefore = GameData::shared()->getTotalDigGold();
+    tapCell(field, 6, 0);
+    advanceSeconds(0.2f);
+    ASSERT_TRUE(field->isMapMoving()) << "row 7 dug out";
+    advanceSeconds(1.0f);
+    settle(field);
+    EXPECT_EQ(field->getMapLayerUpRow(), -1);
+    for (int r : {0, 1})
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
+            EXPECT_EQ(field->getDiamondByRowCol(r, c, true), nullptr) << r << "," << c;
+        }
+    for (SpecialTile* tile : {stone, gold, bedrock}) {
+        EXPECT_FALSE(field->getSpecialTiles()->containsObject(tile));
+        EXPECT_EQ(tile->getParent(), nullptr);
+    }
+    EXPECT_EQ(field->getSpecialTiles()->count(), 0u) << "all five tiles were in the two rows";
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), goldBefore) << "cleared, not dug: the gold pays nothing";
+    // No ground edge is left for the cleared cells, and row 2 keeps its gems.
+    const float mapHeight = field->getMapHeight();
+    for (const engine::RefPtr<engine::Ref>& b : *field->getBorderSprites())
+        EXPECT_LT(static_cast<engine::Node*>(b.get())->getPositionY(), mapHeight - 120) << "an edge left in rows 0-1";
+    for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(2, c, false), nullptr) << c;
+    EXPECT_EQ(field->getDepthLabel()->getString(), "80");
     expectConsistent(field);
 }
 
