@@ -33,6 +33,7 @@ enum FixtureLayer {
     kNineRows = 14,       // tile115: rows 0-5 open over the floor
     kEightRows = 15,      // tile116
     kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
+    kFloorInsideBand = 18,  // tile119: 10 rows, rows 0-6 open right over the floor
     kGroundUnderTopBar = 17,  // tile118: ground and tiles in rows 0-1 over unbreakable stones, rows 2-6 open
 };
 
@@ -422,15 +423,26 @@ TEST_F(PlayfieldTest, FirstFillAndRecolourReachBelowTheBand) {
 }
 
 TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
-    UIGaming2* field = start(kFloor);
-    ASSERT_NE(field, nullptr);
-    settle(field);
-    paint(field, checker(9));
-    paint(field, {"", "", "", "", "", "", "", "", "", "33333333"});
-    tapCell(field, 9, 4);
-    settle(field);
-    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
-    expectConsistent(field);
+    struct Case {
+        int layer, bottomOpenRow;
+    };
+    // The floor right under the band, and a floor inside the band, whose bottom row is ground
+    // there: only the floor rule keeps the hits out.
+    for (const Case& c : {Case{kFloor, 9}, Case{kFloorInsideBand, 6}}) {
+        UIGaming2* field = start(c.layer);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        paint(field, checker(c.bottomOpenRow));
+        std::vector<std::string> bottom(std::size_t(c.bottomOpenRow) + 1);
+        bottom.back() = "33333333";
+        paint(field, bottom);
+        tapCell(field, c.bottomOpenRow, 4);
+        settle(field);
+        for (int col = 0; col < 8; ++col) EXPECT_TRUE(ground(field, c.bottomOpenRow + 1, col)) << c.layer << ": " << col;
+        expectConsistent(field);
+        field->removeFromParent();
+        advanceFrames(1);
+    }
 }
 
 TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
