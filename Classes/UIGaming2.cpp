@@ -1098,7 +1098,7 @@ void UIGaming2::onTimeMoveFinished(Node* star) {
     removeChildByTag(kTagDimmer);
     const int status = m_gameData->getPassStatus();
     if (status == 0 || status == 5) {
-        createClock(isCompleteGoods(0) ? 20 : 15);
+        createClock(roundrules::starBonusSeconds(isCompleteGoods(0)));
         return;
     }
     m_isUpdateTime = false;
@@ -1391,27 +1391,24 @@ Array* UIGaming2::releaseSkillLaser_V(Skill* skill) { return releaseSkillLaser(s
 // Gems in the beam go with the removal; ground in it is hit, and what the hit leaves standing
 // ends the beam on that side.
 Array* UIGaming2::releaseSkillLaser(Skill* skill, board::Axis axis) {
-    Array* result = Array::create();
-    const int damage = skill->getDamage();
-    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, axis, [&](const board::Cell& cell) {
-        if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
-            result->addObject(gem);
-            return false;
-        }
-        return handleTileLand(cell.row, cell.col, damage);
-    });
-    return result;
+    return releaseSkillReach(skill, {skill->getRow(), skill->getCol()},
+                             axis == board::Axis::Horizontal ? board::kLaserH : board::kLaserV);
 }
 
 Array* UIGaming2::releaseSkillBomb(Skill* skill) {
     Audio::shared()->play(5);
-    Array* result = Array::create();
     // Where the skill is bound: a triple bomb may still be settling into a hole its last blast made.
-    const board::Cell at{skill->getVirtualRow(), skill->getVirtualCol()};
-    for (const board::Cell& cell : board::bombCells(boardView(), at)) {
+    return releaseSkillReach(skill, {skill->getVirtualRow(), skill->getVirtualCol()}, board::kBomb);
+}
+
+// The cells a skill reaches are the board rules' own, read off the board as it stands before
+// the release: one hit never changes what another cell of the same release holds.
+Array* UIGaming2::releaseSkillReach(Skill* skill, board::Cell from, int reachType) {
+    Array* result = Array::create();
+    const board::SkillReach reach = board::reachOf(boardView(), from, reachType, skill->getDamage());
+    for (const board::Cell& cell : reach.gems)
         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) result->addObject(gem);
-        else handleTileLand(cell.row, cell.col, skill->getDamage());
-    }
+    for (const board::Cell& cell : reach.hits) handleTileLand(cell.row, cell.col, skill->getDamage());
     return result;
 }
 
@@ -2222,6 +2219,14 @@ board::BoardView UIGaming2::boardView() const {
         auto* skill = static_cast<Skill*>(s.get());
         if (view.inside(skill->getVirtualRow(), skill->getVirtualCol()))
             view.cell(skill->getVirtualRow(), skill->getVirtualCol()).skillBound = true;
+    }
+    // A big star is hit through every cell of its area (the lookups find it there too).
+    for (const RefPtr<Ref>& s : *m_starTiles) {
+        auto* star = static_cast<SpecialTile*>(s.get());
+        for (int r = star->getRow() - star->getHeight() / 60 + 1; r <= star->getRow(); ++r)
+            for (int c = star->getCol(); c < star->getCol() + star->getWidth() / 60; ++c)
+                if (view.inside(r, c) && !(r == star->getRow() && c == star->getCol()) && view.at(r, c).ground)
+                    view.cell(r, c).underStar = true;
     }
     return view;
 }

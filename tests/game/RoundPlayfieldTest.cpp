@@ -241,12 +241,16 @@ TEST_F(RoundPlayfieldTest, RoundEndFiresTheWaitingSkillsButRecolourThenRecordsOn
         Skill* recolour = placeSkill(field, 5, 5, board::kRecolour);
         GameData::shared()->setPassStatus(endStatus);
         std::vector<int> firedAt;
+        int taken = 0;  // the gems of every release, counted as each one starts
         int frame = 0;
         for (; frame < 600 && !field->isRoundOver(); ++frame) {
             const std::size_t before = field->getActivatedSkills()->count();
             advanceFrames(1);
             expectConsistent(field);
-            if (field->getActivatedSkills()->count() < before) firedAt.push_back(frame);
+            if (field->getActivatedSkills()->count() < before) {
+                firedAt.push_back(frame);
+                taken += field->getRemovingCount();
+            }
         }
         ASSERT_TRUE(field->isRoundOver()) << endStatus;
         ASSERT_EQ(firedAt.size(), 3u) << endStatus;
@@ -255,7 +259,9 @@ TEST_F(RoundPlayfieldTest, RoundEndFiresTheWaitingSkillsButRecolourThenRecordsOn
         EXPECT_EQ(status(), endStatus);
         EXPECT_EQ(field->getResultRequests(), 1);
         EXPECT_EQ(field->getRemovingCount(), 0);
-        EXPECT_GT(GameData::shared()->getTotalScore(), 0);
+        // Skill removals score a point a gem, each once, with no combo.
+        EXPECT_GT(taken, 10);
+        EXPECT_EQ(GameData::shared()->getTotalScore(), taken);
         EXPECT_TRUE(loggedContaining(endStatus == 1 ? "pass screen" : "failure screen"));
         run(field, 2.0f);
         EXPECT_EQ(field->getResultRequests(), 1);
