@@ -8,11 +8,14 @@ using namespace engine;
 namespace {
 constexpr float kRefreshSeconds = 0.25f;
 constexpr float kGap = 4;  // between the caption and the reading
+// Small under a counter, as large as the caption on a notice.
+constexpr LightningTimer::Look kUnderCounter{"zi_sdhf.png", "shuzi_13x17.png", 13, 17};
+constexpr LightningTimer::Look kOnNotice{"zi_sdzg.png", "shuzi_20x30.png", 20, 30};
 }  // namespace
 
 LightningTimer* LightningTimer::createForNext(DigitLabel* counter) {
     auto* timer = new LightningTimer();
-    if (!timer->initWith(counter, 0, "zi_sdhf.png")) {
+    if (!timer->initWith(counter, 0, kUnderCounter)) {
         timer->release();
         return nullptr;
     }
@@ -22,7 +25,7 @@ LightningTimer* LightningTimer::createForNext(DigitLabel* counter) {
 
 LightningTimer* LightningTimer::createForAmount(int amount) {
     auto* timer = new LightningTimer();
-    if (!timer->initWith(nullptr, amount, "zi_sdzg.png")) {
+    if (!timer->initWith(nullptr, amount, kOnNotice)) {
         timer->release();
         return nullptr;
     }
@@ -30,18 +33,16 @@ LightningTimer* LightningTimer::createForAmount(int amount) {
     return timer;
 }
 
-bool LightningTimer::initWith(DigitLabel* counter, int amount, const char* caption) {
+bool LightningTimer::initWith(DigitLabel* counter, int amount, const Look& look) {
     if (!Node::init()) return false;
     m_counter = counter;
     m_amount = amount;
-    m_caption = Tool::createSprite(caption);
-    m_caption->setAnchorPoint(Vec2(1, 0.5f));
-    m_caption->setPosition(-kGap / 2, 0);
+    m_caption = Tool::createSprite(look.caption);
+    m_caption->setAnchorPoint(Vec2(0, 0.5f));
     addChild(m_caption);
-    m_wait = Tool::createDigitLabel("0:00", "shuzi_13x17.png", 13, 17, '0');
+    m_wait = Tool::createDigitLabel("0:00", look.digits, look.glyphWidth, look.glyphHeight, '0');
     if (!m_wait) return false;
     m_wait->setAnchorPoint(Vec2(0, 0.5f));
-    m_wait->setPosition(kGap / 2, 0);
     addChild(m_wait);
     schedule(&LightningTimer::refresh, kRefreshSeconds);
     refresh();
@@ -55,7 +56,13 @@ void LightningTimer::refresh(float) {
     setVisible(wait > 0);
     if (wait <= 0) return;
     const std::string text = Tool::createStringTime(wait);
-    if (m_wait->getString() != text) m_wait->setString(text);
+    if (m_wait->getString() == text) return;
+    m_wait->setString(text);
+    // The caption and the reading centred together on this node's position.
+    const float captionWidth = m_caption->getContentSize().width;
+    const float left = -(captionWidth + kGap + m_wait->getContentSize().width) / 2;
+    m_caption->setPosition(left, 0);
+    m_wait->setPosition(left + captionWidth + kGap, 0);
 }
 
 std::string LightningTimer::getWaitText() const { return isVisible() ? m_wait->getString() : std::string(); }

@@ -18,6 +18,13 @@ public:
     // On a notice: the wait until the player holds `amount`.
     static LightningTimer* createForAmount(int amount);
 
+    // The caption picture and the digit atlas of the reading.
+    struct Look {
+        const char* caption;
+        const char* digits;
+        int glyphWidth, glyphHeight;
+    };
+
     // Brings the refill to now and shows the wait; hidden when there is none.
     void refresh(float dt = 0);
     // The wait as shown ("4:59"), empty while hidden.
@@ -27,7 +34,7 @@ protected:
     LightningTimer() = default;
 
 private:
-    bool initWith(engine::DigitLabel* counter, int amount, const char* caption);
+    bool initWith(engine::DigitLabel* counter, int amount, const Look& look);
 
     engine::RefPtr<engine::DigitLabel> m_counter;
     engine::Sprite* m_caption = nullptr;
