@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "UIGaming2.h"
 #include "UIGradeEvaluate.h"
 #include "UIUnknownGoodsTesting.h"
 #include "VisitFixture.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -155,10 +159,70 @@ TEST_F(VisitKillTest, KilledAfterTheGradePayoutKeepsThePayoutAndTheRoundsProgres
     startOnSaveFolder();
     EXPECT_EQ(gold(), 1000 + 20 + 3);
     EXPECT_EQ(lightning(), 4 + 5);
+    EXPECT_FALSE(GameData::shared()->hasUnpaidWinnings()) << "the start finds nothing left to pay";
     data = GameData::shared();
     EXPECT_EQ(data->getLevelObtainStar(1, 3), 2);
     EXPECT_EQ(data->getLevelMaxDigDepth(1, 3), 41);
     EXPECT_TRUE(data->isLevelUnlocked(1, 4));
+}
+
+TEST_F(VisitKillTest, KilledBetweenTheRoundsEndAndItsGradeThePayoutComesAtTheNextStartOnce) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(1000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        UIGaming2* field = playRound(1);
+        if (!field) _exit(5);
+        GameData* d = GameData::shared();
+        d->setTotalScore(1000);
+        d->setTotalDigGold(40);
+        d->setPassStatus(1);  // the last row dug out
+        advanceSeconds(1.0f);
+        // The pass overlay is up; the grade has not come.
+        if (!field->isRoundOver() || findFirst<UIGradeEvaluate>() || !GameData::shared()->hasUnpaidWinnings()) _exit(6);
+    }));
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&](const std::string& l) { lines.push_back(l); });
+    startOnSaveFolder();
+    engine::removeLogSink(sink);
+    EXPECT_EQ(gold(), 1000 + 40 + 2) << "the dug gold and a five-hundredth of the score";
+    EXPECT_EQ(lightning(), 9 - 5 + 5) << "the start's cost, and a layer dug through";
+    EXPECT_EQ(GameData::shared()->getLevelObtainStar(0, 1), 0);
+    EXPECT_FALSE(GameData::shared()->isLevelUnlocked(0, 2)) << "no star, no next layer";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("is paid now: 42 gold, 5 lightning") != std::string::npos; }),
+              lines.end());
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1042) << "paid once";
+    EXPECT_EQ(lightning(), 9);
+}
+
+TEST_F(VisitKillTest, KilledWhileTheGradeCountsDownThePayoutComesAtTheNextStartOnce) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(1000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        UIGaming2* field = playRound(1);
+        if (!field) _exit(5);
+        GameData* d = GameData::shared();
+        d->setTotalScore(1000);
+        d->setTotalDigGold(40);
+        d->setPassStatus(1);
+        for (int i = 0; i < 600 && !findFirst<UIGradeEvaluate>(); ++i) advanceFrames(1);
+        advanceSeconds(1.5f);  // the score is being drained
+        UIGradeEvaluate* g = findFirst<UIGradeEvaluate>();
+        if (!g || g->isPaidOut() || gold() != 1000) _exit(6);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1042);
+    EXPECT_EQ(lightning(), 9);
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1042) << "paid once";
+    EXPECT_EQ(lightning(), 9);
 }
 
 TEST_F(VisitKillTest, KilledAfterAnAppraisalKeepsTheFeeWithItsPrize) {
