@@ -225,6 +225,34 @@ TEST_F(VisitKillTest, KilledWhileTheGradeCountsDownThePayoutComesAtTheNextStartO
     EXPECT_EQ(lightning(), 9);
 }
 
+TEST_F(VisitKillTest, KilledInTheMiddleOfThePayoutsWritesThePayoutComesAtTheNextStartOnce) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(1000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        UIGaming2* field = playRound(1);
+        if (!field) _exit(5);
+        GameData* d = GameData::shared();
+        d->setTotalScore(1000);
+        d->setTotalDigGold(40);
+        d->setPassStatus(1);
+        for (int i = 0; i < 600 && !findFirst<UIGradeEvaluate>(); ++i) advanceFrames(1);
+        UIGradeEvaluate* g = findFirst<UIGradeEvaluate>();
+        if (!g) _exit(6);
+        // The pay-out's writes made, the transaction they belong to not yet ended.
+        store().beginBatch();
+        g->onScoreChangeFinished();
+        if (gold() != 1042) _exit(7);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1042) << "none of the pay-out's writes landed, so the start pays";
+    EXPECT_EQ(lightning(), 9);
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 1042) << "paid once";
+}
+
 TEST_F(VisitKillTest, KilledAfterAnAppraisalKeepsTheFeeWithItsPrize) {
     startOnSaveFolder();
     GameData::shared()->setTotalGold(1000);
