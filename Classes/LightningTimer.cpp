@@ -13,9 +13,9 @@ constexpr LightningTimer::Look kUnderCounter{"zi_sdhf.png", "shuzi_13x17.png", 1
 constexpr LightningTimer::Look kOnNotice{"zi_sdzg.png", "shuzi_20x30.png", 20, 30};
 }  // namespace
 
-LightningTimer* LightningTimer::createForNext(DigitLabel* counter) {
+LightningTimer* LightningTimer::create(DigitLabel* counter, int amount, const Look& look) {
     auto* timer = new LightningTimer();
-    if (!timer->initWith(counter, 0, kUnderCounter)) {
+    if (!timer->initWith(counter, amount, look)) {
         timer->release();
         return nullptr;
     }
@@ -23,15 +23,9 @@ LightningTimer* LightningTimer::createForNext(DigitLabel* counter) {
     return timer;
 }
 
-LightningTimer* LightningTimer::createForAmount(int amount) {
-    auto* timer = new LightningTimer();
-    if (!timer->initWith(nullptr, amount, kOnNotice)) {
-        timer->release();
-        return nullptr;
-    }
-    timer->autorelease();
-    return timer;
-}
+LightningTimer* LightningTimer::createForNext(DigitLabel* counter) { return create(counter, 0, kUnderCounter); }
+
+LightningTimer* LightningTimer::createForAmount(int amount) { return create(nullptr, amount, kOnNotice); }
 
 bool LightningTimer::initWith(DigitLabel* counter, int amount, const Look& look) {
     if (!Node::init()) return false;

@@ -34,6 +34,7 @@ protected:
     LightningTimer() = default;
 
 private:
+    static LightningTimer* create(engine::DigitLabel* counter, int amount, const Look& look);
     bool initWith(engine::DigitLabel* counter, int amount, const Look& look);
 
     engine::RefPtr<engine::DigitLabel> m_counter;
