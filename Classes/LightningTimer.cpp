@@ -44,7 +44,9 @@ bool LightningTimer::initWith(DigitLabel* counter, int amount, const Look& look)
 }
 
 void LightningTimer::refresh(float) {
-    GameData* data = GameData::shared();
+    // A frame after the close has no game data, and must not make one.
+    GameData* data = GameData::existing();
+    if (!data) return;
     if (data->refillLightning() > 0 && m_counter) m_counter->setString(Tool::createString(data->getTotalLightning()));
     const int wait = m_amount > 0 ? data->lightningWaitFor(m_amount) : data->lightningWait();
     setVisible(wait > 0);
