@@ -120,7 +120,6 @@ public:
     };
     void recordRoundWinnings(int gold, int lightning);
     bool hasUnpaidWinnings() const { return m_hasUnpaid; }
-    Winnings getUnpaidWinnings() const { return m_unpaid; }
     Winnings payRoundWinnings();
     // At start-up: the winnings of a round whose grade never came (the program was stopped) are
     // paid now, once, and said in the log.
