@@ -118,6 +118,12 @@ bool isRowDugOut(const BoardView& view, int row);
 enum class DigProgress { None, Scroll, Won };
 // After a removal: scroll two rows, the level is won, or nothing yet.
 DigProgress digProgress(const BoardView& view);
+// True when the band at upRow holds the map's last row to dig: digging it out wins instead
+// of scrolling.
+bool isLastBand(int rows, int upRow);
+// The scrolls still between the band at upRow and the last band (0 in it) of a map of rows.
+int scrollsToBottom(int rows, int upRow);
+inline constexpr int kMetresPerScroll = 80;
 
 // ---- falling ----
 

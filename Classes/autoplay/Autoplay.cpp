@@ -18,6 +18,7 @@
 #include "UILevelChoice_Depth.h"
 #include "UIMainMenu.h"
 #include "UIPass.h"
+#include "UIPause.h"
 #include "UISkillChoice.h"
 #include "UITeachingLayer.h"
 #include "UITimeIsUpLayer.h"
@@ -366,6 +367,13 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
     if (screens.passOrFailed) return std::nullopt;
+    // A round paused by the window it plays in: the autoplay plays on, as someone at the
+    // window would. A pause someone pressed holds until they continue.
+    if (field && field->isPausedByWindow()) {
+        auto* pause = field->getChildByTag(UIPause::kTag);
+        auto* resume = pause ? dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice)) : nullptr;
+        return tappable(resume) ? tapScreen(resume, now) : std::nullopt;
+    }
     if (field && gaming->getPositionY() > 0) return playRound(field, now);
     if (roundEnded_ >= 0) return std::nullopt;
 

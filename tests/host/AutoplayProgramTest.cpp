@@ -120,6 +120,18 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
     EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
 }
 
+TEST_F(AutoplayProgramTest, AWindowPauseIsContinuedAndTheRoundPlaysOn) {
+    // Leaving the window pauses the round (every half second here, so the pause comes while
+    // the board is at rest and while it moves); the autoplay continues it, as someone watching
+    // at the window would.
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "at " + std::to_string(8 + 0.5 * i) + " focus lost\n";
+    std::ofstream(dir / "leave.txt") << script;
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --script leave.txt", &out), 0) << out;
+    EXPECT_NE(out.find("round 1, level 1-4, greedy: won;"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
     // Level 1-3 of the fixture cannot be dug below its row of unbreakable stone: the round plays
     // on until the clock and every second the lightning buys have run out.
