@@ -55,6 +55,7 @@
 #include "engine/scene/TileLayer.h"
 #include "engine/scene/TileMap.h"
 #include "extension/advance/SpriteButton.h"
+#include "extension/advance/UserRecord.h"
 
 using namespace engine;
 
@@ -1775,9 +1776,18 @@ void UIGaming2::finishRound() {
     m_roundOver = true;
     unscheduleUpdate();
     const int status = m_gameData->getPassStatus();
-    updateGameData();
-    if (status == 3) m_gameData->setPassStatus(3);
-    m_gameData->setDigTimeStarNum(m_starIndex + 1);
+    {
+        // The round's record and what its grade will pay land together: a program stopped
+        // before the grade pays the round at its next start, and never twice.
+        UserRecord::Batch batch;
+        updateGameData();
+        if (status == 3) m_gameData->setPassStatus(3);
+        m_gameData->setDigTimeStarNum(m_starIndex + 1);
+        m_gameData->recordRoundWinnings(
+            roundrules::goldGain(m_gameData->getTotalScore(), m_gameData->getTotalDigGold()),
+            roundrules::lightningReward(m_gameData->getDigTimeStarNum(), m_gameData->getPassStatus(),
+                                        m_gameData->getCurPlace(), m_gameData->getCurLayer()));
+    }
     // In the tutorial its closing dialog asks, once the player has read it.
     if (tutorialOn()) {
         m_awaitingEndDialog = true;

@@ -82,6 +82,7 @@ void UIPause::onAgainPressed(Ref*) {
         if (!dynamic_cast<LayerColor*>(child)) child->setVisible(false);
     if (auto* field = dynamic_cast<UIGaming2*>(getParent())) field->restartFromPause();
     GameData::shared()->saveData();
+    UIGaming2::switchTutorialOff();
 }
 
 void UIPause::onHelpPressed(Ref*) {

@@ -411,4 +411,22 @@ TEST_F(RoundPlayfieldTest, RestartGoesBackToTheSkillChoiceOnce) {
     EXPECT_EQ(GameData::shared()->getTotalLightning(), lightning) << "what the round cost stays spent";
 }
 
+TEST_F(RoundPlayfieldTest, RestartSwitchesTheTutorialOffForGood) {
+    // A guided first round, restarted from the pause.
+    TeachingTool::shared()->setOpenModelOfTeaching(true);
+    store().setBoolForKey(TeachingTool::kTeachingKey, true);
+    UIGaming2* field = roundInScene(0);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(TeachingTool::shared()->isOpenModelOfTeaching());
+    ASSERT_TRUE(tapNode(field->getPauseButton()));
+    ASSERT_TRUE(tapNode(pauseButton(1)));
+    advanceSeconds(1.2f);
+    EXPECT_NE(skillChoice(), nullptr);
+    EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
+    EXPECT_EQ(store().getRaw(TeachingTool::kTeachingKey), "false") << "saved: the next start has no tutorial";
+    purgeGame();
+    loadAndShowMainMenu();
+    EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
+}
+
 }  // namespace

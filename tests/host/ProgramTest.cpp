@@ -226,13 +226,27 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
-// The text of the first label that shows a clock ("m:ss").
-std::string clockText(const minijson::Value& node) {
+// The text of the first label that shows a clock ("m:ss") under the node.
+std::string clockTextUnder(const minijson::Value& node) {
     const std::string& t = node["text"].string;
     if (t.size() == 4 && t[1] == ':') return t;
     for (const minijson::Value& child : node["children"].array)
-        if (std::string found = clockText(child); !found.empty()) return found;
+        if (std::string found = clockTextUnder(child); !found.empty()) return found;
     return "";
+}
+
+const minijson::Value* findClass(const minijson::Value& node, const std::string& name) {
+    if (node["class"].string == name) return &node;
+    for (const minijson::Value& child : node["children"].array)
+        if (const minijson::Value* found = findClass(child, name)) return found;
+    return nullptr;
+}
+
+// The round's clock: the playfield's (the camp above it has a clock reading of its own, the
+// wait for the next lightning).
+std::string clockText(const minijson::Value& node) {
+    const minijson::Value* field = findClass(node, "UIGaming2");
+    return field ? clockTextUnder(*field) : "";
 }
 
 TEST_F(ProgramTest, LeavingTheWindowPausesTheRoundAndItStaysPausedUntilContinued) {

@@ -8,6 +8,7 @@
 #include "ArtKit.h"
 #include "Catalog.h"
 // The figures the help quotes are the game's own, from Classes/.
+#include "LightningRefill.h"
 #include "UITimeIsUpLayer.h"
 #include "UIUnknownGoodsTesting.h"
 
@@ -468,6 +469,15 @@ TextStyle inkText(double size) {
     return st;
 }
 
+// "Below 50, one returns every 5 minutes.": the refill's pace, as the game keeps it.
+std::string lightningPace() {
+    const int seconds = lightningrefill::kRefillSeconds;
+    const std::string every = seconds % 60 == 0
+                                  ? (seconds == 60 ? "minute" : std::to_string(seconds / 60) + " minutes")
+                                  : std::to_string(seconds) + " seconds";
+    return "Below " + std::to_string(lightningrefill::kRefillCap) + ", one returns every " + every + ".";
+}
+
 Canvas helpSheet() {
     const int w = 480;
     struct Section {
@@ -494,7 +504,7 @@ Canvas helpSheet() {
         {"Lightning", {"icon04_shandian.png", "jia20s.png", "xingxing_01.png"},
          {"A round costs 5 lightning. At time-up,", std::to_string(UITimeIsUpLayer::kAddTimeCost) + " lightning buy " +
               std::to_string(UITimeIsUpLayer::kAddTimeSeconds) + " more seconds.",
-          "Rounds pay lightning for their stars,", "and it slowly comes back by itself."}},
+          "Rounds pay lightning for their stars.", lightningPace()}},
         {"Appraisal", {"dikuai_suipian02.png", "an_mibao.png", "an_mibao02.png", "icon03_jinbi.png"},
          {"Dug-up finds wait for appraisal after",
           "the round: " + std::to_string(UIUnknownGoodsTesting::kIdentifyPrice) + " gold each. A good find", "gives a treasure fragment, the rest", "a handful of coins. Or discard it."}},
