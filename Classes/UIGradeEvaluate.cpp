@@ -99,6 +99,7 @@ bool UIGradeEvaluate::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(70, 50);
     m_pBackBtn->setPressedUpHandler(this, &UIGradeEvaluate::onBackPressed);
+    m_pBackBtn->setBackButton(true);
     m_pBackBtn->setVisible(false);
     addChild(m_pBackBtn, 1);
 

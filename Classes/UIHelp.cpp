@@ -42,6 +42,7 @@ bool UIHelp::init() {
         m_pBackButton->setZoomInOnHighlight(true);
         m_pBackButton->setPosition(70, 50);
         m_pBackButton->setPressedUpHandler(this, &UIHelp::onBackPressed);
+        m_pBackButton->setBackButton(true);
         addChild(m_pBackButton, 1);
     }
     setTouchPriority(3);

@@ -43,6 +43,7 @@ bool UITimeIsUpLayer::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(p.width / 2, 50);
     m_pBackBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onBackPressed);
+    m_pBackBtn->setBackButton(true);
     panel->addChild(m_pBackBtn);
     m_pAddTimeBtn->setZoomInOnHighlight(true);
     m_pAddTimeBtn->setPosition(p.width / 2, 130);
