@@ -100,6 +100,8 @@ bool UIGradeEvaluate::init() {
     m_pBackBtn->setPosition(70, 50);
     m_pBackBtn->setPressedUpHandler(this, &UIGradeEvaluate::onBackPressed);
     m_pBackBtn->setBackButton(true);
+    // The only way on, once the payout shows it.
+    m_pBackBtn->setFocusFirst(true);
     m_pBackBtn->setVisible(false);
     addChild(m_pBackBtn, 1);
 

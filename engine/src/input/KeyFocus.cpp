@@ -185,7 +185,8 @@ Node* KeyFocus::firstOf(const std::vector<Node*>& targets) {
 Node* KeyFocus::settle(const Reach& r) {
     auto holds = [&](Node* n) { return std::find(r.targets.begin(), r.targets.end(), n) != r.targets.end(); };
     std::erase_if(remembered_, [](const auto& entry) { return !entry.second->isRunning(); });
-    if (r.owner != owner_) {
+    const bool ownerChanged = r.owner != owner_;
+    if (ownerChanged) {
         if (focused_) {
             std::erase_if(remembered_, [&](const auto& entry) { return entry.first == owner_; });
             remembered_.emplace_back(owner_, focused_);
@@ -200,6 +201,13 @@ Node* KeyFocus::settle(const Reach& r) {
             }
     }
     if (focused_ && !holds(focused_.get())) focused_ = nullptr;
+    // A screen that slides in over others (the game scene's) takes the focus to its start.
+    for (Node* n : r.targets)
+        if (!ownerChanged && isFirst(n) && std::find(lastTargets_.begin(), lastTargets_.end(), n) == lastTargets_.end()) {
+            focused_ = n;
+            break;
+        }
+    lastTargets_.assign(r.targets.begin(), r.targets.end());
     if (!focused_) focused_ = firstOf(r.targets);
     return focused_.get();
 }
@@ -314,6 +322,7 @@ void KeyFocus::clear() {
     focused_ = nullptr;
     owner_ = nullptr;
     remembered_.clear();
+    lastTargets_.clear();
     held_.clear();
 }
 

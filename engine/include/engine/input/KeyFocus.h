@@ -111,6 +111,8 @@ private:
     const void* owner_ = nullptr;
     // The focus each touch owner had when another covered it, to go back to.
     std::vector<std::pair<const void*, RefPtr<Node>>> remembered_;
+    // The targets at the last look, compared by address only (never followed).
+    std::vector<const Node*> lastTargets_;
     bool keysInUse_ = false;
     unsigned long fingersSeen_ = 0;
     std::map<InputAction, double> held_;  // direction -> clock time of its next repeat
