@@ -1795,7 +1795,7 @@ bool UIGaming2::onInputAction(InputAction action) {
     }
     case InputAction::Pause:
         if (m_pauseButton) {
-            const Rect box = KeyFocus::worldBox(m_pauseButton.get());
+            const Rect box = m_pauseButton->worldBoundingBox();
             keys->tapAt(Vec2(box.getMidX(), box.getMidY()));
         }
         break;

@@ -71,7 +71,7 @@ void UIPause::retire() { removeAllDelegate(); }
 
 bool UIPause::onInputAction(InputAction action) {
     if (action != InputAction::Pause || !m_pContinueBtn || !m_pContinueBtn->canBePressed()) return false;
-    const Rect box = KeyFocus::worldBox(m_pContinueBtn);
+    const Rect box = m_pContinueBtn->worldBoundingBox();
     Director::shared()->getKeyFocus()->tapAt(Vec2(box.getMidX(), box.getMidY()));
     return true;
 }

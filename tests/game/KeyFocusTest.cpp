@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "PlainModal.h"
 #include "engine/app/Director.h"
 #include "engine/base/Clock.h"
 #include "engine/input/KeyFocus.h"
@@ -11,7 +12,6 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "extension/advance/SpriteButton.h"
-#include "extension/advance/TouchDisableLayer.h"
 #include "support/HeadlessFixture.h"
 
 namespace {
@@ -36,15 +36,7 @@ public:
     std::vector<engine::Ref*> pressed;
 };
 
-class Modal : public TouchDisableLayer {
-public:
-    static Modal* create() {
-        auto* m = new Modal();
-        m->init();
-        m->autorelease();
-        return m;
-    }
-};
+using Modal = PlainModal;
 
 // A handler that plays the finger itself, counting the actions it is given.
 class OwnCursor : public engine::Layer {
@@ -284,7 +276,7 @@ TEST_F(KeyFocusTest, TheRingIsDrawnAroundTheFocusedButtonOnlyWhileItShows) {
     key(InputAction::Down);
     const auto ring = ringQuads();
     ASSERT_EQ(ring.size(), 4u);
-    const engine::Rect box = engine::KeyFocus::worldBox(b);
+    const engine::Rect box = b->worldBoundingBox();
     float x0 = 1e9f, x1 = -1e9f;
     for (const auto& q : ring) {
         x0 = std::min(x0, q.bl.position.x);

@@ -88,6 +88,17 @@ protected:
         return p;
     }
 
+    // A shell script that starts the program (its arguments), waits for the game to dump
+    // ready.json and for its window ($w), runs the actions and waits for the game to end.
+    void writeDriver(const std::string& name, const std::string& actions) {
+        std::ofstream(dir / name) << "\"$@\" &\n"
+                                     "game=$!\n"
+                                     "i=0\n"
+                                     "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
+                                     "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
+                                  << actions << "wait $game\n";
+    }
+
     fs::path program = fs::path(CAIRNFOLDS_BINARY_DIR) / "host/desktop/cairnfolds";
     fs::path dir;
 };
@@ -268,14 +279,8 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     // click waits for that and for the window, however slow the build, and the game runs on
     // long enough after it.
     writeScript("at 4 dump ready.json\n");
-    std::ofstream(dir / "click.sh") << "\"$@\" &\n"  // the program and its arguments
-                                       "game=$!\n"
-                                       "i=0\n"
-                                       "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                       "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
-                                       "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
-                                       "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n"
-                                       "wait $game\n";
+    writeDriver("click.sh", "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
+                            "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n");
     RunResult r = run("--script input.txt --run-for 10 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
                       "xvfb-run -a -n 171 -s '-screen 0 1000x800x24' sh click.sh");
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
@@ -570,14 +575,8 @@ TEST_F(ProgramTest, KeyPressesInARealWindowReachARound) {
     // tutorial's introduction, hurries its lines and starts the round. The game says when the
     // start button is up by dumping its scene; the keys wait for that and for the window.
     writeScript("at 4 dump ready.json\n");
-    std::ofstream(dir / "keys.sh") << "\"$@\" &\n"
-                                      "game=$!\n"
-                                      "i=0\n"
-                                      "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                      "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
-                                      "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
-                                      "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n"
-                                      "wait $game\n";
+    writeDriver("keys.sh", "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
+                           "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n");
     RunResult r = run("--script input.txt --run-for 22 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
                       "xvfb-run -a -n 201 -s '-screen 0 1000x800x24' sh keys.sh");
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;

@@ -175,7 +175,7 @@ engine::Rect SpriteButton::addPressTargets(std::vector<engine::Node*>& out) {
     // What a touch begin would claim: the same tests as onTouchBegan's, but for the point.
     if (!m_enable || !isVisible() || !isAllParentVisible() || !getParent()) return engine::Rect();
     if (canBePressed()) out.push_back(this);
-    return engine::KeyFocus::worldBox(this);
+    return worldBoundingBox();
 }
 
 void SpriteButton::zoomTo(float scale) {

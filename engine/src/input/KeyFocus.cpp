@@ -36,7 +36,7 @@ constexpr float kRowTolerance = 12;
 // Rows from the top, each from the left.
 void sortReadingOrder(std::vector<Node*>& nodes) {
     std::vector<std::pair<Vec2, Node*>> items;
-    for (Node* n : nodes) items.push_back({centreOf(KeyFocus::worldBox(n)), n});
+    for (Node* n : nodes) items.push_back({centreOf(n->worldBoundingBox()), n});
     std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first.y > b.first.y; });
     for (std::size_t i = 0; i < items.size();) {
         std::size_t j = i + 1;
@@ -107,20 +107,6 @@ KeyFocus::KeyFocus(TouchDispatcher* touches) : touches_(touches) {}
 
 KeyFocus::~KeyFocus() = default;
 
-Rect KeyFocus::worldBox(const Node* node) {
-    const AffineTransform m = node->nodeToWorldTransform();
-    const Size s = node->getContentSize();
-    const Vec2 corners[4] = {m.apply({0, 0}), m.apply({s.width, 0}), m.apply({0, s.height}), m.apply({s.width, s.height})};
-    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
-    for (const Vec2& c : corners) {
-        x0 = std::min(x0, c.x);
-        x1 = std::max(x1, c.x);
-        y0 = std::min(y0, c.y);
-        y1 = std::max(y1, c.y);
-    }
-    return Rect(x0, y0, x1 - x0, y1 - y0);
-}
-
 KeyFocus::Reach KeyFocus::reach() const {
     Reach r;
     const Rect screen = screenRect();
@@ -132,7 +118,7 @@ KeyFocus::Reach KeyFocus::reach() const {
         for (Node* n : offered) {
             auto* p = dynamic_cast<Pressable*>(n);
             if (!p || !n->isRunning() || !p->canBePressed()) continue;
-            const Vec2 c = centreOf(worldBox(n));
+            const Vec2 c = centreOf(n->worldBoundingBox());
             if (!screen.containsPoint(c)) continue;
             // A handler before this one would take the tap.
             if (std::any_of(taken.begin(), taken.end(), [&](const Rect& t) { return t.containsPoint(c); })) continue;
@@ -172,7 +158,7 @@ Node* KeyFocus::firstOf(const std::vector<Node*>& targets) {
     Node* best = nullptr;
     float bestDistance = 0;
     for (Node* n : targets) {
-        const Vec2 c = centreOf(worldBox(n));
+        const Vec2 c = centreOf(n->worldBoundingBox());
         const float distance = std::hypot(c.x - middle.x, c.y - middle.y);
         if (!best || distance < bestDistance - 0.5f) {
             best = n;
@@ -228,12 +214,12 @@ Node* KeyFocus::move(const Reach& r, Node* from, InputAction action) const {
         case InputAction::Right: dir = {1, 0}; break;
         default: return nullptr;
     }
-    const Vec2 c = centreOf(worldBox(from));
+    const Vec2 c = centreOf(from->worldBoundingBox());
     Node* best = nullptr;
     float bestScore = 0;
     for (Node* n : targets) {
         if (n == from) continue;
-        const Vec2 t = centreOf(worldBox(n));
+        const Vec2 t = centreOf(n->worldBoundingBox());
         const float along = (t.x - c.x) * dir.x + (t.y - c.y) * dir.y;
         if (along < 1) continue;
         const float across = std::fabs((t.x - c.x) * dir.y - (t.y - c.y) * dir.x);
@@ -281,13 +267,13 @@ void KeyFocus::dispatch(InputAction action) {
                 if (Node* to = move(r, focus, action)) focused_ = to;
             break;
         case InputAction::Activate:
-            if (focus) tapAt(centreOf(worldBox(focus)));
+            if (focus) tapAt(centreOf(focus->worldBoundingBox()));
             break;
         case InputAction::Back: {
             auto back = std::find_if(r.targets.begin(), r.targets.end(), isBack);
             if (back != r.targets.end()) {
                 focused_ = *back;
-                tapAt(centreOf(worldBox(*back)));
+                tapAt(centreOf((*back)->worldBoundingBox()));
             } else if (Director* d = Director::sharedIfExists()) {
                 // No way back on this screen: the phone's Back key.
                 d->getKeypadDispatcher()->dispatchBack();
@@ -354,7 +340,7 @@ bool KeyFocus::isRingShown() {
 
 void KeyFocus::draw(RenderQueue& queue) {
     if (!isRingShown()) return;
-    const Rect box = worldBox(focused_.get());
+    const Rect box = focused_->worldBoundingBox();
     drawRectOutline(queue,
                     Rect(box.getMinX() - kRingMargin, box.getMinY() - kRingMargin, box.size.width + 2 * kRingMargin,
                          box.size.height + 2 * kRingMargin),

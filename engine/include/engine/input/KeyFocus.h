@@ -88,9 +88,6 @@ public:
     // Draws the ring around the focused button when it shows (after the scene).
     void draw(RenderQueue& queue);
 
-    // The screen-space box a tap at whose centre presses the node.
-    static Rect worldBox(const Node* node);
-
 private:
     struct Reach {
         std::vector<Node*> targets;          // reading order
