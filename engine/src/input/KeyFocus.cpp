@@ -301,7 +301,10 @@ void KeyFocus::update() {
             due.push_back(action);
         }
     for (InputAction a : due) dispatch(a);
-    if (touchesTaken()) settle(reach());
+    // Unseen, the focus need not follow the screen (the first key settles it); a focus on a
+    // screen that is gone is let go either way.
+    if (keysInUse_ && touchesTaken()) settle(reach());
+    else if (focused_ && !focused_->isRunning()) focused_ = nullptr;
 }
 
 void KeyFocus::clear() {
