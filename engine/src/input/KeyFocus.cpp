@@ -303,8 +303,12 @@ void KeyFocus::update() {
     for (InputAction a : due) dispatch(a);
     // Unseen, the focus need not follow the screen (the first key settles it); a focus on a
     // screen that is gone is let go either way.
-    if (keysInUse_ && touchesTaken()) settle(reach());
-    else if (focused_ && !focused_->isRunning()) focused_ = nullptr;
+    if (keysInUse_ && touchesTaken()) {
+        settle(reach());
+        return;
+    }
+    if (focused_ && !focused_->isRunning()) focused_ = nullptr;
+    std::erase_if(remembered_, [](const auto& entry) { return !entry.second->isRunning(); });
 }
 
 void KeyFocus::clear() {
