@@ -51,6 +51,7 @@ bool UIPause::init() {
     for (int i = 0; i < 4; ++i) {
         SpriteButton* button = SpriteButton::createWithFrame(normal, highlight);
         button->setPosition(win.width / 2, 460 - 90 * i);
+        button->setTag(kTagFirstChoice + i);
         button->setPressedUpHandler(this, kChoices[i].handler);
         // Back (and the focus) start on going on with the round.
         button->setBackButton(i == 0);
@@ -89,6 +90,7 @@ void UIPause::onAgainPressed(Ref*) {
     retire();
     if (auto* field = dynamic_cast<UIGaming2*>(getParent())) field->restartFromPause();
     GameData::shared()->saveData();
+    UIGaming2::switchTutorialOff();
 }
 
 void UIPause::onHelpPressed(Ref*) {

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,6 +85,39 @@ protected:
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.output = readFile(out);
         return r;
+    }
+    // Starts the program and stops it as soon as its output holds the text, or after the limit
+    // of real seconds; returns what it printed by then.
+    std::string outputUntil(const std::string& args, const std::string& text, int limitSeconds = 60) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return {};
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy exec '" + program.string() +
+                                "' --save-dir '" + (dir / "save").string() + "' " + args + " </dev/null";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            ::dup2(pipeFds[1], 1);
+            ::dup2(pipeFds[1], 2);
+            ::close(pipeFds[0]);
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        std::string out;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, std::size_t(n));
+        }
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeFds[0]);
+        return out;
     }
     fs::path writeScript(const std::string& text) {
         const fs::path p = dir / "input.txt";
@@ -199,6 +236,57 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     ASSERT_NO_FATAL_FAILURE(play(8, &otherDump, &otherShot));
     // The dump shows the gems; the picture also shows what is no node (particles on the board).
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
+}
+
+// The text of the first label that shows a clock ("m:ss") under the node.
+std::string clockTextUnder(const minijson::Value& node) {
+    const std::string& t = node["text"].string;
+    if (t.size() == 4 && t[1] == ':') return t;
+    for (const minijson::Value& child : node["children"].array)
+        if (std::string found = clockTextUnder(child); !found.empty()) return found;
+    return "";
+}
+
+const minijson::Value* findClass(const minijson::Value& node, const std::string& name) {
+    if (node["class"].string == name) return &node;
+    for (const minijson::Value& child : node["children"].array)
+        if (const minijson::Value* found = findClass(child, name)) return found;
+    return nullptr;
+}
+
+// The round's clock: the playfield's (the camp above it has a clock reading of its own, the
+// wait for the next lightning).
+std::string clockText(const minijson::Value& node) {
+    const minijson::Value* field = findClass(node, "UIGaming2");
+    return field ? clockTextUnder(*field) : "";
+}
+
+TEST_F(ProgramTest, LeavingTheWindowPausesTheRoundAndItStaysPausedUntilContinued) {
+    // Level 1-2 from the depth choice, started with no skill; each way of leaving the window
+    // opens the pause layer, which stays when the window comes back.
+    writeScript(
+        "at 2.6 tap 240 400\nat 3.2 tap 240 400\nat 3.8 tap 176 604\nat 4.4 tap 240 217\n"
+        "at 12 dump play.json\n"
+        "at 12.1 focus lost\nat 12.2 dump lost.json\nat 14 focus gained\nat 20 dump back.json\n"
+        "at 20.1 tap 240 460\nat 20.6 dump continued.json\n"
+        "at 21 background\nat 30 foreground\nat 30.5 dump restored.json\n");
+    RunResult r = run("--headless --seed 3 --level 1-2 --script input.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto scene = [&](const char* name) {
+        std::optional<minijson::Value> v = minijson::parse(readFile(dir / name));
+        EXPECT_TRUE(v.has_value()) << name;
+        return v.value_or(minijson::Value{});
+    };
+    const minijson::Value play = scene("play.json"), lost = scene("lost.json"), back = scene("back.json"),
+                          continued = scene("continued.json"), restored = scene("restored.json");
+    ASSERT_TRUE(holdsClass(play, "UIGaming2")) << "the script no longer reaches a round";
+    EXPECT_FALSE(holdsClass(play, "UIPause"));
+    EXPECT_TRUE(holdsClass(lost, "UIPause")) << "focus lost did not pause";
+    EXPECT_TRUE(holdsClass(back, "UIPause")) << "focus regained took the pause away";
+    EXPECT_FALSE(clockText(lost).empty());
+    EXPECT_EQ(clockText(back), clockText(lost)) << "the clock ran behind the pause";
+    EXPECT_FALSE(holdsClass(continued, "UIPause"));
+    EXPECT_TRUE(holdsClass(restored, "UIPause")) << "a minimised window came back without the pause";
 }
 
 TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
@@ -363,10 +451,11 @@ TEST_F(ProgramTest, UnwritableOutputIsAFailureNotASuccess) {
 
 TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
     writeScript("at 1e12 quit\n");
-    // The warning comes before the game starts; the run itself is stopped from outside.
-    RunResult r = run("--headless --script input.txt", "", "timeout 3");
-    EXPECT_NE(r.output.find("goes on for 1000000000000 s of game time (over a day"), std::string::npos) << r.output;
-    r = run("--headless --run-for 0.1");
+    // The warning comes before the game starts; the run itself is stopped once it is printed.
+    const std::string warning = "goes on for 1000000000000 s of game time (over a day";
+    const std::string out = outputUntil("--headless --script input.txt", warning);
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    RunResult r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
 }
 
@@ -385,8 +474,10 @@ TEST_F(ProgramTest, ReadOnlySaveIsPlayedFromAndThePlayerIsTold) {
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
     const std::string before = readFile(db);
-    // Root writes through file modes; the second run is an ordinary user's.
-    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    // Root writes through file modes: the second run is root without the power to override them,
+    // so it meets the modes as an ordinary user would. (Another user could not even reach the
+    // program in a clone under a folder only root may enter.)
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search,-fowner" : "";
     RunResult r = run("--headless --run-for 3 --dump-scene menu.json", "", asUser);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("nothing played this run will be saved"), std::string::npos) << r.output;
@@ -444,14 +535,6 @@ TEST_F(ProgramTest, QuitBeforeTheFirstLoadingSavesOnlyWhatExists) {
     RunResult r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << "a quiet start and close";
-}
-
-// The first node of the class, depth first; null when there is none.
-const minijson::Value* findClass(const minijson::Value& node, const std::string& name) {
-    if (node["class"].string == name) return &node;
-    for (const minijson::Value& child : node["children"].array)
-        if (const minijson::Value* found = findClass(child, name)) return found;
-    return nullptr;
 }
 
 const minijson::Value* findFocused(const minijson::Value& node) {
