@@ -82,6 +82,7 @@ bool UIAbout::init() {
         m_pBackButton->setZoomInOnHighlight(true);
         m_pBackButton->setPosition(70, 50);
         m_pBackButton->setPressedUpHandler(this, &UIAbout::onBackPressed);
+        m_pBackButton->setBackButton(true);
         addChild(m_pBackButton, 1);
     }
     return true;

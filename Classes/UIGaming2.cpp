@@ -20,6 +20,7 @@
 #include <set>
 
 #include "Audio.h"
+#include "BoardCursor.h"
 #include "Dialog.h"
 #include "Diamond.h"
 #include "DiamondManager.h"
@@ -54,6 +55,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/TileLayer.h"
 #include "engine/scene/TileMap.h"
+#include "engine/input/KeyFocus.h"
 #include "extension/advance/SpriteButton.h"
 #include "extension/advance/UserRecord.h"
 
@@ -207,6 +209,10 @@ bool UIGaming2::initRound() {
     m_tileMap->setAnchorPoint(Vec2(0, 1));
     m_tileMap->setPosition(0, m_winSize.height - 420);
     addChild(m_tileMap.get(), 1);
+    // Over every piece on the map, under the bars and overlays.
+    m_cursor = BoardCursor::create(m_cols);
+    m_cursor->setRefresh({this, &UIGaming2::refreshCursor});
+    addChild(m_cursor.get(), 1);
     initSpecialTile();
 
     m_diamondBatch = SpriteBatchNode::create(Tool::getFullPath("datapic1.pvr.ccz"));
@@ -284,6 +290,7 @@ void UIGaming2::initTopBar() {
         m_pauseButton->setPosition(W - 30, H - 30);
         m_pauseButton->setZoomInOnHighlight(true);
         m_pauseButton->setPressedUpHandler(this, &UIGaming2::onPausePressed);
+        m_pauseButton->setBackButton(true);
         addChild(m_pauseButton.get(), 2);
     }
     m_timeBar = ProgressBar::create(float(m_gameData->getMaxTime()), Tool::getFrameByName("timecao01.png"),
@@ -1847,6 +1854,67 @@ void UIGaming2::endPause() {
 }
 
 void UIGaming2::restartFromPause() { askContainer(ContainerAsk::Restart); }
+
+// ============================================================================================
+// keys and gamepads: the cursor cell plays the finger
+// ============================================================================================
+
+bool UIGaming2::cursorInPlay() const {
+    if (!m_cursor || !isRunning() || m_roundOver) return false;
+    // Only while the round fills the view, not while the game scene slides to or from it.
+    const Vec2 origin = convertToWorldSpace(Vec2(0, 0));
+    return std::abs(origin.x) < 1 && std::abs(origin.y) < 1;
+}
+
+board::Cell UIGaming2::cursorCell() const {
+    if (!m_cursor) return board::Cell{};
+    return board::Cell{m_mapLayerUpRow + m_cursor->getBandRow(), m_cursor->getCol()};
+}
+
+void UIGaming2::refreshCursor(Node*) {
+    const board::Cell cell = cursorCell();
+    m_cursor->setCell(cell);
+    m_cursor->setPosition(screenPointOfCell(cell.row, cell.col));
+    m_cursor->setVisible(cursorInPlay() && Director::shared()->getKeyFocus()->isKeysInUse());
+}
+
+bool UIGaming2::onInputAction(InputAction action) {
+    if (!cursorInPlay()) return false;
+    KeyFocus* keys = Director::shared()->getKeyFocus();
+    auto tapCell = [&](const board::Cell& c) { keys->tapAt(convertToWorldSpace(screenPointOfCell(c.row, c.col))); };
+    switch (action) {
+    case InputAction::Up: m_cursor->move(-1, 0); break;
+    case InputAction::Down: m_cursor->move(1, 0); break;
+    case InputAction::Left: m_cursor->move(0, -1); break;
+    case InputAction::Right: m_cursor->move(0, 1); break;
+    case InputAction::Activate: tapCell(cursorCell()); break;
+    case InputAction::Skill1:
+    case InputAction::Skill2:
+    case InputAction::Skill3: {
+        const int slot = int(action) - int(InputAction::Skill1);
+        for (const RefPtr<Ref>& entry : *m_activatedSkills) {
+            auto* skill = static_cast<Skill*>(entry.get());
+            const int band = skill->getRow() - m_mapLayerUpRow;
+            // Only one a finger could reach: resting in the band on the screen.
+            if (skill->getTag() != slot || !skill->getActivate() || band < BoardCursor::kFirstBandRow ||
+                band > BoardCursor::kLastBandRow)
+                continue;
+            tapCell(board::Cell{skill->getRow(), skill->getCol()});
+            break;
+        }
+        break;
+    }
+    case InputAction::Pause:
+        if (m_pauseButton) {
+            const Rect box = m_pauseButton->worldBoundingBox();
+            keys->tapAt(Vec2(box.getMidX(), box.getMidY()));
+        }
+        break;
+    default: return false;
+    }
+    refreshCursor(m_cursor.get());
+    return true;
+}
 
 void UIGaming2::switchTutorialOff() { TeachingTool::shared()->setOpenModelOfTeaching(false); }
 

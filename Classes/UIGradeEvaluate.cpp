@@ -92,6 +92,9 @@ bool UIGradeEvaluate::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(70, 50);
     m_pBackBtn->setPressedUpHandler(this, &UIGradeEvaluate::onBackPressed);
+    m_pBackBtn->setBackButton(true);
+    // The only way on, once the payout shows it.
+    m_pBackBtn->setFocusFirst(true);
     m_pBackBtn->setVisible(false);
     addChild(m_pBackBtn, 1);
 

@@ -32,11 +32,16 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override {}
+    // Keys: Up and Down scroll the picture a step, within the margins a throw keeps.
+    bool onInputAction(engine::InputAction action) override;
+    static constexpr float kKeyScroll = 240;
 
     void onBackPressed(engine::Ref* sender);
 
 private:
     UIHelp() = default;
+    // Where the picture's top may stand: no lower than the screen's top, no higher than its length.
+    double clampedTop(double y) const;
 
     int m_returnMode = 0;
     int m_touchStartY = 0;

@@ -152,6 +152,7 @@ bool UILevelChoice::init() {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(70, 50);
         m_pBackBtn->setPressedUpHandler(this, &UILevelChoice::onBackPressed);
+        m_pBackBtn->setBackButton(true);
         addChild(m_pBackBtn, 1);
     }
 

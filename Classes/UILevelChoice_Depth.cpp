@@ -72,6 +72,7 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
     sheet->setPosition(position);
     addChild(sheet);
     const int layers = data->getTotalLayer() + 1;
+    SpriteButton* furthest = nullptr;
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             const int k = (page * 5 + r) * 4 + c;
@@ -103,8 +104,11 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
             }
             addLayerDepth(button, place, k);
             sheet->addChild(button, 1);
+            furthest = button;
         }
     }
+    // Keys start on the layer a player most likely plays next.
+    if (furthest) furthest->setFocusFirst(true);
 }
 
 void UILevelChoice_Depth::addLayerDepth(Node* button, int place, int layer) {

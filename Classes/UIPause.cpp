@@ -9,6 +9,7 @@
 #include "UIHelp.h"
 #include "UIMainMenu.h"
 #include "engine/app/Director.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -52,6 +53,10 @@ bool UIPause::init() {
         button->setPosition(win.width / 2, 460 - 90 * i);
         button->setTag(kTagFirstChoice + i);
         button->setPressedUpHandler(this, kChoices[i].handler);
+        // Back (and the focus) start on going on with the round.
+        button->setBackButton(i == 0);
+        button->setFocusFirst(i == 0);
+        if (i == 0) m_pContinueBtn = button;
         if (SpriteFrame* text = Tool::getFrameByName(kChoices[i].text)) {
             Sprite* label = Sprite::createWithSpriteFrame(text);
             label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
@@ -64,6 +69,13 @@ bool UIPause::init() {
 }
 
 void UIPause::retire() { removeAllDelegate(); }
+
+bool UIPause::onInputAction(InputAction action) {
+    if (action != InputAction::Pause || !m_pContinueBtn || !m_pContinueBtn->canBePressed()) return false;
+    const Rect box = m_pContinueBtn->worldBoundingBox();
+    Director::shared()->getKeyFocus()->tapAt(Vec2(box.getMidX(), box.getMidY()));
+    return true;
+}
 
 void UIPause::onContinuePressed(Ref*) {
     Audio::shared()->play(8);

@@ -186,6 +186,7 @@ bool UISkillChoice::init() {
     m_pStartBtn->setZoomInOnHighlight(true);
     m_pStartBtn->setPosition(w / 2, 217);
     m_pStartBtn->setPressedUpHandler(this, &UISkillChoice::onStartPressed);
+    m_pStartBtn->setFocusFirst(true);
     addChild(m_pStartBtn, 1);
     Sprite* startText = Tool::createSprite("zi_kaishi.png");
     startText->setPosition(45, 27);

@@ -9,6 +9,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -54,6 +55,13 @@ void UITeachingLayer::registerWithTouchDispatcher() {
 bool UITeachingLayer::onTouchBegan(Touch*) {
     if (m_bFinished) onActionDown();
     else m_fStepDuration = 0.05f;
+    return true;
+}
+
+bool UITeachingLayer::onInputAction(InputAction action) {
+    if (action != InputAction::Activate) return false;
+    const Size win = Director::shared()->getWinSize();
+    Director::shared()->getKeyFocus()->tapAt(Vec2(win.width / 2, win.height / 2));
     return true;
 }
 

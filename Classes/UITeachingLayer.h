@@ -13,6 +13,8 @@ public:
     bool init() override;
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(engine::Touch* touch) override;
+    // Keys: Activate is a touch anywhere, as on the phone.
+    bool onInputAction(engine::InputAction action) override;
 
     // Shows the next line, or once all eight are up waits the end delay and starts the round.
     void introduce();
