@@ -76,6 +76,14 @@ TEST_F(AutoplayProgramTest, ARecordedRoundReplaysToTheSameScene) {
     EXPECT_FALSE(readFile(dir / "other.json") == played);
 }
 
+TEST_F(AutoplayProgramTest, AFreshProgressFindsEveryPictureBeforeItsFirstRound) {
+    // Without --level the autoplay waits on the main menu: nothing it reads may build the game's
+    // data before the loading has read the sheets.
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 1 --autoplay greedy --run-for 3", &out), 0) << out;
+    EXPECT_EQ(out.find("no sprite frame"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
     std::string out;
     ASSERT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2", &out), 0) << out;
@@ -110,6 +118,18 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
     ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --rounds 2", &out), 0) << out;
     EXPECT_NE(out.find("round 1, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
     EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayProgramTest, AWindowPauseIsContinuedAndTheRoundPlaysOn) {
+    // Leaving the window pauses the round (every half second here, so the pause comes while
+    // the board is at rest and while it moves); the autoplay continues it, as someone watching
+    // at the window would.
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "at " + std::to_string(8 + 0.5 * i) + " focus lost\n";
+    std::ofstream(dir / "leave.txt") << script;
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --script leave.txt", &out), 0) << out;
+    EXPECT_NE(out.find("round 1, level 1-4, greedy: won;"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
@@ -168,6 +188,24 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_EQ(run(check + " --levels 1-1 --timeout 0.01", &out), 1) << out;
     EXPECT_NE(out.find("run failed (status 124)"), std::string::npos) << out;
     EXPECT_NE(out.find("no end after 0.01 s of real time"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayProgramTest, AFreshSavePlaysOnWithoutEndWaitingForLightningWhenDry) {
+    // --rounds 0 by the level check's --endless, stopped after 40 rounds (the soak plays 200); the
+    // random player on seed 1 first runs dry by round 30.
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() + "' --assets-dir '" +
+                              CAIRNFOLDS_ASSETS_DIR + "' --levels 1-1 --seeds 1 --strategies random --endless 40";
+    std::string out;
+    ASSERT_EQ(run(check, &out), 0) << out;
+    EXPECT_NE(out.find("endless: 40 of 40 rounds from a fresh save"), std::string::npos) << out;
+    EXPECT_NE(out.find("--autoplay random --rounds 0"), std::string::npos) << out;
+    // The random player spends more than it earns: it runs dry, waits, and plays on.
+    const size_t at = out.find(" starts waited for lightning");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t from = out.rfind(' ', at - 1) + 1;
+    EXPECT_GT(std::stoi(out.substr(from, at - from)), 0) << out;
+    EXPECT_NE(out.find("lightning at a start 0.."), std::string::npos) << out;
 }
 
 TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
