@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "SoftwareCopy.h"
+#include "SoftwareDrawing.h"
 #include "engine/asset/FileUtils.h"
 #include "engine/base/Log.h"
 

@@ -1,4 +1,4 @@
-#include "SoftwareCopy.h"
+#include "SoftwareDrawing.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-// SoftwareCopy: draws upright quads straight into a software target, pixel for pixel as SDL 2's
-// software triangles draw them (its texel at each pixel centre, its blend arithmetic), without
-// their per-pixel edge tests and divisions. A quad comes here only when SDL would rasterise it
-// as an upright rectangle of one colour; everything else stays two triangles.
+// SoftwareDrawing: draws quads straight into a software target, pixel for pixel as SDL 2's
+// software triangles draw them (its pixels, its texel at each pixel centre, its blend
+// arithmetic) but without their per-pixel edge tests and divisions: upright quads as copies,
+// others as triangles of one colour. Whatever it cannot match exactly stays SDL's to draw.
 #pragma once
 
 #include <cstdint>

@@ -117,14 +117,14 @@ std::string compare(const Frame& copied, const Frame& triangles, int w) {
     return wrong ? std::to_string(wrong) + " bytes differ;" + first : "";
 }
 
-class SoftwareCopyTest : public ::testing::Test {
+class SoftwareDrawingTest : public ::testing::Test {
 protected:
     void TearDown() override { AutoreleasePool::shared().drain(); }
     RefPtr<Texture> sprite = noiseTexture(16, 16, 7), sheet = noiseTexture(64, 64, 11), back = noiseTexture(24, 40, 3);
     RefPtr<Texture> tall = noiseTexture(120, 1600, 5);
 };
 
-TEST_F(SoftwareCopyTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
+TEST_F(SoftwareDrawingTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
     const RgbaColor white{}, tint{255, 128, 0, 255}, faded{255, 255, 255, 77}, both{10, 200, 90, 160};
     Texture* s = sprite.get();
     Texture* sh = sheet.get();
@@ -215,7 +215,7 @@ TEST_F(SoftwareCopyTest, UprightQuadsMatchSdlTrianglesPixelForPixel) {
     (void)white;
 }
 
-TEST_F(SoftwareCopyTest, TurnedQuadsMatchSdlTrianglesPixelForPixel) {
+TEST_F(SoftwareDrawingTest, TurnedQuadsMatchSdlTrianglesPixelForPixel) {
     const RgbaColor faded{255, 255, 255, 77}, both{10, 200, 90, 160};
     struct Case {
         const char* name;
@@ -244,7 +244,7 @@ TEST_F(SoftwareCopyTest, TurnedQuadsMatchSdlTrianglesPixelForPixel) {
     }
 }
 
-TEST_F(SoftwareCopyTest, RandomQuadsMatchSdlTriangles) {
+TEST_F(SoftwareDrawingTest, RandomQuadsMatchSdlTriangles) {
     // Many quads of every sort at once, overlapping, in batches of each blend.
     Lcg rng{2024};
     const BlendFunc blends[] = {kAlpha, kPremultiplied, kAdditive, kOneOne, kOpaque, kMultiply};
@@ -292,7 +292,7 @@ TEST_F(SoftwareCopyTest, RandomQuadsMatchSdlTriangles) {
     }
 }
 
-TEST_F(SoftwareCopyTest, QuadsThatChangeNothingAreNotSent) {
+TEST_F(SoftwareDrawingTest, QuadsThatChangeNothingAreNotSent) {
     struct Case {
         const char* name;
         BlendFunc blend;
