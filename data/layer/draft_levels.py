@@ -759,7 +759,7 @@ def fitting_time(taps, place, layer, n_colours):
     # Generous on the first layers of a place, tight on its last ones; stars add 15 s each.
     need = taps[(len(taps) * 3) // 4] * seconds_per_tap(n_colours)
     slack = 1.45 - 0.25 * layer / 19.0 - 0.05 * place
-    return max(90, min(200, int(round(need * slack / 5.0)) * 5 - 30))
+    return max(90, min(220, int(round(need * slack / 5.0)) * 5 - 30))
 
 
 GAME = None

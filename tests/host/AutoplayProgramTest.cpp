@@ -130,7 +130,7 @@ TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
 TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     std::string out;
     EXPECT_EQ(run(game() + " --autoplay best", &out), 2);
-    EXPECT_NE(out.find("no strategy 'best' (one of random, greedy, lookahead)"), std::string::npos) << out;
+    EXPECT_NE(out.find("no strategy 'best' (one of random, greedy, human, lookahead)"), std::string::npos) << out;
     EXPECT_EQ(run(game() + " --autoplay greedy --level 5-1", &out), 2);
     EXPECT_NE(out.find("--level"), std::string::npos) << out;
     EXPECT_EQ(run(game() + " --autoplay greedy --rounds -1", &out), 2);
