@@ -17,7 +17,7 @@ public:
     // Reaction: from the board coming to rest to the tap, lognormal, redrawn outside its range.
     static constexpr double kReactionMedian = 0.85, kReactionSpread = 0.25, kReactionMin = 0.6, kReactionMax = 1.2;
     // Pace: the least time from one tap to the next, lognormal, so taps come about each 1.5 s.
-    static constexpr double kPaceMedian = 1.52, kPaceSpread = 0.3;
+    static constexpr double kPaceMedian = 1.8, kPaceSpread = 0.3;
     // The second tap of a two-tap move: the finger goes to the partner group it already chose.
     static constexpr double kSecondTapMin = 0.35, kSecondTapMax = 0.6;
     // Of the best removals (by value), the chance of taking each in turn.

@@ -4,10 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -179,6 +182,83 @@ TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
         EXPECT_EQ(run("'" + program.string() + "' --headless --rounds 2 " + how, &out), 0) << how << "\n" << out;
         EXPECT_NE(out.find("round 2,"), std::string::npos) << how << "\n" << out;
     }
+}
+
+// The human-paced player, on the game's own levels: a round it records replays to the same
+// scene, and the pace it keeps is read back from that recording.
+TEST_F(AutoplayProgramTest, TheHumanPlayerReplaysAndKeepsAPersonsPace) {
+    const std::string game = "'" + program.string() + "' --headless --seed 4 --level 1-6";
+    std::string out;
+    ASSERT_EQ(run(game + " --autoplay human --record round.txt --report report.json --dump-scene played.json", &out), 0)
+        << out;
+    EXPECT_NE(out.find("level 1-6, human: won"), std::string::npos) << out;
+    ASSERT_EQ(run(game + " --script round.txt --dump-scene replayed.json", &out), 0) << out;
+    const std::string played = readFile(dir / "played.json");
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played == readFile(dir / "replayed.json")) << "the replay's scene differs from the round's";
+
+    // Taps on the board land on the centre of a cell (x = 60c + 30, y = 770 - 60k); the
+    // screens' buttons do not, and the report's count of board taps says whether any did.
+    std::istringstream script(readFile(dir / "round.txt"));
+    std::vector<double> board;
+    for (std::string l; std::getline(script, l);) {
+        double t = 0, x = 0, y = 0;
+        if (std::sscanf(l.c_str(), "at %lf tap %lf %lf", &t, &x, &y) != 3) continue;
+        if (std::fmod(x, 60) == 30 && y <= 770 && std::fmod(770 - y, 60) == 0) board.push_back(t);
+    }
+    const std::string report = readFile(dir / "report.json");
+    const size_t at = report.find("\"taps\": ");
+    ASSERT_NE(at, std::string::npos) << report;
+    ASSERT_EQ(int(board.size()), std::atoi(report.c_str() + at + 8)) << report;
+    ASSERT_GE(board.size(), 30u);
+    double sum = 0, squares = 0, shortest = 1e9;
+    for (size_t k = 1; k < board.size(); ++k) {
+        const double gap = board[k] - board[k - 1];
+        sum += gap;
+        squares += gap * gap;
+        shortest = std::min(shortest, gap);
+    }
+    const double n = double(board.size() - 1), mean = sum / n, spread = std::sqrt(squares / n - mean * mean);
+    EXPECT_GT(mean, 1.3) << "a tap about each 1.5 s";
+    EXPECT_LT(mean, 1.75) << "a tap about each 1.5 s";
+    EXPECT_GT(spread, 0.3) << "a person's taps are not evenly spaced";
+    EXPECT_GE(shortest, 0.3) << "even a planned second tap takes the finger a while";
+}
+
+// The clocks of the levels that are tightest for the human player, each played on three seeds:
+// a clock set below what most of them need fails here (the level check's whole table holds every
+// level to this), and the check itself fails on a clock cut short.
+TEST_F(AutoplayProgramTest, TheTightestClocksLeaveTheHumanPlayerEnoughTime) {
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() +
+                              "' --seeds 3 --strategies human --jobs 2 --min-in-time 2";
+    std::string out;
+    EXPECT_EQ(run(check + " --levels 1-20,2-20,3-20,4-20", &out), 0) << out;
+    EXPECT_EQ(out.find("TOO TIGHT"), std::string::npos) << out;
+
+    // The same game with 4-20's clock cut to 150 s.
+    const fs::path assets = dir / "assets", data = dir / "data";
+    fs::create_directories(assets / "layer");
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(CAIRNFOLDS_ASSETS_DIR))
+        if (e.path().filename() != "layer") fs::create_symlink(e.path(), assets / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer"))
+        if (e.path().filename() != "leveldata.plist") fs::create_symlink(e.path(), assets / "layer" / e.path().filename());
+    std::string table = readFile(fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "data" / "leveldata.txt");
+    const size_t egypt = table.find("place 4");
+    const size_t last = table.find("\n 20 ", egypt);
+    ASSERT_NE(last, std::string::npos);
+    const size_t time = table.find_first_not_of(' ', last + 4);
+    table.replace(time, table.find(' ', time) - time, "150");
+    std::ofstream(data / "leveldata.txt") << table;
+    const fs::path builder = fs::path(CAIRNFOLDS_BINARY_DIR) / "tools" / "assets" / "asset_data";
+    ASSERT_EQ(run("'" + builder.string() + "' --out '" + assets.string() + "' --data '" + data.string() +
+                      "' --only levels",
+                  &out),
+              0)
+        << out;
+    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-20", &out), 1) << out;
+    EXPECT_NE(out.find("within the clock on fewer than 2 of 3 seeds: 4-20"), std::string::npos) << out;
 }
 
 }  // namespace
