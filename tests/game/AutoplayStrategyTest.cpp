@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -350,7 +351,11 @@ TEST(AutoplayStrategy, HumanLooksAReactionAfterTheBoardRestsAndKeepsAPersonsPace
         b.tapTime(50.1, 50, rb);
     }
     EXPECT_NEAR(sum / 300, autoplay::HumanStrategy::kReactionMedian, 0.08);
-    EXPECT_NEAR(paced / 300, 1.6, 0.15) << "about a tap each 1.5 s, a little more with the reaction's floor";
+    // The pace's own mean; the quick second taps of two-tap moves bring a round's average down to
+    // about 1.5 s (measured from a recording in the program's tests).
+    const double paceMean = autoplay::HumanStrategy::kPaceMedian *
+                            std::exp(autoplay::HumanStrategy::kPaceSpread * autoplay::HumanStrategy::kPaceSpread / 2);
+    EXPECT_NEAR(paced / 300, paceMean, 0.12);
 }
 
 }  // namespace
