@@ -331,6 +331,14 @@ TEST(AutoplayStrategy, HumanReleasesASkillOnceItIsWorthIt) {
     bomb.activatedSkills.push_back({8, 3});
     bomb.activatedSkillTypes.push_back(5);
     EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(bomb, 0), 5 + 3);  // five ground cells, one star
+    // ... a bomb never into the floor; a laser stops at an unbreakable stone.
+    const std::vector<std::string> low = {"........", "........", "........", "........", "...#....", "...#....",
+                                          "...X....", "..####..", "..#.#...", "########", "########", "########"};
+    BoardSight floor = sightOf(low);
+    floor.activatedSkills = {{8, 3}, {3, 3}};
+    floor.activatedSkillTypes = {5, 1};
+    EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(floor, 0), 5) << "the floor rows are not hit";
+    EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(floor, 1), 2) << "the beam ends at the wall";
 }
 
 TEST(AutoplayStrategy, HumanLooksAReactionAfterTheBoardRestsAndKeepsAPersonsPace) {
