@@ -150,6 +150,12 @@ public:
     // Asks the game scene for the screen of the round's end, by PassStatus.
     void onDialogPositivePressed(engine::Ref* sender);
     void onPausePressed(engine::Ref* sender);
+    // The window lost its focus or was minimised: the round pauses as the pause button would,
+    // at once on a still board, else as soon as the board comes to rest (no click sound).
+    void pauseForWindow();
+    bool isPauseForWindowWaiting() const { return m_pauseWanted; }
+    // The pause layer up was opened by the window, not by the pause button.
+    bool isPausedByWindow() const { return m_pausedByWindow; }
     // The pause layer's continue and restart.
     void endPause();
     void restartFromPause();
@@ -169,6 +175,23 @@ public:
     engine::DigitLabel* getComboLabel() const { return m_comboLabel.get(); }
     engine::Sprite* getComboBadge() const { return m_comboBadge.get(); }
     engine::Sprite* getComboGlow() const { return m_comboGlow.get(); }
+
+    // ---- what the player needs to know ----
+    // The clock's last seconds: its digits turn warm, pulse and tick.
+    static constexpr int kLowTimeSeconds = 10;
+    static constexpr engine::RgbColor kLowTimeColour{255, 214, 64};
+    // A hint after this much play without a tap: the best removal pulses until the next touch.
+    static constexpr float kHintAfterSeconds = 8;
+    bool isHintShown() const { return !m_hintCells.empty(); }
+    const std::vector<board::Cell>& getHintCells() const { return m_hintCells; }
+    float getIdleSeconds() const { return m_idleSeconds; }
+    // The metres still to dig to the layer's bottom, beside the divider; in the last band the
+    // sign "Bottom row!" stands there instead.
+    engine::DigitLabel* getDepthToGoLabel() const { return m_depthToGoLabel.get(); }
+    engine::Sprite* getBottomRowSign() const { return m_bottomRowSign.get(); }
+    // The depth the layer's bottom lies at (what the depth label reads once it is dug out), in
+    // metres; nothing when its map cannot be read.
+    static std::optional<int> layerBottomDepth(int place, int layer);
 
     // ---- tutorial ----
     static constexpr int kTagArrowFirst = 111, kTagArrowSecond = 112;
@@ -269,6 +292,16 @@ private:
     void pauseComboLabel();
     void resumeComboLabel();
     std::string checkRoundState() const;
+    // Opens the pause layer if the round can halt now (true also when it never will).
+    bool openPause(bool byButton);
+    void runHint(float dt);
+    void showHint();
+    void endHint();
+    void updateDepthToGo();
+    void showLowTime();
+    // The clock's digits warm (and still) in the last seconds, else white.
+    void setClockLook(bool urgent);
+    void fitScoreLabel();
 
     engine::RefPtr<engine::TileMap> m_tileMap;
     engine::RefPtr<engine::TileLayer> m_mapBgLayer;
@@ -325,4 +358,12 @@ private:
     bool m_bIsTouchLeft = false;
     bool m_bIsShowLeft = false;
     engine::RefPtr<engine::Sprite> m_helpText;
+    // What the player needs to know: the hint, the depth still to dig, the window's pause.
+    float m_idleSeconds = 0;
+    std::vector<board::Cell> m_hintCells;
+    engine::RefPtr<engine::Array> m_hintGems;
+    bool m_pauseWanted = false;
+    bool m_pausedByWindow = false;
+    engine::RefPtr<engine::DigitLabel> m_depthToGoLabel;
+    engine::RefPtr<engine::Sprite> m_bottomRowSign;
 };

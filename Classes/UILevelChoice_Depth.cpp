@@ -7,6 +7,7 @@
 #include "GameWorld.h"
 #include "Tool.h"
 #include "UIGaming.h"
+#include "UIGaming2.h"
 #include "UILevelChoice.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
@@ -96,9 +97,31 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
                 number->setPosition(41, 55);
                 button->addChild(number);
             }
+            addLayerDepth(button, place, k);
             sheet->addChild(button, 1);
         }
     }
+}
+
+void UILevelChoice_Depth::addLayerDepth(Node* button, int place, int layer) {
+    // How deep the layer's bottom lies, under its button: the goal of its round.
+    const std::optional<int> depth = UIGaming2::layerBottomDepth(place, layer);
+    if (!depth) return;
+    DigitLabel* metres = Tool::createDigitLabel(std::to_string(*depth), "shuzi_13x17.png", 13, 17, '0');
+    Sprite* sign = Tool::createSprite("zi_mi.png");
+    if (!metres || !sign) return;
+    // Small enough for the gap between two rows of buttons.
+    metres->setScale(0.85f);
+    sign->setScale(0.6f);
+    const float digitsWidth = metres->getContentSize().width * 0.85f;
+    const float signWidth = sign->getContentSize().width * 0.6f;
+    const float left = button->getContentSize().width / 2 - (digitsWidth + signWidth) / 2;
+    metres->setAnchorPoint(Vec2(0, 0.5f));
+    metres->setPosition(left, kDepthY);
+    button->addChild(metres, 0, kTagLayerDepth);
+    sign->setAnchorPoint(Vec2(0, 0.5f));
+    sign->setPosition(left + digitsWidth + 1, kDepthY);
+    button->addChild(sign);
 }
 
 void UILevelChoice_Depth::onLayerBtnPressed(Ref* sender) {

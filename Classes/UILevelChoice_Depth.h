@@ -1,6 +1,7 @@
 // UILevelChoice_Depth: the twenty layers of the current place as a grid of buttons, locked or
 // numbered with the stars earned on them, under the place's title and star total. A press on
-// an open layer makes it the current one and moves on to the skill choice.
+// an open layer makes it the current one and moves on to the skill choice. Under each open
+// layer stands the depth of its bottom.
 #pragma once
 
 #include "engine/scene/Layer.h"
@@ -8,6 +9,8 @@
 class UILevelChoice_Depth : public engine::Layer {
 public:
     static constexpr int kPageTagBase = 100;
+    static constexpr int kTagLayerDepth = 7401;  // an open layer's depth label, on its button
+    static constexpr float kDepthY = -8;          // its middle, below the button's bottom edge
 
     static UILevelChoice_Depth* create();
 
@@ -24,6 +27,8 @@ protected:
     UILevelChoice_Depth() = default;
 
 private:
+    void addLayerDepth(engine::Node* button, int place, int layer);
+
     engine::Size m_winSize;
     int m_nCurPage = 0;
     bool m_bLeaving = false;

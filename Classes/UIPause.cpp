@@ -50,6 +50,7 @@ bool UIPause::init() {
     for (int i = 0; i < 4; ++i) {
         SpriteButton* button = SpriteButton::createWithFrame(normal, highlight);
         button->setPosition(win.width / 2, 460 - 90 * i);
+        button->setTag(kTagFirstChoice + i);
         button->setPressedUpHandler(this, kChoices[i].handler);
         if (SpriteFrame* text = Tool::getFrameByName(kChoices[i].text)) {
             Sprite* label = Sprite::createWithSpriteFrame(text);

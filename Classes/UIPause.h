@@ -9,6 +9,8 @@
 class UIPause : public TouchDisableLayer {
 public:
     static constexpr int kTag = 5501;  // the playfield finds its pause layer by this tag
+    // The four choices' buttons, top to bottom: continue, restart, help, main menu.
+    static constexpr int kTagFirstChoice = 5510;
 
     static UIPause* create();
     bool init() override;

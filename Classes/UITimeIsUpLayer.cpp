@@ -44,6 +44,12 @@ bool UITimeIsUpLayer::init() {
     m_pBackBtn->setPosition(p.width / 2, 50);
     m_pBackBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onBackPressed);
     panel->addChild(m_pBackBtn);
+    // The arrow alone reads as "back to the round"; it ends the round.
+    if (Sprite* giveUp = Tool::createSprite("zi_fangqi.png")) {
+        giveUp->setAnchorPoint(Vec2(0, 0.5f));
+        giveUp->setPosition(p.width / 2 + m_pBackBtn->getContentSize().width / 2 + 12, 50);
+        panel->addChild(giveUp, 0, kTagGiveUpCaption);
+    }
     m_pAddTimeBtn->setZoomInOnHighlight(true);
     m_pAddTimeBtn->setPosition(p.width / 2, 130);
     m_pAddTimeBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onAddTimePressed);

@@ -18,6 +18,7 @@
 #include "UILevelChoice_Depth.h"
 #include "UIMainMenu.h"
 #include "UIPass.h"
+#include "UIPause.h"
 #include "UISkillChoice.h"
 #include "UITeachingLayer.h"
 #include "UITimeIsUpLayer.h"
@@ -306,7 +307,10 @@ std::optional<Vec2> Autoplay::step(double now) {
     Director* d = Director::sharedIfExists();
     Scene* scene = d ? d->getRunningScene() : nullptr;
     if (!scene || dynamic_cast<TransitionFade*>(scene)) return std::nullopt;
-    GameData* data = GameData::shared();
+    // The game makes its data once the loading has read the sheets its pieces are drawn from;
+    // made any earlier, the treasures would look for pictures that are not there yet.
+    GameData* data = GameData::existing();
+    if (!data) return std::nullopt;
 
     Screens screens;
     look(scene, screens);
@@ -364,6 +368,13 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
     if (screens.passOrFailed) return std::nullopt;
+    // A round paused by the window it plays in: the autoplay plays on, as someone at the
+    // window would. A pause someone pressed holds until they continue.
+    if (field && field->isPausedByWindow()) {
+        auto* pause = field->getChildByTag(UIPause::kTag);
+        auto* resume = pause ? dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice)) : nullptr;
+        return tappable(resume) ? tapScreen(resume, now) : std::nullopt;
+    }
     if (field && gaming->getPositionY() > 0) return playRound(field, now);
     if (roundEnded_ >= 0) return std::nullopt;
 

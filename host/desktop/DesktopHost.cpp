@@ -400,6 +400,7 @@ void DesktopHost::setFocus(bool focused) {
     }
     Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(nullptr, nullptr,
                                                                               focused ? JNI_TRUE : JNI_FALSE);
+    if (!focused && director()) cairnfolds_windowLeft();
 }
 
 void DesktopHost::setBackground(bool background) {
@@ -407,8 +408,12 @@ void DesktopHost::setBackground(bool background) {
     background_ = background;
     engine::Application* app = engine::Application::shared();
     if (!app) return;
-    if (background) app->applicationDidEnterBackground();
-    else app->applicationWillEnterForeground();
+    if (background) {
+        app->applicationDidEnterBackground();
+        cairnfolds_windowLeft();
+    } else {
+        app->applicationWillEnterForeground();
+    }
 }
 
 void DesktopHost::windowToDesign(float wx, float wy, float* x, float* y) const {

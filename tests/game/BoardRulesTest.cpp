@@ -137,6 +137,38 @@ TEST(BoardRules, DugOutRowsAndTheWinParity) {
     }
 }
 
+TEST(BoardRules, ScrollsToTheBottomAreTheScrollsThatDiggingEveryRowMakes) {
+    // Each band of a map dug out row by row, as a round goes down: the count of scrolls still
+    // to come falls by one each time, and reaches 0 in the band whose digging wins.
+    for (int rows = 9; rows <= 41; ++rows) {
+        SCOPED_TRACE(rows);
+        std::vector<std::string> b(std::size_t(rows), "########");
+        const int total = board::scrollsToBottom(rows, -3);
+        int left = total;
+        for (int u = -3; u + board::kBottomPlayable < rows; u += 2) {
+            EXPECT_EQ(board::scrollsToBottom(rows, u), left) << "upRow " << u;
+            const int a = u + board::kBottomPlayable;
+            std::vector<std::string> dug = b;
+            for (int r = 0; r <= std::min(a + 1, rows - 1); ++r) dug[std::size_t(r)] = "........";
+            const board::DigProgress p = board::digProgress(parse(dug, u));
+            EXPECT_EQ(board::isLastBand(rows, u), left == 0) << "upRow " << u;
+            if (left == 0) {
+                EXPECT_EQ(p, board::DigProgress::Won) << "upRow " << u;
+                break;
+            }
+            EXPECT_EQ(p, board::DigProgress::Scroll) << "upRow " << u;
+            --left;
+        }
+        EXPECT_EQ(left, 0) << "the bottom is never reached";
+    }
+    // The fixture maps' 16 rows: the bottom playable row goes 7, 9, then 11 holds the last row
+    // to dig (12, above the floor). A map of 13 rows: 7, then 9, the last above its floor; one
+    // of 9 rows is dug out in its first band.
+    EXPECT_EQ(board::scrollsToBottom(16, -3), 2);
+    EXPECT_EQ(board::scrollsToBottom(13, -3), 1);
+    EXPECT_EQ(board::scrollsToBottom(9, -3), 0);
+}
+
 TEST(BoardRules, TileHits) {
     struct Case {
         const char* name;

@@ -13,20 +13,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kSkills = 13;  // tile114
 
 class RoundScreenshotTest : public PlayfieldFixture {
 protected:
     // Saves the frame as screenshots/round_<name>.png and hands its pixels back.
-    std::vector<uint8_t> shot(const std::string& name) {
-        const fs::path dir = fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";
-        fs::create_directories(dir);
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(saveScreenshot((dir / ("round_" + name + ".png")).string(), 480, 800, &pixels)) << name;
-        return pixels;
-    }
+    std::vector<uint8_t> shot(const std::string& name) { return screenshot("round_" + name); }
     static int brightness(const std::vector<uint8_t>& pixels, int x, int y) {
         const uint8_t* p = &pixels[(std::size_t(799 - y) * 480 + std::size_t(x)) * 4];
         return p[0] + p[1] + p[2];

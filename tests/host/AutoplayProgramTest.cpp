@@ -79,6 +79,14 @@ TEST_F(AutoplayProgramTest, ARecordedRoundReplaysToTheSameScene) {
     EXPECT_FALSE(readFile(dir / "other.json") == played);
 }
 
+TEST_F(AutoplayProgramTest, AFreshProgressFindsEveryPictureBeforeItsFirstRound) {
+    // Without --level the autoplay waits on the main menu: nothing it reads may build the game's
+    // data before the loading has read the sheets.
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 1 --autoplay greedy --run-for 3", &out), 0) << out;
+    EXPECT_EQ(out.find("no sprite frame"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
     std::string out;
     ASSERT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2", &out), 0) << out;
@@ -113,6 +121,18 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
     ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --rounds 2", &out), 0) << out;
     EXPECT_NE(out.find("round 1, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
     EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
+}
+
+TEST_F(AutoplayProgramTest, AWindowPauseIsContinuedAndTheRoundPlaysOn) {
+    // Leaving the window pauses the round (every half second here, so the pause comes while
+    // the board is at rest and while it moves); the autoplay continues it, as someone watching
+    // at the window would.
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "at " + std::to_string(8 + 0.5 * i) + " focus lost\n";
+    std::ofstream(dir / "leave.txt") << script;
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --script leave.txt", &out), 0) << out;
+    EXPECT_NE(out.find("round 1, level 1-4, greedy: won;"), std::string::npos) << out;
 }
 
 TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {

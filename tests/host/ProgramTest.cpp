@@ -189,6 +189,43 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
+// The text of the first label that shows a clock ("m:ss").
+std::string clockText(const minijson::Value& node) {
+    const std::string& t = node["text"].string;
+    if (t.size() == 4 && t[1] == ':') return t;
+    for (const minijson::Value& child : node["children"].array)
+        if (std::string found = clockText(child); !found.empty()) return found;
+    return "";
+}
+
+TEST_F(ProgramTest, LeavingTheWindowPausesTheRoundAndItStaysPausedUntilContinued) {
+    // Level 1-2 from the depth choice, started with no skill; each way of leaving the window
+    // opens the pause layer, which stays when the window comes back.
+    writeScript(
+        "at 2.6 tap 240 400\nat 3.2 tap 240 400\nat 3.8 tap 176 604\nat 4.4 tap 240 217\n"
+        "at 12 dump play.json\n"
+        "at 12.1 focus lost\nat 12.2 dump lost.json\nat 14 focus gained\nat 20 dump back.json\n"
+        "at 20.1 tap 240 460\nat 20.6 dump continued.json\n"
+        "at 21 background\nat 30 foreground\nat 30.5 dump restored.json\n");
+    RunResult r = run("--headless --seed 3 --level 1-2 --script input.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto scene = [&](const char* name) {
+        std::optional<minijson::Value> v = minijson::parse(readFile(dir / name));
+        EXPECT_TRUE(v.has_value()) << name;
+        return v.value_or(minijson::Value{});
+    };
+    const minijson::Value play = scene("play.json"), lost = scene("lost.json"), back = scene("back.json"),
+                          continued = scene("continued.json"), restored = scene("restored.json");
+    ASSERT_TRUE(holdsClass(play, "UIGaming2")) << "the script no longer reaches a round";
+    EXPECT_FALSE(holdsClass(play, "UIPause"));
+    EXPECT_TRUE(holdsClass(lost, "UIPause")) << "focus lost did not pause";
+    EXPECT_TRUE(holdsClass(back, "UIPause")) << "focus regained took the pause away";
+    EXPECT_FALSE(clockText(lost).empty());
+    EXPECT_EQ(clockText(back), clockText(lost)) << "the clock ran behind the pause";
+    EXPECT_FALSE(holdsClass(continued, "UIPause"));
+    EXPECT_TRUE(holdsClass(restored, "UIPause")) << "a minimised window came back without the pause";
+}
+
 TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
     // The main menu's music button shows the switch the game took from the host.
     for (bool mute : {false, true}) {

@@ -91,9 +91,11 @@ void addMenuArt(Catalog& cat) {
     cat.frame(kSheet, "an_jn02.png", [] { return button(150, 60, buttonBlue, true); });
     cat.frame(kSheet, "an_zanting.png", [] { return button(264, 74, buttonBlue, false); });
     cat.frame(kSheet, "an_zanting02.png", [] { return button(264, 74, buttonBlue, true); });
+    // The clock's plate: no wider than "0:00", whose centre stands 42 points from the left edge
+    // when the time has run out, so the plate never leaves the screen.
     cat.frame(kSheet, "an_hong.png", [] {
-        Canvas c(92, 36);
-        shaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 89, 33, 16); }, buttonRed);
+        Canvas c(84, 36);
+        shaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 81, 33, 16); }, buttonRed);
         return c;
     });
     cat.frame(kSheet, "an_S_jineng.png", [] {

@@ -169,12 +169,13 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_zhunbei.png", caption("Ready!", goldStyle(64)));
     cat.frame(kSheet, "zi_kaishi.png", caption("Start", style(24), 72));
     cat.frame(kSheet, "zi_mi.png", caption("m", style(26)));
-    TextStyle combo = goldStyle(32);
+    TextStyle combo = goldStyle(24);
     combo.fill = Rgb::hex(0xffd23a);
     combo.shadeBottom = Rgb::hex(0xff6a1a);
-    // The round hangs the word off the badge's left edge at x 110: keep it on screen.
-    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo, 100));
-    cat.frame(kSheet, "zi_lianji_x.png", caption("\u00d7", goldStyle(56)));
+    // Small enough to pop up below the top bar's star slots and skills (the round hangs the
+    // word off the badge's left edge and the number off its right one) and to stay on screen.
+    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo, 90));
+    cat.frame(kSheet, "zi_lianji_x.png", caption("\u00d7", goldStyle(30)));
     cat.frame(kSheet, "zi_lianji_xs.png", caption("\u00d7", style(20)));
 
     TextStyle help = style(22);
@@ -198,6 +199,10 @@ void addTextArt(Catalog& cat) {
 
     cat.frame(kSheet, "zi_shijiandao.png", caption("Time's up!", goldStyle(50)));
     cat.frame(kSheet, "zi_gmsj.png", caption("Buy 20 more seconds?", style(28), 380));
+    cat.frame(kSheet, "zi_fangqi.png", caption("Give up", style(26), 150));
+    cat.frame(kSheet, "zi_sjyw.png", caption("Time ran out", goldStyle(50), 440));
+    cat.frame(kSheet, "zi_haicha.png", caption("m to go", style(20), 110));
+    cat.frame(kSheet, "zi_zuihou.png", caption("Bottom row!", goldStyle(22), 150));
     cat.frame(kSheet, "zi_tongguan.png", caption("Layer cleared!", goldStyle(54), 460));
     cat.frame(kSheet, "zi_yxzt.png", caption("Paused", style(52)));
     cat.frame(kSheet, "zi_zt_jxyx.png", caption("Continue", style(32), 230));

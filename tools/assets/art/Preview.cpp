@@ -191,10 +191,12 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             s.put("xinxicao02_jinducao.png", 207 + 110 * i, 675).put("skillcao2.png", 170 + 110 * i, 677, 1, 0, 0.5, 0, 0.6, 1);
             s.put(i ? "jinengS_huang2_01.png" : "jinengS_lv.png", 160 + 110 * i, 675, 0.7, 0.5, 0.5, i ? 90 : 0);
         }
-        s.put("zi_lianji_x.png", 130, 600).put("zi_lianji.png", 130 - 60, 600).digits("zi_ljshuzi_28x38.png", 28, 38, '0', "3", 170, 600, 1, 0);
+        // The combo badge pops up below the top bar, its middle 50 under its place (130, 670).
+        s.put("zi_lianji_x.png", 130, 620).put("zi_lianji.png", 130 - 55, 620).digits("zi_ljshuzi_28x38.png", 28, 38, '0', "3", 152, 620, 1, 0);
         s.put("fengexian.png", 240, 140);
         s.dim(120.0 / 255, 0, 140);
         s.digits("shuzi_20x30.png", 20, 30, '0', "24", 450, 123, 0.6, 1).put("zi_mi.png", 460, 123, 0.8);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "160", 14, 123, 0.6, 0).put("zi_haicha.png", 14 + 38.4, 123, 1, 0, 0.5);
         ok = s.write(dir + "/playfield.png") && ok;
     }
     {
