@@ -253,7 +253,7 @@ TEST_F(AutoplayProgramTest, TheTightestClocksLeaveTheHumanPlayerEnoughTime) {
     const std::string check = "'" + script.string() + "' --program '" + program.string() +
                               "' --seeds 3 --strategies human --jobs 2 --min-in-time 2";
     std::string out;
-    EXPECT_EQ(run(check + " --levels 1-20,2-20,3-20,4-20", &out), 0) << out;
+    EXPECT_EQ(run(check + " --assets-dir '" + CAIRNFOLDS_ASSETS_DIR + "' --levels 1-20,2-20,3-20,4-20", &out), 0) << out;
     EXPECT_EQ(out.find("TOO TIGHT"), std::string::npos) << out;
 
     // The same game with 4-20's clock cut to 150 s.
