@@ -57,6 +57,8 @@ BoardView BoardView::parse(const std::vector<std::string>& lines, int upRow, std
                 cell.tile = kSkillLock;
             } else if (ch == '*') {
                 cell.tile = kStar;
+            } else if (ch == 's') {
+                cell.underStar = true;
             } else if (ch == 'I') {
                 cell.tile = kIron;
             } else if (ch == 'f') {
@@ -81,7 +83,7 @@ std::vector<std::string> BoardView::describe() const {
                 ch = cell.skillBound ? 'K' : cell.gem >= 0 ? char('0' + cell.gem) : cell.gemBound ? '~' : '.';
             } else {
                 switch (cell.tile) {
-                case 0: ch = '#'; break;
+                case 0: ch = cell.underStar ? 's' : '#'; break;
                 case kStone: ch = cell.hp == kUnbreakableHp ? 'X' : char('a' + std::clamp(cell.hp, 1, 3) - 1); break;
                 case kGold: ch = char('g' + std::clamp(cell.hp, 1, 3) - 1); break;
                 case kSkillLock: ch = 'k'; break;

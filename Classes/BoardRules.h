@@ -33,6 +33,7 @@ struct BoardCell {
     int tile = 0;            // type of the special tile resting here; 0 none
     int hp = 0;              // its hit points
     bool skillBound = false; // an activated skill rests here or is falling into this cell
+    bool underStar = false;  // ground of a star's area other than the star's own cell
 };
 
 class BoardView {
@@ -44,6 +45,7 @@ public:
     //   .  open          0-5  open with a gem of that colour      K  open with an activated skill
     //   #  plain ground  a b c  stone of 1, 2, 3 hit points        X  unbreakable stone
     //   g h i  gold of 1, 2, 3 hit points   k  skill lock   *  star   I  iron   f  fragment
+    //   s  ground of a big star's area, off the star's own cell
     // Anything else leaves the parse empty (rows() 0) and puts the fault into *error.
     static BoardView parse(const std::vector<std::string>& lines, int upRow = -3, std::string* error = nullptr);
     // The inverse of parse, for test messages.

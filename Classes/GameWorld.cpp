@@ -165,6 +165,7 @@ void GameWorld::loadingData() {
     }
     GameData::shared();
     UISkillChoice::returnHeldGold();
+    GameData::shared()->payUnpaidRound();
     Audio::shared()->loadMusic();
     UIFirstLoading::endLoading();
 }

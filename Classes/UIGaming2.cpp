@@ -55,6 +55,7 @@
 #include "engine/scene/TileLayer.h"
 #include "engine/scene/TileMap.h"
 #include "extension/advance/SpriteButton.h"
+#include "extension/advance/UserRecord.h"
 
 using namespace engine;
 
@@ -1098,7 +1099,7 @@ void UIGaming2::onTimeMoveFinished(Node* star) {
     removeChildByTag(kTagDimmer);
     const int status = m_gameData->getPassStatus();
     if (status == 0 || status == 5) {
-        createClock(isCompleteGoods(0) ? 20 : 15);
+        createClock(roundrules::starBonusSeconds(isCompleteGoods(0)));
         return;
     }
     m_isUpdateTime = false;
@@ -1391,27 +1392,24 @@ Array* UIGaming2::releaseSkillLaser_V(Skill* skill) { return releaseSkillLaser(s
 // Gems in the beam go with the removal; ground in it is hit, and what the hit leaves standing
 // ends the beam on that side.
 Array* UIGaming2::releaseSkillLaser(Skill* skill, board::Axis axis) {
-    Array* result = Array::create();
-    const int damage = skill->getDamage();
-    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, axis, [&](const board::Cell& cell) {
-        if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
-            result->addObject(gem);
-            return false;
-        }
-        return handleTileLand(cell.row, cell.col, damage);
-    });
-    return result;
+    return releaseSkillReach(skill, {skill->getRow(), skill->getCol()},
+                             axis == board::Axis::Horizontal ? board::kLaserH : board::kLaserV);
 }
 
 Array* UIGaming2::releaseSkillBomb(Skill* skill) {
     Audio::shared()->play(5);
-    Array* result = Array::create();
     // Where the skill is bound: a triple bomb may still be settling into a hole its last blast made.
-    const board::Cell at{skill->getVirtualRow(), skill->getVirtualCol()};
-    for (const board::Cell& cell : board::bombCells(boardView(), at)) {
+    return releaseSkillReach(skill, {skill->getVirtualRow(), skill->getVirtualCol()}, board::kBomb);
+}
+
+// The cells a skill reaches are the board rules' own, read off the board as it stands before
+// the release: one hit never changes what another cell of the same release holds.
+Array* UIGaming2::releaseSkillReach(Skill* skill, board::Cell from, int reachType) {
+    Array* result = Array::create();
+    const board::SkillReach reach = board::reachOf(boardView(), from, reachType, skill->getDamage());
+    for (const board::Cell& cell : reach.gems)
         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) result->addObject(gem);
-        else handleTileLand(cell.row, cell.col, skill->getDamage());
-    }
+    for (const board::Cell& cell : reach.hits) handleTileLand(cell.row, cell.col, skill->getDamage());
     return result;
 }
 
@@ -1778,9 +1776,18 @@ void UIGaming2::finishRound() {
     m_roundOver = true;
     unscheduleUpdate();
     const int status = m_gameData->getPassStatus();
-    updateGameData();
-    if (status == 3) m_gameData->setPassStatus(3);
-    m_gameData->setDigTimeStarNum(m_starIndex + 1);
+    {
+        // The round's record and what its grade will pay land together: a program stopped
+        // before the grade pays the round at its next start, and never twice.
+        UserRecord::Batch batch;
+        updateGameData();
+        if (status == 3) m_gameData->setPassStatus(3);
+        m_gameData->setDigTimeStarNum(m_starIndex + 1);
+        m_gameData->recordRoundWinnings(
+            roundrules::goldGain(m_gameData->getTotalScore(), m_gameData->getTotalDigGold()),
+            roundrules::lightningReward(m_gameData->getDigTimeStarNum(), m_gameData->getPassStatus(),
+                                        m_gameData->getCurPlace(), m_gameData->getCurLayer()));
+    }
     // In the tutorial its closing dialog asks, once the player has read it.
     if (tutorialOn()) {
         m_awaitingEndDialog = true;
@@ -2215,6 +2222,14 @@ board::BoardView UIGaming2::boardView() const {
         auto* skill = static_cast<Skill*>(s.get());
         if (view.inside(skill->getVirtualRow(), skill->getVirtualCol()))
             view.cell(skill->getVirtualRow(), skill->getVirtualCol()).skillBound = true;
+    }
+    // A big star is hit through every cell of its area (the lookups find it there too).
+    for (const RefPtr<Ref>& s : *m_starTiles) {
+        auto* star = static_cast<SpecialTile*>(s.get());
+        for (int r = star->getRow() - star->getHeight() / 60 + 1; r <= star->getRow(); ++r)
+            for (int c = star->getCol(); c < star->getCol() + star->getWidth() / 60; ++c)
+                if (view.inside(r, c) && !(r == star->getRow() && c == star->getCol()) && view.at(r, c).ground)
+                    view.cell(r, c).underStar = true;
     }
     return view;
 }

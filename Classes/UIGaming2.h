@@ -251,6 +251,7 @@ protected:
 
 private:
     engine::Array* releaseSkillLaser(Skill* skill, board::Axis axis);
+    engine::Array* releaseSkillReach(Skill* skill, board::Cell from, int reachType);
     bool initRound();
     bool loadLevelMap();
     void initTopBar();

@@ -34,13 +34,6 @@ UIGradeEvaluate* UIGradeEvaluate::create() {
     return layer;
 }
 
-int UIGradeEvaluate::goldGain(int score, int dugGold) { return dugGold + score / 500; }
-
-int UIGradeEvaluate::lightningReward(int stars, int passStatus, int place, int layer) {
-    if (place == 0 && layer == 0) return 0;
-    return passStatus == 1 || passStatus == 2 ? 5 : stars;
-}
-
 bool UIGradeEvaluate::init() {
     if (!Layer::init()) return false;
     m_winSize = Director::shared()->getWinSize();
@@ -144,19 +137,19 @@ void UIGradeEvaluate::onScoreChangeFinished() {
     m_nStars = data->getDigTimeStarNum();
 
     const int scoreGold = m_nTotalScore / 500;
-    const int gain = goldGain(m_nTotalScore, data->getTotalDigGold());
-    const int reward = lightningReward(m_nStars, data->getPassStatus(), data->getCurPlace(), data->getCurLayer());
+    // The round's end saved what this pays; paying clears it in the same transaction, so a
+    // second grade screen of the round, or a start after a kill, finds nothing left to pay.
+    GameData::Winnings paid;
     {
         UserRecord::Batch batch;
+        paid = data->payRoundWinnings();
         data->setTotalDigGold(0);
-        data->setTotalGold(data->getTotalGold() + gain);
         data->setTotalDigDiamond(0);
-        data->setTotalLightning(data->getTotalLightning() + reward);
-        // The round is paid: a second grade screen of the same round would find nothing to pay.
         data->setDigTimeStarNum(0);
         data->setPassStatus(0);
         data->saveData();
     }
+    const int gain = paid.gold, reward = paid.lightning;
 
     const int shown[2] = {scoreGold, reward};
     const float scales[2] = {0.7f, 0.8f};

@@ -34,10 +34,6 @@ public:
     void onDepthRecordActionFinished();
     void onBackPressed(engine::Ref* sender);
 
-    // The round's gold (dug gold plus a five-hundredth of the score) and lightning reward.
-    static int goldGain(int score, int dugGold);
-    static int lightningReward(int stars, int passStatus, int place, int layer);
-
     engine::DigitLabel* getScoreLabel() const { return m_pScoreLabel; }
     engine::DigitLabel* getDigLabel(int i) const;
     SpriteButton* getBackBtn() const { return m_pBackBtn; }

@@ -5,6 +5,7 @@
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
+#include "LightningTimer.h"
 #include "Slide.h"
 #include "TeachingTool.h"
 #include "Toast.h"
@@ -96,6 +97,13 @@ bool UILevelChoice::init() {
             addChild(label, 1);
             m_pInfoLabels->addObject(label);
         }
+    }
+
+    // Under the lightning plate, as in the camp.
+    if ((m_pLightningTimer = LightningTimer::createForNext(
+             m_pInfoLabels->count() > 1 ? m_pInfoLabels->at<DigitLabel>(1) : nullptr))) {
+        m_pLightningTimer->setPosition(LightningTimer::kUnderCounterX, h - LightningTimer::kUnderCounterBelowTop);
+        addChild(m_pLightningTimer, 1);
     }
 
     GameWorld::shared()->showMusic(Vec2(w - 50, h - 111), this);
@@ -269,6 +277,7 @@ void UILevelChoice::onUnlockAnimationfinished(Node* node) {
 }
 
 void UILevelChoice::updateLayer() {
+    if (m_pLightningTimer) m_pLightningTimer->refresh();
     if (auto* gold = m_pInfoLabels->at<DigitLabel>(0)) gold->setString(Tool::createString(GameData::shared()->getTotalGold()));
     if (m_pInfoLabels->count() > 1) updateLightningLabel(m_pInfoLabels->at<Node>(1));
 }

@@ -10,6 +10,7 @@ namespace engine {
 class DigitLabel;
 }
 class Slide;
+class LightningTimer;
 class SpriteButton;
 
 class UILevelChoice : public engine::Layer {
@@ -48,6 +49,7 @@ public:
     SpriteButton* getRightBtn() const { return m_pRightBtn; }
     engine::DigitLabel* getStarNumLabel() const { return m_pStarNumLabel; }
     engine::Array* getInfoLabels() const { return m_pInfoLabels.get(); }
+    LightningTimer* getLightningTimer() const { return m_pLightningTimer; }
     bool isUnlockAnimationRunning() const { return m_bUnlockAnimation; }
 
 protected:
@@ -63,4 +65,5 @@ private:
     bool m_bUnlockAnimation = false;
     engine::RefPtr<engine::Array> m_pInfoLabels;
     Slide* m_pSlide = nullptr;
+    LightningTimer* m_pLightningTimer = nullptr;
 };

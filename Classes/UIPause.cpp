@@ -78,6 +78,7 @@ void UIPause::onAgainPressed(Ref*) {
     retire();
     if (auto* field = dynamic_cast<UIGaming2*>(getParent())) field->restartFromPause();
     GameData::shared()->saveData();
+    UIGaming2::switchTutorialOff();
 }
 
 void UIPause::onHelpPressed(Ref*) {

@@ -5,6 +5,7 @@
 #include "Audio.h"
 #include "Dialog.h"
 #include "GameData.h"
+#include "LightningTimer.h"
 #include "TeachingTool.h"
 #include "Toast.h"
 #include "Tool.h"
@@ -405,12 +406,18 @@ void UISkillChoice::onPositivePressed(Ref*) {
 
 void UISkillChoice::onNegativePressed(Ref*) { Audio::shared()->play(10); }
 
+int UISkillChoice::shownStartCost() const {
+    auto* costLabel = m_pStartBtn ? dynamic_cast<DigitLabel*>(m_pStartBtn->getChildByTag(kStartCostTag)) : nullptr;
+    return costLabel ? std::atoi(costLabel->getString().c_str()) : startCost();
+}
+
 void UISkillChoice::onStartPressed(Ref*) {
     if (m_bStarting) return;
     Audio::shared()->play(8);
     GameData* data = GameData::shared();
-    auto* costLabel = m_pStartBtn ? dynamic_cast<DigitLabel*>(m_pStartBtn->getChildByTag(kStartCostTag)) : nullptr;
-    const int cost = costLabel ? std::atoi(costLabel->getString().c_str()) : startCost();
+    const int cost = shownStartCost();
+    // Lightning that time has brought back by now counts.
+    data->refillLightning();
     if (data->getTotalLightning() < cost) {
         showLackNotice(2);
         return;
@@ -500,6 +507,9 @@ void UISkillChoice::showLackNotice(int kind) {
     Dialog* dialog = Dialog::create(this, &UISkillChoice::onLackNoticeClosed, nullptr);
     if (!dialog) return;
     dialog->addNodeInCenter(Tool::createSprite(kind == 1 ? "zi_jbbu.png" : "zi_tlbu.png"), Vec2(0, 50));
+    // Below the picture: how long until time brings enough to start.
+    if (kind != 1)
+        if (LightningTimer* wait = LightningTimer::createForAmount(shownStartCost())) dialog->addNodeInCenter(wait, Vec2(0, 5));
     addChild(dialog, 10);
 }
 

@@ -74,6 +74,8 @@ private:
     void takeSkill(SpriteButton* button, int skill);
     void putBackSkill(SpriteButton* button, int skill, int index);
     void refreshGaming() const;
+    // What the start button asks (its cost label).
+    int shownStartCost() const;
 
     engine::RefPtr<engine::Array> m_pChoiceSkill;
     engine::Size m_winSize;

@@ -3,6 +3,7 @@
 #include "Audio.h"
 #include "Dialog.h"
 #include "GameData.h"
+#include "LightningTimer.h"
 #include "Tool.h"
 #include "UIGaming.h"
 #include "engine/action/ActionInterval.h"
@@ -79,6 +80,7 @@ void UITimeIsUpLayer::onAddTimePressed(Ref*) {
     if (m_bDone) return;
     Audio::shared()->play(8);
     GameData* data = GameData::shared();
+    data->refillLightning();
     if (data->getTotalLightning() < kAddTimeCost) {
         showLackNotice();
         return;
@@ -105,5 +107,6 @@ void UITimeIsUpLayer::showLackNotice() {
     Dialog* dialog = Dialog::create(this, nullptr, nullptr);
     if (!dialog) return;
     dialog->addNodeInCenter(Tool::createSprite("zi_tlbu.png"), Vec2(0, 50));
+    if (LightningTimer* wait = LightningTimer::createForAmount(kAddTimeCost)) dialog->addNodeInCenter(wait, Vec2(0, 5));
     addChild(dialog, 1);
 }

@@ -112,9 +112,10 @@ std::string RoundReport::json() const {
     std::snprintf(buf, sizeof buf,
                   "{\"round\": %d, \"level\": \"%d-%d\", \"strategy\": %s, \"end\": %s, \"won\": %s, \"stars\": %d, "
                   "\"seconds_left\": %d, \"depth\": %d, \"skills_released\": %d, \"taps\": %d, \"seconds\": %.2f, "
-                  "\"score\": %d, \"gold\": %d, \"seconds_bought\": %d}",
+                  "\"score\": %d, \"gold\": %d, \"seconds_bought\": %d, \"lightning\": %d, \"seconds_waited\": %.0f}",
                   round, place + 1, layer + 1, jsonText(strategy).c_str(), jsonText(end).c_str(), won ? "true" : "false",
-                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold, secondsBought);
+                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold, secondsBought, lightning,
+                  secondsWaited);
     return buf;
 }
 
@@ -122,10 +123,12 @@ std::string RoundReport::text() const {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "round %d, level %d-%d, %s: %s; stars %d, %d s left, depth %d, skills %d, taps %d, %.1f s, score %d, gold %d, "
-                  "%d s bought",
+                  "%d s bought, lightning %d",
                   round, place + 1, layer + 1, strategy.c_str(), end.c_str(), stars, secondsLeft, depth, skillsReleased,
-                  taps, seconds, score, gold, secondsBought);
-    return buf;
+                  taps, seconds, score, gold, secondsBought, lightning);
+    std::string line = buf;
+    if (secondsWaited > 0) line += " (after " + std::to_string(int(secondsWaited)) + " s waiting for it)";
+    return line;
 }
 
 std::unique_ptr<Autoplay> Autoplay::create(const Config& config, std::string* error) {
@@ -220,6 +223,9 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         current_.place = data->getCurPlace();
         current_.layer = data->getCurLayer();
         current_.strategy = strategy_->name();
+        current_.lightning = data->getTotalLightning();
+        current_.secondsWaited = waited_;
+        waited_ = 0;
     }
     if (!roundOpen_) return std::nullopt;
     const int status = data->getPassStatus();
@@ -393,6 +399,16 @@ std::optional<Vec2> Autoplay::step(double now) {
             }
         }
         if (!tappable(skills->getStartBtn())) return std::nullopt;
+        // Too little lightning to start: wait, as a player would, until time brings it back.
+        data->refillLightning();
+        if (data->lightningWaitFor(UISkillChoice::startCost()) > 0) {
+            if (waitingSince_ < 0) waitingSince_ = now;
+            return std::nullopt;
+        }
+        if (waitingSince_ >= 0) {
+            waited_ += now - waitingSince_;
+            waitingSince_ = -1;
+        }
         if (now >= nextScreenTap_ && ++startTries_ > 3) {
             stop("the round of level " + std::to_string(data->getCurPlace() + 1) + "-" +
                  std::to_string(data->getCurLayer() + 1) + " does not start (no level map, or no lightning)");

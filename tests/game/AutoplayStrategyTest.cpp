@@ -101,6 +101,56 @@ TEST(AutoplayStrategy, AHighlightedGemCompletesAPairAndIsRemovedWithIt) {
     EXPECT_EQ(cellsOf(m->removed), (std::set<std::pair<int, int>>{{1, 0}, {3, 0}, {3, 1}}));
 }
 
+TEST(AutoplayStrategy, LookAheadWeighsWhatAMoveLeavesToDoNext) {
+    const BoardSight s = sightOf({"........", "........", "........", "........", "........", "22201131",
+                                  "30222012", "10221313", "########", "########", "########", "########"});
+    // By its own value the best move takes the eight twos with the lone two at (6, 7) along; the
+    // lone one at (7, 0) with the pair of ones is worth less by itself, and leaves more to do.
+    const std::vector<Cell> twos = {{6, 4}, {7, 2}, {7, 3}, {6, 3}, {6, 2}, {5, 2}, {5, 1}, {5, 0}, {6, 7}};
+    const std::vector<Cell> ones = {{7, 6}, {6, 6}, {7, 0}};
+    double twosValue = 0, onesValue = 0;
+    autoplay::LookAheadStrategy::afterRemoval(s.view, twos, &twosValue);
+    autoplay::LookAheadStrategy::afterRemoval(s.view, ones, &onesValue);
+    ASSERT_GT(twosValue, onesValue + 5);
+    const auto m = choose("lookahead", s);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, Move::Highlight);
+    EXPECT_EQ(m->tap, (Cell{7, 0}));
+    EXPECT_EQ(cellsOf(m->removed), cellsOf(ones));
+}
+
+TEST(AutoplayStrategy, WhileAGemIsHighlightedItsColourTakesItAlong) {
+    using Offer = std::pair<int, std::set<std::pair<int, int>>>;  // kind, and what goes (or the group tapped)
+    const BoardSight board = sightOf({"0......1", "........", "000.....", "........", "....00..", "11.....0", "########"});
+    struct Case {
+        const char* what;
+        Cell selection;
+        std::set<Offer> want;
+    };
+    const Case cases[] = {
+        {"a lone gem highlighted: the three and the pair of its colour take it along",
+         {0, 0},
+         {{int(Move::Remove), {{2, 0}, {2, 1}, {2, 2}, {0, 0}}},
+          {int(Move::Remove), {{4, 4}, {4, 5}, {0, 0}}},
+          {int(Move::Highlight), {{5, 7}}},
+          {int(Move::Highlight), {{0, 7}}}}},
+        {"a gem of a pair highlighted: its own pair does not take it again",
+         {4, 4},
+         {{int(Move::Remove), {{2, 0}, {2, 1}, {2, 2}, {4, 4}}},
+          {int(Move::Highlight), {{0, 0}}},
+          {int(Move::Highlight), {{5, 7}}},
+          {int(Move::Highlight), {{0, 7}}}}},
+    };
+    for (const Case& c : cases) {
+        BoardSight s = board;
+        s.selection = c.selection;
+        std::set<Offer> offered;
+        for (const Move& m : autoplay::legalMoves(s))
+            offered.insert({int(m.kind), m.kind == Move::Remove ? cellsOf(m.removed) : groupAt(s, m.tap)});
+        EXPECT_EQ(offered, c.want) << c.what;
+    }
+}
+
 // A lone gem that sits on the ground to be dug can only go with a group of its colour: a
 // highlight first, then the group. Each case: the board, the gem highlighted before (if any),
 // and what the strategy must tap.

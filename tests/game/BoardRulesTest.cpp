@@ -16,7 +16,7 @@ using boardtext::parse;
 using boardtext::sorted;
 
 TEST(BoardRules, ParseAndDescribeAgreeAndRejectBadText) {
-    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*f#"};
+    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*fs"};
     EXPECT_EQ(parse(text).describe(), text);
     std::string error;
     EXPECT_EQ(BoardView::parse({"01", "0"}, -3, &error).rows(), 0);
@@ -237,6 +237,10 @@ TEST(BoardRules, ColumnOverAHoleFallsAndRefillsDownToTheFirstVisibleRow) {
     EXPECT_EQ(plan.refill.back().row, 0);
     EXPECT_EQ(plan.refill.back().startRow, -7);
     EXPECT_NEAR(plan.refill[1].duration - plan.refill[0].duration, 0.02f, 1e-5);
+    // Each new gem falls the seven rows from its start to its cell, after the two falls' stagger,
+    // less the column's first 0.01 s.
+    EXPECT_NEAR(plan.refill.front().duration, 7 * 0.04f + 0.05f - 0.01f, 1e-5);
+    EXPECT_NEAR(plan.refill.back().duration, 7 * 0.04f + 0.05f + 6 * 0.02f - 0.01f, 1e-5);
 }
 
 TEST(BoardRules, RefillNeverReachesTheRowsUnderTheTopBar) {
@@ -265,12 +269,20 @@ TEST(BoardRules, UnbreakableStoneHoldsItsColumnAndOtherTilesFallWithTheirGround)
     EXPECT_EQ(p2.moves[1].kind, board::ColumnMove::Ground);
     EXPECT_EQ(p2.moves[2].kind, board::ColumnMove::Gem);
     EXPECT_EQ(p2.moves[2].toRow, 7);
+    EXPECT_NEAR(p2.moves[2].duration, 7 * 0.04f + 0.01f, 1e-5) << "falling ground adds no stagger";
+    EXPECT_EQ(p2.moves[0].duration, 0.0f) << "ground falls at once";
 
     const BoardView skill = parse(column("K.."));
     const board::ColumnPlan p3 = board::planColumn(skill, 0);
     ASSERT_EQ(p3.moves.size(), 1u);
     EXPECT_EQ(p3.moves[0].kind, board::ColumnMove::Skill);
     EXPECT_EQ(p3.moves[0].toRow, 2);
+    EXPECT_NEAR(p3.moves[0].duration, 2 * 0.04f + 0.01f, 1e-5);
+    // The two new gems above it fall from stacked starts over the top row, two rows each.
+    ASSERT_EQ(p3.refill.size(), 2u);
+    EXPECT_EQ(p3.refill[0].startRow, -1);
+    EXPECT_NEAR(p3.refill[0].duration, 2 * 0.04f + 0.03f - 0.01f, 1e-5);
+    EXPECT_NEAR(p3.refill[1].duration, 2 * 0.04f + 0.05f - 0.01f, 1e-5);
 }
 
 TEST(BoardRules, TouchPointToCell) {

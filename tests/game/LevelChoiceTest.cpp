@@ -107,6 +107,29 @@ TEST_F(LevelChoiceTest, LockedPlaceShowsItsNeededStarsForThreeSeconds) {
     EXPECT_EQ(findFirst<UILevelChoice>(), screen) << "the player stays on the screen";
 }
 
+TEST_F(LevelChoiceTest, TheLockedPlacesNoticeNamesBothConditions) {
+    // 33 stars on the first place, but its last layer is not open yet: the second stays locked.
+    GameData* data = GameData::shared();
+    for (int l = 0; l < 11; ++l) data->setLayerData(0, l, 0, 3);
+    ASSERT_EQ(data->getObtainStarTotal(0), 33);
+    ASSERT_FALSE(data->isLevelUnlocked(0, 19));
+    ASSERT_LE(data->getNeedStarNumber(1), 33);
+    UILevelChoice* screen = open(1);
+    tap(240, 400);
+    Toast* toast = findFirst<Toast>(screen);
+    ASSERT_NE(toast, nullptr);
+    auto* picture = dynamic_cast<engine::Sprite*>(toast->getBackground());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getFrameName(), "tishi.png");
+    // Two lines: the last layer of the place before above, the stars below, where the count sits.
+    EXPECT_GE(picture->getContentSize().height, 2 * 30);
+    auto* count = findFirst<engine::DigitLabel>(picture);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getPosition(), Vec2(123, 22));
+    EXPECT_EQ(count->getString(), std::to_string(data->getNeedStarNumber(1)));
+    EXPECT_EQ(data->getUnlockMaxPlace(), 0);
+}
+
 TEST_F(LevelChoiceTest, OnlyATapOnAnOpenPageEntersIt) {
     GameData::shared()->setUnlockMaxPlace(2);
     ASSERT_EQ(GameData::shared()->getCurPlace(), 0);

@@ -353,6 +353,24 @@ TEST_F(AppraisalTest, WithTooLittleGoldOnlyThrowingAwayWorks) {
     EXPECT_EQ(gold(), 299);
 }
 
+TEST_F(AppraisalTest, ExactlyTheFeeAppraisesOnceAndThenNoMore) {
+    GameData::shared()->setTotalGold(300);
+    UIUnknownGoodsTesting* screen = openAppraisal({0, 0});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(gold(), 300);
+    EXPECT_TRUE(screen->getIdentifyBtn()->getEnable());
+    appraise();
+    ASSERT_EQ(appraisal(), screen);
+    // The fee is taken to the last coin; what a failed appraisal pays back is less than another.
+    const int left = gold();
+    EXPECT_LT(left, 300);
+    EXPECT_EQ(store().getIntegerForKey("totalGold"), left);
+    EXPECT_FALSE(screen->getIdentifyBtn()->getEnable()) << "nothing left to pay the next one with";
+    tapNode(screen->getIdentifyBtn());
+    advanceSeconds(3);
+    EXPECT_EQ(gold(), left);
+}
+
 TEST_F(AppraisalTest, ThrowingAwayTheLastCardsQuicklyPaysTheRoundOnceAndTakesNoFee) {
     UIUnknownGoodsTesting* screen = openAppraisal({50, 50});
     prepareRound(0, 0, 2, 1);  // a dug-through round: 5 lightning

@@ -177,6 +177,29 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
     }
 }
 
+TEST_F(TutorialTest, ATutorialLeftHalfwayStartsAgainFromItsFirstStep) {
+    pressFirstPlace();
+    UIGaming2* field = throughTheIntroduction();
+    ASSERT_NE(field, nullptr);
+    tapCell(field, 5, 3);
+    ASSERT_EQ(step(), 1);
+    // Left for the main menu in the same run, the tutorial still on: the next press of the first
+    // place leads through the same steps from the first.
+    field->removeFromParent();
+    advanceFrames(1);
+    loadAndShowMainMenu();
+    pressFirstPlace();
+    field = throughTheIntroduction();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(GameData::shared()->getPassStatus(), 4);
+    const std::size_t before = gems();
+    tapCell(field, 6, 4);
+    EXPECT_EQ(gems(), before) << "the second step's tap does nothing at the first";
+    tapCell(field, 5, 3);
+    EXPECT_EQ(step(), 1);
+}
+
 TEST_F(TutorialTest, ASecondStartAfterTheTutorialGoesStraightToThePlace) {
     TeachingTool::shared()->setOpenModelOfTeaching(false);
     purgeGame();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "PlayfieldFixture.h"
+#include "RoundRules.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
 #include "UIGaming2.h"
@@ -98,7 +99,7 @@ protected:
         }
         data->setIsDigUnknowGoods(chances.size() > 0);
     }
-    // What the playfield's round end leaves for the screens after it.
+    // What the playfield's round end leaves for the screens after it, with the winnings it saves.
     static void prepareRound(int score, int dugGold, int stars, int passStatus) {
         GameData* data = GameData::shared();
         data->setTotalScore(score);
@@ -107,5 +108,7 @@ protected:
         data->setPassStatus(passStatus);
         data->setIsDigUnknowGoods(false);
         data->getUnknownGoodsData()->removeAllObjects();
+        data->recordRoundWinnings(roundrules::goldGain(score, dugGold),
+                                  roundrules::lightningReward(stars, passStatus, data->getCurPlace(), data->getCurLayer()));
     }
 };

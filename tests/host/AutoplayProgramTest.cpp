@@ -193,6 +193,24 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_NE(out.find("no end after 0.01 s of real time"), std::string::npos) << out;
 }
 
+TEST_F(AutoplayProgramTest, AFreshSavePlaysOnWithoutEndWaitingForLightningWhenDry) {
+    // --rounds 0 by the level check's --endless, stopped after 40 rounds (the soak plays 200); the
+    // random player on seed 1 first runs dry by round 30.
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() + "' --assets-dir '" +
+                              CAIRNFOLDS_ASSETS_DIR + "' --levels 1-1 --seeds 1 --strategies random --endless 40";
+    std::string out;
+    ASSERT_EQ(run(check, &out), 0) << out;
+    EXPECT_NE(out.find("endless: 40 of 40 rounds from a fresh save"), std::string::npos) << out;
+    EXPECT_NE(out.find("--autoplay random --rounds 0"), std::string::npos) << out;
+    // The random player spends more than it earns: it runs dry, waits, and plays on.
+    const size_t at = out.find(" starts waited for lightning");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t from = out.rfind(' ', at - 1) + 1;
+    EXPECT_GT(std::stoi(out.substr(from, at - from)), 0) << out;
+    EXPECT_NE(out.find("lightning at a start 0.."), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
     // Each ends its first round in its own way: a new playfield where the old one was freed, the
     // tutorial's closing dialog, a long volley of the skills left on the board.

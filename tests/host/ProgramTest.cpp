@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -80,6 +84,39 @@ protected:
         r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
         r.output = readFile(out);
         return r;
+    }
+    // Starts the program and stops it as soon as its output holds the text, or after the limit
+    // of real seconds; returns what it printed by then.
+    std::string outputUntil(const std::string& args, const std::string& text, int limitSeconds = 60) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return {};
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy exec '" + program.string() +
+                                "' --save-dir '" + (dir / "save").string() + "' " + args + " </dev/null";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            ::dup2(pipeFds[1], 1);
+            ::dup2(pipeFds[1], 2);
+            ::close(pipeFds[0]);
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        std::string out;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, std::size_t(n));
+        }
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeFds[0]);
+        return out;
     }
     fs::path writeScript(const std::string& text) {
         const fs::path p = dir / "input.txt";
@@ -189,13 +226,27 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
-// The text of the first label that shows a clock ("m:ss").
-std::string clockText(const minijson::Value& node) {
+// The text of the first label that shows a clock ("m:ss") under the node.
+std::string clockTextUnder(const minijson::Value& node) {
     const std::string& t = node["text"].string;
     if (t.size() == 4 && t[1] == ':') return t;
     for (const minijson::Value& child : node["children"].array)
-        if (std::string found = clockText(child); !found.empty()) return found;
+        if (std::string found = clockTextUnder(child); !found.empty()) return found;
     return "";
+}
+
+const minijson::Value* findClass(const minijson::Value& node, const std::string& name) {
+    if (node["class"].string == name) return &node;
+    for (const minijson::Value& child : node["children"].array)
+        if (const minijson::Value* found = findClass(child, name)) return found;
+    return nullptr;
+}
+
+// The round's clock: the playfield's (the camp above it has a clock reading of its own, the
+// wait for the next lightning).
+std::string clockText(const minijson::Value& node) {
+    const minijson::Value* field = findClass(node, "UIGaming2");
+    return field ? clockTextUnder(*field) : "";
 }
 
 TEST_F(ProgramTest, LeavingTheWindowPausesTheRoundAndItStaysPausedUntilContinued) {
@@ -394,10 +445,11 @@ TEST_F(ProgramTest, UnwritableOutputIsAFailureNotASuccess) {
 
 TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
     writeScript("at 1e12 quit\n");
-    // The warning comes before the game starts; the run itself is stopped from outside.
-    RunResult r = run("--headless --script input.txt", "", "timeout 3");
-    EXPECT_NE(r.output.find("goes on for 1000000000000 s of game time (over a day"), std::string::npos) << r.output;
-    r = run("--headless --run-for 0.1");
+    // The warning comes before the game starts; the run itself is stopped once it is printed.
+    const std::string warning = "goes on for 1000000000000 s of game time (over a day";
+    const std::string out = outputUntil("--headless --script input.txt", warning);
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    RunResult r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
 }
 
@@ -416,8 +468,10 @@ TEST_F(ProgramTest, ReadOnlySaveIsPlayedFromAndThePlayerIsTold) {
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
     const std::string before = readFile(db);
-    // Root writes through file modes; the second run is an ordinary user's.
-    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    // Root writes through file modes: the second run is root without the power to override them,
+    // so it meets the modes as an ordinary user would. (Another user could not even reach the
+    // program in a clone under a folder only root may enter.)
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search,-fowner" : "";
     RunResult r = run("--headless --run-for 3 --dump-scene menu.json", "", asUser);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("nothing played this run will be saved"), std::string::npos) << r.output;

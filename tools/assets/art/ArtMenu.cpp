@@ -178,14 +178,17 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "tishi.png", [] {
-        Canvas c(300, 48);
+        // Both conditions of a place's unlock; the level choice puts the star count at (123, 22)
+        // from the bottom left, on the second line.
+        Canvas c(340, 76);
         cairo_t* cr = c.cr();
-        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 297, 45, 20); }, Rgb::hex(0x3a2a4a));
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 337, 73, 22); }, Rgb::hex(0x3a2a4a));
         TextStyle st;
-        st.size = 20;
+        st.size = 18;
         st.outlineWidth = 4;
-        drawText(cr, "Need", 56, 24, st);
-        drawTextLeft(cr, "stars to open", 152, 24, st);
+        drawText(cr, "Reach layer 20 of the place before", 170, 23, st, 316);
+        drawText(cr, "and", 80, 54, st);
+        drawTextLeft(cr, "stars to open", 150, 54, st);
         return c;
     });
     cat.frame(kSheet, "xinxicao02.png", [] {

@@ -212,6 +212,9 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_hzcd.png", caption("Back to the main menu?", style(28), 380));
     cat.frame(kSheet, "zi_tlbu.png", caption("Not enough lightning!", style(28), 380));
     cat.frame(kSheet, "zi_jbbu.png", caption("Not enough gold!", style(28), 380));
+    // Beside a clock reading (m:ss): when the next lightning comes, and when there is enough.
+    cat.frame(kSheet, "zi_sdhf.png", caption("+1 in", style(16, 3), 70));
+    cat.frame(kSheet, "zi_sdzg.png", caption("Enough in", style(24), 150));
     cat.frame(kSheet, "zi_bky.png", notice("This skill can't be used here", 20, 330));
     cat.frame(kSheet, "zi_jnxz.png", caption("Choose skills", goldStyle(40)));
     cat.frame(kSheet, "zi_sdjl.png", caption("Deepest dig", style(26), 150));
