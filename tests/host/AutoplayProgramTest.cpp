@@ -234,6 +234,10 @@ TEST_F(AutoplayProgramTest, TheHumanPlayerReplaysAndKeepsAPersonsPace) {
     const std::string played = readFile(dir / "played.json");
     ASSERT_FALSE(played.empty());
     EXPECT_TRUE(played == readFile(dir / "replayed.json")) << "the replay's scene differs from the round's";
+    // The same seed plays the same taps at the same times; the player's own stream is the seed's.
+    const std::string recorded = readFile(dir / "round.txt");
+    ASSERT_EQ(run(game + " --autoplay human --record round.txt", &out), 0) << out;
+    EXPECT_TRUE(readFile(dir / "round.txt") == recorded) << "the same seed played other taps";
 
     // Taps on the board land on the centre of a cell (x = 60c + 30, y = 770 - 60k); the
     // screens' buttons do not, and the report's count of board taps says whether any did.
