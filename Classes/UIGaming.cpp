@@ -74,6 +74,7 @@ bool UIGaming::init() {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(kBackBtnX, kBackBtnY);
         m_pBackBtn->setPressedUpHandler(this, &UIGaming::onBackPressed);
+        m_pBackBtn->setBackButton(true);
         addChild(m_pBackBtn, 1);
     }
 

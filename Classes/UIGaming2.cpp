@@ -20,6 +20,7 @@
 #include <set>
 
 #include "Audio.h"
+#include "BoardCursor.h"
 #include "Dialog.h"
 #include "Diamond.h"
 #include "DiamondManager.h"
@@ -54,6 +55,7 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/TileLayer.h"
 #include "engine/scene/TileMap.h"
+#include "engine/input/KeyFocus.h"
 #include "extension/advance/SpriteButton.h"
 #include "extension/advance/UserRecord.h"
 
@@ -207,6 +209,10 @@ bool UIGaming2::initRound() {
     m_tileMap->setAnchorPoint(Vec2(0, 1));
     m_tileMap->setPosition(0, m_winSize.height - 420);
     addChild(m_tileMap.get(), 1);
+    // Over every piece on the map, under the bars and overlays.
+    m_cursor = BoardCursor::create(m_cols);
+    m_cursor->setRefresh({this, &UIGaming2::refreshCursor});
+    addChild(m_cursor.get(), 1);
     initSpecialTile();
 
     m_diamondBatch = SpriteBatchNode::create(Tool::getFullPath("datapic1.pvr.ccz"));
@@ -284,6 +290,7 @@ void UIGaming2::initTopBar() {
         m_pauseButton->setPosition(W - 30, H - 30);
         m_pauseButton->setZoomInOnHighlight(true);
         m_pauseButton->setPressedUpHandler(this, &UIGaming2::onPausePressed);
+        m_pauseButton->setBackButton(true);
         addChild(m_pauseButton.get(), 2);
     }
     m_timeBar = ProgressBar::create(float(m_gameData->getMaxTime()), Tool::getFrameByName("timecao01.png"),
@@ -1848,6 +1855,67 @@ void UIGaming2::endPause() {
 
 void UIGaming2::restartFromPause() { askContainer(ContainerAsk::Restart); }
 
+// ============================================================================================
+// keys and gamepads: the cursor cell plays the finger
+// ============================================================================================
+
+bool UIGaming2::cursorInPlay() const {
+    if (!m_cursor || !isRunning() || m_roundOver) return false;
+    // Only while the round fills the view, not while the game scene slides to or from it.
+    const Vec2 origin = convertToWorldSpace(Vec2(0, 0));
+    return std::abs(origin.x) < 1 && std::abs(origin.y) < 1;
+}
+
+board::Cell UIGaming2::cursorCell() const {
+    if (!m_cursor) return board::Cell{};
+    return board::Cell{m_mapLayerUpRow + m_cursor->getBandRow(), m_cursor->getCol()};
+}
+
+void UIGaming2::refreshCursor(Node*) {
+    const board::Cell cell = cursorCell();
+    m_cursor->setCell(cell);
+    m_cursor->setPosition(screenPointOfCell(cell.row, cell.col));
+    m_cursor->setVisible(cursorInPlay() && Director::shared()->getKeyFocus()->isKeysInUse());
+}
+
+bool UIGaming2::onInputAction(InputAction action) {
+    if (!cursorInPlay()) return false;
+    KeyFocus* keys = Director::shared()->getKeyFocus();
+    auto tapCell = [&](const board::Cell& c) { keys->tapAt(convertToWorldSpace(screenPointOfCell(c.row, c.col))); };
+    switch (action) {
+    case InputAction::Up: m_cursor->move(-1, 0); break;
+    case InputAction::Down: m_cursor->move(1, 0); break;
+    case InputAction::Left: m_cursor->move(0, -1); break;
+    case InputAction::Right: m_cursor->move(0, 1); break;
+    case InputAction::Activate: tapCell(cursorCell()); break;
+    case InputAction::Skill1:
+    case InputAction::Skill2:
+    case InputAction::Skill3: {
+        const int slot = int(action) - int(InputAction::Skill1);
+        for (const RefPtr<Ref>& entry : *m_activatedSkills) {
+            auto* skill = static_cast<Skill*>(entry.get());
+            const int band = skill->getRow() - m_mapLayerUpRow;
+            // Only one a finger could reach: resting in the band on the screen.
+            if (skill->getTag() != slot || !skill->getActivate() || band < BoardCursor::kFirstBandRow ||
+                band > BoardCursor::kLastBandRow)
+                continue;
+            tapCell(board::Cell{skill->getRow(), skill->getCol()});
+            break;
+        }
+        break;
+    }
+    case InputAction::Pause:
+        if (m_pauseButton) {
+            const Rect box = m_pauseButton->worldBoundingBox();
+            keys->tapAt(Vec2(box.getMidX(), box.getMidY()));
+        }
+        break;
+    default: return false;
+    }
+    refreshCursor(m_cursor.get());
+    return true;
+}
+
 void UIGaming2::switchTutorialOff() { TeachingTool::shared()->setOpenModelOfTeaching(false); }
 
 void UIGaming2::askContainer(ContainerAsk what) {
@@ -1918,12 +1986,15 @@ constexpr std::size_t kTeachingStepSize[3] = {3, 4, 3};
 constexpr board::Cell kTeachingSkills[2] = {{7, 1}, {7, 6}};
 
 const RgbColor kDimmed{100, 100, 100};
+// The low point of a target gem's blink: a warm glow that stays brighter than the dimmed gems
+// in every channel, so that the gems to tap never sink below the ones to leave.
+const RgbColor kBlinkLow{255, 214, 150};
 
 void blink(Node* gem) {
     gem->stopActionByTag(kTagBlink);
     if (auto* rgba = dynamic_cast<ColorOpacity*>(gem)) rgba->setColor(RgbColor::WHITE);
-    Action* forever = RepeatForever::create(
-        Sequence::create({TintTo::create(0.7f, 100, 69, 69), TintTo::create(0.7f, 255, 255, 255)}));
+    Action* forever = RepeatForever::create(Sequence::create(
+        {TintTo::create(0.7f, kBlinkLow.r, kBlinkLow.g, kBlinkLow.b), TintTo::create(0.7f, 255, 255, 255)}));
     forever->setTag(kTagBlink);
     gem->runAction(forever);
 }
@@ -2056,6 +2127,8 @@ void UIGaming2::updateTeachingClickDiamondColor(Array* list) {
     for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
         auto* gem = static_cast<Diamond*>(g.get());
         if (list && list->containsObject(gem)) blink(gem);
+        // A lit gem stays bright: it is half of the move being taught.
+        else if (gem->getSelected()) showPlain(gem, RgbColor::WHITE);
         else showPlain(gem, kDimmed);
     }
 }
@@ -2082,6 +2155,8 @@ bool UIGaming2::teachingAllowsTap(int row, int col) {
         Array* pair = Array::createWithArray(step);
         pair->removeObjectAtIndex(0);
         updateTeachingClickDiamondColor(pair);
+        // The single gem is about to light up as the move's first half: not dimmed with the rest.
+        showPlain(step->at<Node>(0), RgbColor::WHITE);
     }
     updateHelp();
     return true;

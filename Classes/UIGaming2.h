@@ -24,6 +24,7 @@ class TileMap;
 class Sprite;
 }  // namespace engine
 
+class BoardCursor;
 class Diamond;
 class DiamondManager;
 class GameData;
@@ -209,6 +210,16 @@ public:
     // no step is waiting.
     std::optional<board::Cell> teachingTapCell() const;
 
+    // ---- keys and gamepads ----
+    // While the round is in view the board plays the finger with its cursor: the directions
+    // move it, Activate taps its cell, the skill keys tap their slot's activated skill and
+    // Pause taps the pause button, each through the touch path.
+    bool onInputAction(engine::InputAction action) override;
+    bool hasOwnCursor() const override { return cursorInPlay(); }
+    BoardCursor* getCursor() const { return m_cursor.get(); }
+    // The map cell under the cursor.
+    board::Cell cursorCell() const;
+
     // ---- board view and checks ----
     // The board as the rules see it: ground, resting gems, pieces, scroll position.
     board::BoardView boardView() const;
@@ -252,6 +263,8 @@ protected:
 private:
     engine::Array* releaseSkillLaser(Skill* skill, board::Axis axis);
     engine::Array* releaseSkillReach(Skill* skill, board::Cell from, int reachType);
+    bool cursorInPlay() const;
+    void refreshCursor(engine::Node* cursor);
     bool initRound();
     bool loadLevelMap();
     void initTopBar();
@@ -314,6 +327,7 @@ private:
     bool m_initDiamond = false;
     bool m_isUpdateTime = true;
     engine::RefPtr<SpriteButton> m_pauseButton;
+    engine::RefPtr<BoardCursor> m_cursor;
     engine::Size m_winSize;
     engine::Size m_mapSize;
     int m_rows = 0, m_cols = 0;

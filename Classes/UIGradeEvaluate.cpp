@@ -92,6 +92,9 @@ bool UIGradeEvaluate::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(70, 50);
     m_pBackBtn->setPressedUpHandler(this, &UIGradeEvaluate::onBackPressed);
+    m_pBackBtn->setBackButton(true);
+    // The only way on, once the payout shows it.
+    m_pBackBtn->setFocusFirst(true);
     m_pBackBtn->setVisible(false);
     addChild(m_pBackBtn, 1);
 
@@ -251,7 +254,11 @@ void UIGradeEvaluate::showDigDepthRecord() {
 }
 
 void UIGradeEvaluate::onDepthRecordActionFinished() {
-    if (DigitLabel* record = numberLabel(GameData::shared()->getLastDigDepth())) {
+    // A round that dug deeper than the layer's record shows the record it set, marked new;
+    // the old figure would read as a record still to beat.
+    GameData* data = GameData::shared();
+    const bool newRecord = data->getCurDigDepth() > data->getLastDigDepth();
+    if (DigitLabel* record = numberLabel(newRecord ? data->getCurDigDepth() : data->getLastDigDepth())) {
         record->setPosition(280, 237);
         record->setScale(0.8f);
         record->setColor(kRecordColour);
@@ -265,6 +272,14 @@ void UIGradeEvaluate::onDepthRecordActionFinished() {
     metres->setOpacity(0);
     addChild(metres, 1);
     metres->runAction(FadeIn::create(0.3f));
+    if (!newRecord) return;
+    if (Sprite* badge = Tool::createSprite("zi_xjl.png")) {
+        badge->setPosition(395, 244);
+        badge->setRotation(-8);
+        badge->setScale(0);
+        addChild(badge, 1, kNewRecordTag);
+        badge->runAction(Sequence::create({Delay::create(0.3f), ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+    }
 }
 
 void UIGradeEvaluate::onBackPressed(Ref*) {

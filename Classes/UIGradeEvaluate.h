@@ -19,6 +19,8 @@ public:
     static constexpr int kScoreTicks = 30;
     static constexpr int kGoldTag = 1;
     static constexpr int kLightningTag = 2;
+    // "New record!" beside the deepest dig, after a round that dug deeper than it.
+    static constexpr int kNewRecordTag = 30;
 
     static UIGradeEvaluate* create();
     bool init() override;

@@ -152,6 +152,7 @@ bool UILevelChoice::init() {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(70, 50);
         m_pBackBtn->setPressedUpHandler(this, &UILevelChoice::onBackPressed);
+        m_pBackBtn->setBackButton(true);
         addChild(m_pBackBtn, 1);
     }
 
@@ -267,6 +268,9 @@ void UILevelChoice::checkDirectionBtn(Ref*) {
     if (m_pLeftBtn) m_pLeftBtn->setVisible(index != 0);
     if (m_pRightBtn) m_pRightBtn->setVisible(index != GameData::shared()->getTotalPlace());
     if (m_pStarNumLabel) m_pStarNumLabel->setString(starTotalText(index));
+    // A locked place's notice says nothing about an open place: it goes once one is in view.
+    if (index <= GameData::shared()->getUnlockMaxPlace())
+        while (Node* toast = getChildByTag(kStarToastTag)) toast->removeFromParentAndCleanup(true);
 }
 
 void UILevelChoice::onBtnActionFinished() { checkDirectionBtn(nullptr); }
@@ -343,7 +347,7 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
             box->addChild(label);
         }
         toast->setBackground(box);
-        addChild(toast, 2);
+        addChild(toast, 2, kStarToastTag);
         return;
     }
     button->runAction(Sequence::create({ScaleTo::create(0.1f, 1.05f), ScaleTo::create(0.1f, 1.0f)}));

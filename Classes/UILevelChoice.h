@@ -18,6 +18,8 @@ public:
     static constexpr int kPageTagBase = 100;
     static constexpr int kPageButtonTag = 999;
     static constexpr int kPageSpacing = 480;
+    // The "Need N stars" notices of locked places.
+    static constexpr int kStarToastTag = 50;
 
     static UILevelChoice* create();
     static UILevelChoice* create(int place);

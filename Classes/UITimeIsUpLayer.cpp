@@ -44,6 +44,7 @@ bool UITimeIsUpLayer::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(p.width / 2, 50);
     m_pBackBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onBackPressed);
+    m_pBackBtn->setBackButton(true);
     panel->addChild(m_pBackBtn);
     // The arrow alone reads as "back to the round"; it ends the round.
     if (Sprite* giveUp = Tool::createSprite("zi_fangqi.png")) {

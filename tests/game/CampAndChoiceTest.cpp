@@ -14,6 +14,7 @@
 #include "UILevelChoice.h"
 #include "VisitFixture.h"
 #include "engine/base/Dictionary.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 
@@ -299,6 +300,23 @@ TEST_F(CampAndChoiceTest, TooLittleLightningOpensTheNoticeAndTakesNothing) {
     EXPECT_EQ(findFirst<Dialog>(skills), nullptr);
     EXPECT_TRUE(skills->getStartBtn()->getEnable());
     EXPECT_EQ(skillChoice(), skills) << "the player stays on the skill choice";
+}
+
+TEST_F(CampAndChoiceTest, BackKeysLeaveTheBackpackAndTheCampAsTheirButtonsDo) {
+    enterPlace(0);
+    chooseLayer(0);
+    tapNode(gaming()->getTreasureGoodsBtn());
+    advanceSeconds(0.4f);
+    ASSERT_NE(findFirst<UIBackpack>(), nullptr);
+    engine::KeyFocus* keys = director()->getKeyFocus();
+    keys->trigger(engine::InputAction::Back);
+    advanceSeconds(0.4f);
+    EXPECT_EQ(findFirst<UIBackpack>(), nullptr);
+    ASSERT_NE(depthChoice(), nullptr);
+    keys->trigger(engine::InputAction::Back);  // the camp's own back, to the level choice
+    advanceSeconds(0.7f);
+    EXPECT_EQ(gaming(), nullptr);
+    EXPECT_NE(findFirst<UILevelChoice>(), nullptr);
 }
 
 TEST_F(CampAndChoiceTest, TreasuresButtonOpensTheBackpackGivingHeldGoldBackAndReturnsToTheDepthChoice) {

@@ -8,7 +8,9 @@
 #include "UIBackpack.h"
 #include "UILevelChoice.h"
 #include "UIMainMenu.h"
+#include "engine/app/Director.h"
 #include "engine/base/Integer.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -68,6 +70,36 @@ TEST_F(LevelChoiceTest, ArrowsShowByPlaceAndStarTotalsFollowThePage) {
     advanceSeconds(0.4f);
     EXPECT_EQ(screen->checkCenterBtnIndex(), 0) << "the left arrow turns back";
     EXPECT_EQ(screen->getStarNumLabel()->getString(), "0/60");
+}
+
+TEST_F(LevelChoiceTest, LeftAndRightTurnThePagesAndTheRingFollowsThePage) {
+    UILevelChoice* screen = open(1);
+    ASSERT_NE(screen, nullptr);
+    engine::KeyFocus* keys = director()->getKeyFocus();
+    auto key = [&](engine::InputAction a) {
+        keys->trigger(a);
+        advanceSeconds(1.2f);  // the glide
+    };
+    auto pageButton = [&](int place) {
+        return screen->getSlide()->getScrollBg()->getChildByTag(UILevelChoice::kPageTagBase + place)->getChildByTag(
+            UILevelChoice::kPageButtonTag);
+    };
+    key(engine::InputAction::Right);  // shows the ring only
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 1);
+    EXPECT_EQ(keys->getFocused(), pageButton(1));
+    const struct {
+        engine::InputAction action;
+        int page;
+    } turns[] = {{engine::InputAction::Right, 2}, {engine::InputAction::Right, 3}, {engine::InputAction::Right, 3},
+                 {engine::InputAction::Left, 2},  {engine::InputAction::Left, 1},  {engine::InputAction::Left, 0},
+                 {engine::InputAction::Left, 0}};
+    for (const auto& t : turns) {
+        key(t.action);
+        EXPECT_EQ(screen->checkCenterBtnIndex(), t.page) << engine::inputActionName(t.action);
+        EXPECT_FLOAT_EQ(screen->getSlide()->getScrollBg()->getPositionX(), -480.0f * float(t.page));
+        EXPECT_EQ(keys->getFocused(), pageButton(t.page));
+    }
+    EXPECT_FALSE(screen->getLeftBtn()->isVisible()) << "the slide's listener saw the last page turn";
 }
 
 TEST_F(LevelChoiceTest, ArrowAtTheEndPlaysItsSoundAndMovesNothing) {

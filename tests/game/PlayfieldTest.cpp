@@ -329,6 +329,9 @@ TEST_F(PlayfieldTest, ScrollClearsTheGroundAndTilesOfTheTwoRowsItTakes) {
     SpecialTile* gold = tileAt(field, 0, 2);
     SpecialTile* bedrock = tileAt(field, 1, 0);
     ASSERT_TRUE(stone && gold && bedrock);
+    // Kept alive past their removal, to see that the map let them go.
+    const engine::RefPtr<SpecialTile> kept[] = {engine::RefPtr<SpecialTile>(stone), engine::RefPtr<SpecialTile>(gold),
+                                                engine::RefPtr<SpecialTile>(bedrock)};
     ASSERT_TRUE(ground(field, 0, 0) && ground(field, 1, 2)) << "held up by the unbreakable stones";
     std::vector<std::string> board = checker(7);
     for (int r : {0, 1})
@@ -347,8 +350,8 @@ TEST_F(PlayfieldTest, ScrollClearsTheGroundAndTilesOfTheTwoRowsItTakes) {
             EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
             EXPECT_EQ(field->getDiamondByRowCol(r, c, true), nullptr) << r << "," << c;
         }
-    for (SpecialTile* tile : {stone, gold, bedrock}) {
-        EXPECT_FALSE(field->getSpecialTiles()->containsObject(tile));
+    for (const engine::RefPtr<SpecialTile>& tile : kept) {
+        EXPECT_FALSE(field->getSpecialTiles()->containsObject(tile.get()));
         EXPECT_EQ(tile->getParent(), nullptr);
     }
     EXPECT_EQ(field->getSpecialTiles()->count(), 0u) << "all five tiles were in the two rows";

@@ -21,15 +21,6 @@ using engine::Vec2;
 
 class RoundEndTest : public VisitFixture {
 protected:
-    // The camp of place/layer as it stands when a round has just ended and sunk back.
-    UIGaming* campAfterRound(int place, int layer) {
-        GameData* data = GameData::shared();
-        data->setLayerData(place, layer, 0, 0);
-        UIGaming* camp = enterPlace(place);
-        data->setCurLayer(layer);
-        camp->removeChild(depthChoice(), true);
-        return camp;
-    }
     UIGradeEvaluate* grade() const { return findFirst<UIGradeEvaluate>(); }
     UIUnknownGoodsTesting* appraisal() const { return findFirst<UIUnknownGoodsTesting>(); }
     // Until the grade's back button shows (it waits for the whole sequence).

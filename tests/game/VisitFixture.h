@@ -28,6 +28,15 @@ protected:
         advanceSeconds(0.4f);
         return gaming();
     }
+    // The game scene of place/layer as it stands when a round has just ended and sunk back.
+    UIGaming* campAfterRound(int place, int layer) {
+        GameData* data = GameData::shared();
+        data->setLayerData(place, layer, 0, 0);
+        UIGaming* camp = enterPlace(place);
+        data->setCurLayer(layer);
+        camp->removeChild(depthChoice(), true);
+        return camp;
+    }
     UIGaming* gaming() const { return findFirst<UIGaming>(); }
     UILevelChoice_Depth* depthChoice() const { return findFirst<UILevelChoice_Depth>(); }
     UISkillChoice* skillChoice() const { return findFirst<UISkillChoice>(); }

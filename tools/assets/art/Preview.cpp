@@ -225,6 +225,7 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             s.digits("shuzi_12x22.png", 12, 22, '0', "200", xp, yp, 0.8);
             if (k != 1) s.put(small[k], x, 528, 1, 0.5, 0.5, k == 2 ? 90 : 0);
             if (k == 4) s.put("bg_jnsuo02.png", x, 528, 0.5);
+            if (k == 3) s.put("icon_bky.png", x + 24, 528 - 24);  // the layer has no red gems
         }
         for (int sl = 0; sl < 3; ++sl) s.put("bg_jnsuo.png", 100 + 140 * sl, 365);
         s.put("jinengL_lan.png", 100, 365);
@@ -314,6 +315,9 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         s.put("an_01.png", 240, 310).put("zi_jd.png", 240 - 120 + 67, 310, 0.9).put("icon03_jinbi.png", 240 - 120 + 131, 310, 0.9);
         s.digits("shuzi_20x30.png", 20, 30, '0', "300", 240 - 120 + 185, 310);
         s.put("an_01s.png", 240, 230, 1.1).put("zi_dq.png", 240, 230, 0.9);
+        // Gold instead of a fragment: the coin, and the number on its "+" plate.
+        s.put("icon03_jinbi.png", 240, 487).put("an_jdjg.png", 276, 467, 1, 1, 0.5);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "63", 270, 467, 0.8, 1);
         ok = s.write(dir + "/appraisal.png") && ok;
     }
     {
@@ -332,7 +336,8 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         for (int i = 0; i < 2; ++i) s.put("xingxing_s.png", sx[i], sy[i] - 1, 1.3);
         s.put("zi_cjtj.png", 240, 680).put("zi_dqsd.png", 170, 286).digits("shuzi_20x30.png", 20, 30, '0', "24", 295, 286);
         s.put("zi_mi.png", 360, 286, 1.2).put("zi_sdjl.png", 170, 236, 0.8);
-        s.digits("shuzi_20x30.png", 20, 30, '0', "31", 280, 237, 0.8).put("zi_mi.png", 330, 237);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "24", 280, 237, 0.8).put("zi_mi.png", 330, 237);
+        s.put("zi_xjl.png", 395, 244, 1, 0.5, 0.5, -8);  // deeper than the old record
         s.put("an_fanhui.png", 70, 50);
         ok = s.write(dir + "/grade.png") && ok;
     }
@@ -345,7 +350,14 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             std::snprintf(n, sizeof n, "jiaoxue/shuoming_%02d.png", i);
             s.put(n, 240, 650 - 40 * (i - 1) - 40 + 40);
         }
+        s.put("zi_djjx.png", 240, 650 - 40 * 8);
         ok = s.write(dir + "/tutorial.png") && ok;
+    }
+    {
+        // About: the card over the main menu's picture.
+        Screen s(L);
+        s.put("bg_zhucaidan.png", 240, 400).put("guanyu.png", 240, 460).put("an_fanhui.png", 70, 50);
+        ok = s.write(dir + "/about.png") && ok;
     }
     return ok;
 }
