@@ -286,21 +286,56 @@ TEST_F(AutoplayProgramTest, TheTightestClocksLeaveTheHumanPlayerEnoughTime) {
         if (e.path().filename() != "layer") fs::create_symlink(e.path(), assets / e.path().filename());
     for (const auto& e : fs::directory_iterator(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer"))
         if (e.path().filename() != "leveldata.plist") fs::create_symlink(e.path(), assets / "layer" / e.path().filename());
-    std::string table = readFile(fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "data" / "leveldata.txt");
-    const size_t egypt = table.find("place 4");
-    const size_t last = table.find("\n 20 ", egypt);
-    ASSERT_NE(last, std::string::npos);
-    const size_t time = table.find_first_not_of(' ', last + 4);
-    table.replace(time, table.find(' ', time) - time, "150");
-    std::ofstream(data / "leveldata.txt") << table;
-    const fs::path builder = fs::path(CAIRNFOLDS_BINARY_DIR) / "tools" / "assets" / "asset_data";
-    ASSERT_EQ(run("'" + builder.string() + "' --out '" + assets.string() + "' --data '" + data.string() +
-                      "' --only levels",
+    const fs::path table = data / "leveldata.txt";
+    // A clock of Egypt's in the level table ("  1 ": its first layer), and the game's assets built with
+    // the table as it stands.
+    auto egyptClock = [&](const char* layer, const std::string* set) {
+        std::string text = readFile(table);
+        const size_t line = text.find(std::string("\n") + layer, text.find("place 4"));
+        EXPECT_NE(line, std::string::npos);
+        const size_t at = text.find_first_not_of(' ', line + 4), end = text.find(' ', at);
+        if (set) std::ofstream(table) << text.replace(at, end - at, *set);
+        return std::atoi(text.c_str() + at);
+    };
+    auto build = [&] {
+        const fs::path builder = fs::path(CAIRNFOLDS_BINARY_DIR) / "tools" / "assets" / "asset_data";
+        std::string log;
+        EXPECT_EQ(run("'" + builder.string() + "' --out '" + assets.string() + "' --data '" + data.string() +
+                          "' --only levels",
+                      &log),
+                  0)
+            << log;
+    };
+    fs::copy_file(fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "data" / "leveldata.txt", table);
+    const std::string cut = "150";
+    egyptClock(" 20 ", &cut);
+    build();
+    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-20", &out), 1) << out;
+    EXPECT_NE(out.find("within the clock on fewer than 2 of 3 seeds: 4-20"), std::string::npos) << out;
+
+    // A clock set from the rounds played with the whole clock: on a place's first layer every seed is
+    // won within it, with time to spare.
+    const std::string ample = "220";
+    egyptClock("  1 ", &ample);
+    build();
+    ASSERT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-1 --set-clocks --level-table '" +
+                      table.string() + "'",
                   &out),
               0)
         << out;
-    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-20", &out), 1) << out;
-    EXPECT_NE(out.find("within the clock on fewer than 2 of 3 seeds: 4-20"), std::string::npos) << out;
+    EXPECT_NE(out.find("clocks written to " + table.string() + " (rebuild the assets): 4-1 220 -> "),
+              std::string::npos)
+        << out;
+    const int set = egyptClock("  1 ", nullptr);
+    EXPECT_GE(set, 90);
+    EXPECT_LT(set, 220) << "the human player needs less than the whole clock";
+    EXPECT_EQ(set % 5, 0);
+    EXPECT_EQ(egyptClock(" 20 ", nullptr), 150) << "only the levels played get clocks";
+    build();
+    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-1 --min-in-time 3", &out), 0) << out;
+    const size_t row = out.find("\n4-1 ");
+    ASSERT_NE(row, std::string::npos) << out;
+    EXPECT_NE(out.find("3/3", row), std::string::npos) << out;
 }
 
 }  // namespace
