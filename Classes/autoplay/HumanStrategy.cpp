@@ -11,6 +11,7 @@ namespace autoplay {
 namespace {
 
 constexpr double kExtraTap = 0.5;  // a two-tap move costs a tap more, as the look-ahead counts it
+constexpr double kPlanForgotten = 5;  // seconds after its first tap a two-tap plan is given up
 // Skill damage and reach, as the playfield releases them.
 constexpr int kLaserDamage = 3, kBombDamage = 2;
 enum SkillType { kRecolour = 0, kLaserV = 1, kLaserH = 2, kTripleBomb = 3, kCross = 4, kBomb = 5 };
@@ -88,8 +89,10 @@ double HumanStrategy::skillWorth(const BoardSight& sight, std::size_t k) {
 }
 
 double HumanStrategy::tapTime(double restedAt, double lastTap, engine::Random& random) {
-    // The second tap of a two-tap move follows the first as soon as the finger gets there.
-    if (plan_) return std::max(restedAt, lastTap + pickedIn(random, kSecondTapMin, kSecondTapMax));
+    // The second tap of a two-tap move follows the first as soon as the finger gets there (a highlight
+    // moves nothing, so the board soon rests again; a plan left from a round that ended is no plan).
+    if (plan_ && lastTap >= 0 && restedAt - lastTap < kPlanForgotten)
+        return std::max(restedAt, lastTap + pickedIn(random, kSecondTapMin, kSecondTapMax));
     double reaction = lognormal(random, kReactionMedian, kReactionSpread);
     for (int tries = 0; tries < 8 && (reaction < kReactionMin || reaction > kReactionMax); ++tries)
         reaction = lognormal(random, kReactionMedian, kReactionSpread);
