@@ -214,6 +214,7 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         roundStart_ = now;
         roundEnded_ = -1;
         settledSince_ = -1;
+        tapAt_ = -1;
         busySince_ = -1;
         inertSkills_.clear();
         lastRelease_.reset();
@@ -262,11 +263,14 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return field->screenPointOfCell(taught->row, taught->col);
     }
     if (!still || field->getIsUpdateTime() || status != 0) {
-        settledSince_ = -1;
+        settledSince_ = tapAt_ = -1;
         return std::nullopt;
     }
     if (settledSince_ < 0) settledSince_ = now;
     if (lastBoardTap_ >= 0 && now - lastBoardTap_ < kBoardPause) return std::nullopt;
+    // The strategy's own pace: a person looks only a while after the pieces have stopped.
+    if (tapAt_ < 0) tapAt_ = strategy_->tapTime(settledSince_, lastBoardTap_, random_);
+    if (now < tapAt_) return std::nullopt;
 
     BoardSight sight;
     sight.view = field->boardView();
@@ -279,7 +283,10 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
             inertSkills_.push_back(at);
             current_.skillsReleased -= 1;
         }
-        if (std::find(inertSkills_.begin(), inertSkills_.end(), at) == inertSkills_.end()) sight.activatedSkills.push_back(at);
+        if (std::find(inertSkills_.begin(), inertSkills_.end(), at) == inertSkills_.end()) {
+            sight.activatedSkills.push_back(at);
+            sight.activatedSkillTypes.push_back(skill->getSkillType());
+        }
     }
     lastRelease_.reset();
     if (field->getSelection()->count() > 0) {
@@ -292,7 +299,7 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return std::nullopt;
     }
     lastBoardTap_ = now;
-    settledSince_ = -1;
+    settledSince_ = tapAt_ = -1;
     current_.taps += 1;
     if (move->kind == Move::Release) {
         current_.skillsReleased += 1;

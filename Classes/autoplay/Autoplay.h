@@ -88,6 +88,7 @@ private:
     double nextScreenTap_ = 0;   // screens get time to answer a tap
     double lastBoardTap_ = -1;
     double settledSince_ = -1;   // the board has been still (and without a tap) since
+    double tapAt_ = -1;          // when the strategy looks at the still board (-1: not asked yet)
     double busySince_ = -1;      // the board has been moving since
     UIGaming2* roundField_ = nullptr;  // the playfield of the round in progress (not owned)
     bool roundOpen_ = false;

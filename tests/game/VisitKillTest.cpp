@@ -103,6 +103,29 @@ TEST_F(VisitKillTest, KilledAfterAnUnlockWhileSkillsAreHeldKeepsTheUnlockPaidOnc
     EXPECT_EQ(store().getIntegerForKey("unlockSkill2"), -1);
 }
 
+TEST_F(VisitKillTest, KilledAsSoonAsTheRoundIsInViewKeepsTheSkillsSpent) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(5000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        allColours(0, 1);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        tapSkill(0);
+        tapNode(skills->getStartBtn());
+        // The first frame with the scene raised onto the playfield: the round has begun.
+        for (int frame = 0; frame < 600 && !(gaming()->getPlayfield() && gaming()->getPositionY() == 800); ++frame)
+            advanceFrames(1);
+        if (!gaming()->getPlayfield() || gaming()->getPositionY() != 800) _exit(5);
+        advanceFrames(1);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000 - 150) << "the skill went into the round: nothing is given back";
+    EXPECT_EQ(lightning(), 9 - 5);
+}
+
 TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
     startOnSaveFolder();
     GameData* data = GameData::shared();
