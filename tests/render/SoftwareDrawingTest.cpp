@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/asset/Texture.h"
+#include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Renderer.h"
 
@@ -290,6 +291,27 @@ TEST_F(SoftwareDrawingTest, RandomQuadsMatchSdlTriangles) {
         EXPECT_GT(copied.copied, 24 * 12 / 3);  // the rest are turned, mirrored, off the target or clear
         EXPECT_GT(copied.triangles, 24 * 4 / 2);
     }
+}
+
+TEST_F(SoftwareDrawingTest, AQuadCutToTheTargetIsDrawnWhole) {
+    // Cut far outside the target, a turned quad's new corners could land a rounding error below
+    // texture coordinate 0, and SDL refused its whole batch (found in a round: lasers missing).
+    std::vector<std::string> failures;
+    const int sink = addLogSink([&](const std::string& line) {
+        if (line.find("failed") != std::string::npos) failures.push_back(line);
+    });
+    const Quad q = turned(87.5750122f, -273.135315f, 1241.27905f, 377.012024f, 299.351959f);
+    std::vector<uint8_t> white(64 * 64 * 4, 255);
+    RefPtr<Texture> tex(Texture::createWithPixels(64, 64, white));
+    const std::vector<Draw> draws = {{tex.get(), kAlpha, {q}}};
+    const Frame ours = drawFrame(true, 480, 800, {480, 800}, back.get(), draws);
+    const Frame sdl = drawFrame(false, 480, 800, {480, 800}, back.get(), draws);
+    removeLogSink(sink);
+    EXPECT_EQ(failures, std::vector<std::string>{});
+    EXPECT_EQ(compare(ours, sdl, 480), "");
+    int whitePixels = 0;
+    for (size_t i = 0; i < sdl.pixels.size(); i += 4) whitePixels += sdl.pixels[i] == 255 && sdl.pixels[i + 1] == 255 && sdl.pixels[i + 2] == 255;
+    EXPECT_GT(whitePixels, 20000);  // the corner of it on the target
 }
 
 TEST_F(SoftwareDrawingTest, QuadsThatChangeNothingAreNotSent) {
