@@ -19,6 +19,7 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--fullscreen", "", "start in fullscreen (F11 toggles)"},
         {"--headless", "", "no window: draw offscreen, game time steps 1/60 s a frame,\nas fast as possible"},
         {"--no-render", "", "with --headless, build no picture of a frame but the ones\nsaved (screenshots): the fastest run"},
+        {"--draw-all", "", "with --headless, draw every frame offscreen as a window\nwould (to measure drawing)"},
         {"--seed", "N", "seed the random numbers (0..4294967295)"},
         {"--run-for", "SECONDS", "stop after SECONDS of game time"},
         {"--script", "FILE", "feed timed input from FILE"},
@@ -26,7 +27,7 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--dump-scene", "FILE", "write the scene graph as JSON when the run ends"},
         {"--maps-dir", "DIR", "look for level maps (DIR/layer/tile*.tmx) in DIR first"},
         {"--level", "P-L", "open layer L (1..20) of place P (1..4) and play it; progress\nstays in memory unless --save-dir is given"},
-        {"--autoplay", "STRATEGY", "the game plays itself: random, greedy or lookahead; progress\nstays in memory unless --save-dir is given"},
+        {"--autoplay", "STRATEGY", "the game plays itself: random, greedy, human or lookahead;\nprogress stays in memory unless --save-dir is given"},
         {"--rounds", "N", "autoplay rounds before the run ends (default 1, 0 for ever)"},
         {"--record", "FILE", "write the autoplay's taps as an input script for --script"},
         {"--report", "FILE", "write each autoplay round as a line of JSON"},
@@ -147,6 +148,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         bool* boolField = arg == "--mute" ? &o.mute : arg == "--fullscreen" ? &o.fullscreen
                         : arg == "--headless" ? &o.headless : arg == "--no-render" ? &o.noRender
+                        : arg == "--draw-all" ? &o.drawAll
                         : arg == "--check-invariants" ? &o.checkInvariants : nullptr;
         if (boolField) {
             if (!flag(boolField)) return fail("option " + quoteWord(arg) + " takes no value");
@@ -189,6 +191,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return fail("unknown option " + quoteWord(argv[i]) + " (see --help)");
         }
     }
+    if (o.drawAll && o.noRender) return fail("options '--draw-all' and '--no-render' contradict each other");
     return r;
 }
 

@@ -6,16 +6,20 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "AutoplayDriver.h"
 #include "CommandLine.h"
+#include "InputMap.h"
 #include "Script.h"
 
 struct SDL_Window;
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 class Renderer;
@@ -82,6 +86,23 @@ private:
     void pointerMove(int source, float x, float y);
     void pointerUp(int source, float x, float y);
     void setFocus(bool focused);
+    // Keys and gamepads, through the input map: an action goes down with the first key or
+    // button that holds it and up with the last one let go.
+    void holdAction(engine::InputAction action);
+    void letGoAction(engine::InputAction action);
+    void keyDown(int key, bool shift);
+    void keyUp(int key);
+    void scriptKeyOrButton(const ScriptCommand& c);
+    struct Pad {
+        _SDL_GameController* controller = nullptr;  // null for the script's
+        std::set<engine::InputAction> buttons;
+        std::optional<engine::InputAction> stick;
+    };
+    void stickMoved(Pad& pad, float x, float y);
+    void letGoPad(Pad& pad);
+    void letGoEverything();
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int instanceId);
     // Window coordinates (points) to design points.
     void windowToDesign(float wx, float wy, float* x, float* y) const;
 
@@ -98,6 +119,10 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<engine::Renderer> renderer_;
     bool sdlVideo_ = false;
+    bool sdlControllers_ = false;
+    std::map<engine::InputAction, int> heldActions_;
+    std::map<int, engine::InputAction> keysDown_;  // key -> the action it holds
+    std::map<int, Pad> pads_;                      // by joystick instance; the script's is -1
 
     int activePointer_ = -1;  // the source holding the touch, -1 when up
     long long activeFinger_ = 0;

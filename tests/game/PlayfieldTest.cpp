@@ -9,6 +9,7 @@
 #include "ProgressBar.h"
 #include "Skill.h"
 #include "SpecialTile.h"
+#include "TeachingTool.h"
 #include "TreasureGoods.h"
 #include "engine/render/SceneDump.h"
 #include "engine/scene/ParticleSystem.h"
@@ -28,6 +29,12 @@ enum FixtureLayer {
     kOddRows = 4,         // tile105: 15 rows
     kFloor = 5,           // tile106: 13 rows, the floor right under the band
     kBadObjects = 6,      // tile107
+    kTwelveRows = 9,      // tile110: rows 0-6 open over ground
+    kNineRows = 14,       // tile115: rows 0-5 open over the floor
+    kEightRows = 15,      // tile116
+    kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
+    kFloorInsideBand = 18,  // tile119: 10 rows, rows 0-6 open right over the floor
+    kGroundUnderTopBar = 17,  // tile118: ground and tiles in rows 0-1 over unbreakable stones, rows 2-6 open
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -65,13 +72,21 @@ TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
     EXPECT_EQ(gemCount(), 0);
     tapCell(field, 3, 3);
     EXPECT_EQ(field->getSelection()->count(), 0u);
-    advanceSeconds(1.0f);  // the prompt ends, the first gems start
+    // The prompt ends, the first gems start: timed from the frame they appear in.
+    for (int frame = 0; frame < 90 && gemCount() == 0; ++frame) advanceFrames(1);
     EXPECT_FALSE(field->getIsUpdateTime());
     EXPECT_EQ(gemCount(), 7 * 8);
-    // The lowest gem falls 0.36 s, each one above 0.04 s longer.
-    advanceSeconds(0.38f);
-    EXPECT_NE(field->getDiamondByRowCol(6, 0, false), nullptr);
-    EXPECT_EQ(field->getDiamondByRowCol(0, 0, false), nullptr);
+    // The lowest gem falls 0.36 s, each one above 0.04 s longer: each lands within the frame
+    // its fall ends in.
+    std::vector<float> landedAt(7, -1);
+    for (int frame = 1; frame <= 60; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 7; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r = 0; r < 7; ++r)
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.36f + float(6 - r) * 0.04f, 1.0f / 60 + 1e-4f) << "row " << r;
     settle(field);
     for (int r = 0; r <= 6; ++r)
         for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(r, c, false), nullptr) << r << "," << c;
@@ -140,6 +155,34 @@ TEST_F(PlayfieldTest, LargeGroupTakesAHighlightOfItsColourOnly) {
         field->removeFromParent();
         advanceFrames(1);
     }
+}
+
+TEST_F(PlayfieldTest, ARefilledColumnFallsFromAboveTheTopRowAtAFallsPace) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(7));
+    paint(field, {"0", "0", "0", "0", "0", "0", "0"});
+    tapCell(field, 6, 0);
+    ASSERT_EQ(field->getRemovingCount(), 7);
+    int frames = 0;
+    while (field->getRemovingCount() > 0 && frames++ < 30) advanceFrames(1);
+    ASSERT_FALSE(ground(field, 7, 0)) << "the ground under the column is broken";
+    // Eight new gems for rows 7..0, stacked from row -1 up: each falls eight rows, 0.02 s after
+    // the one below it, so row 7 lands after 0.32 s and row 0 after 0.46 s.
+    const Diamond* lowest = field->getDiamondByRowCol(7, 0, true);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_LT(std::abs(lowest->getPositionY() - field->mapPointOfCell(-1, 0).y), 60.0f) << "starts just over the top row";
+    std::vector<float> landedAt(8, -1);
+    for (int frame = 1; frame <= 45; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 8; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r : {7, 0})
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.32f + float(7 - r) * 0.02f, 2.0f / 60) << "row " << r;
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, DamageBreaksSidesAndBelowAndLooseGroundFallsIntoTheHole) {
@@ -278,7 +321,51 @@ TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
     expectConsistent(field);
 }
 
-TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
+TEST_F(PlayfieldTest, ScrollClearsTheGroundAndTilesOfTheTwoRowsItTakes) {
+    UIGaming2* field = start(kGroundUnderTopBar);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    SpecialTile* stone = tileAt(field, 0, 1);
+    SpecialTile* gold = tileAt(field, 0, 2);
+    SpecialTile* bedrock = tileAt(field, 1, 0);
+    ASSERT_TRUE(stone && gold && bedrock);
+    // Kept alive past their removal, to see that the map let them go.
+    const engine::RefPtr<SpecialTile> kept[] = {engine::RefPtr<SpecialTile>(stone), engine::RefPtr<SpecialTile>(gold),
+                                                engine::RefPtr<SpecialTile>(bedrock)};
+    ASSERT_TRUE(ground(field, 0, 0) && ground(field, 1, 2)) << "held up by the unbreakable stones";
+    std::vector<std::string> board = checker(7);
+    for (int r : {0, 1})
+        for (int c : {0, 1, 2}) board[std::size_t(r)][std::size_t(c)] = '.';
+    board[6] = "33333333";
+    paint(field, board);
+    const int goldBefore = GameData::shared()->getTotalDigGold();
+    tapCell(field, 6, 0);
+    advanceSeconds(0.2f);
+    ASSERT_TRUE(field->isMapMoving()) << "row 7 dug out";
+    advanceSeconds(1.0f);
+    settle(field);
+    EXPECT_EQ(field->getMapLayerUpRow(), -1);
+    for (int r : {0, 1})
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
+            EXPECT_EQ(field->getDiamondByRowCol(r, c, true), nullptr) << r << "," << c;
+        }
+    for (const engine::RefPtr<SpecialTile>& tile : kept) {
+        EXPECT_FALSE(field->getSpecialTiles()->containsObject(tile.get()));
+        EXPECT_EQ(tile->getParent(), nullptr);
+    }
+    EXPECT_EQ(field->getSpecialTiles()->count(), 0u) << "all five tiles were in the two rows";
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), goldBefore) << "cleared, not dug: the gold pays nothing";
+    // No ground edge is left for the cleared cells, and row 2 keeps its gems.
+    const float mapHeight = field->getMapHeight();
+    for (const engine::RefPtr<engine::Ref>& b : *field->getBorderSprites())
+        EXPECT_LT(static_cast<engine::Node*>(b.get())->getPositionY(), mapHeight - 120) << "an edge left in rows 0-1";
+    for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(2, c, false), nullptr) << c;
+    EXPECT_EQ(field->getDepthLabel()->getString(), "80");
+    expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCountsDownToNineRows) {
     struct Case {
         int layer;
         std::vector<int> rowsToOpen;        // opened in turn, each followed by the digging check
@@ -288,6 +375,9 @@ TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
     const Case cases[] = {
         {kEvenRows, {7, 9, 10}, {-1, -1, -1}, {0, 0, 1}},
         {kOddRows, {7, 9, 11}, {-1, 1, 1}, {0, 0, 1}},
+        // shorter than the band: no scroll, the last check falls on the row above the floor
+        {kTwelveRows, {7, 8}, {-3, -3}, {0, 1}},
+        {kNineRows, {6, 7}, {-3, -3}, {0, 1}},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(c.layer);
@@ -308,16 +398,54 @@ TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
     }
 }
 
-TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
-    UIGaming2* field = start(kFloor);
+TEST_F(PlayfieldTest, FirstFillAndRecolourReachBelowTheBand) {
+    UIGaming2* field = start(kOpenBelowBand);
     ASSERT_NE(field, nullptr);
     settle(field);
-    paint(field, checker(9));
-    paint(field, {"", "", "", "", "", "", "", "", "", "33333333"});
-    tapCell(field, 9, 4);
+    // The first fill lays the column down to row 10, one below the band (rows -3 .. 9).
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_NE(field->getDiamondByRowCol(10, c, false), nullptr) << c;
+        EXPECT_EQ(field->getDiamondByRowCol(11, c, true), nullptr) << c;
+    }
+    EXPECT_EQ(field->checkInvariants(), "") << "the first fill is a valid board";
+    // A recolour in the band's bottom row takes the rows below it too: row 10 keeps its gems in
+    // the new colour, row 11 gets new ones.
+    Skill* recolour = placeSkill(field, 9, 3, board::kRecolour);
+    ASSERT_NE(recolour, nullptr);
+    field->handleRemoveDiamond(field->handleSkillRelease(recolour), true);
     settle(field);
-    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
+    const Diamond* own = field->getDiamondByRowCol(9, 3, true);
+    ASSERT_NE(own, nullptr);
+    for (int r = 6; r <= 11; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const Diamond* gem = field->getDiamondByRowCol(r, c, true);
+            ASSERT_NE(gem, nullptr) << r << "," << c;
+            EXPECT_EQ(gem->getType(), own->getType()) << r << "," << c;
+        }
     expectConsistent(field);
+}
+
+TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
+    struct Case {
+        int layer, bottomOpenRow;
+    };
+    // The floor right under the band, and a floor inside the band, whose bottom row is ground
+    // there: only the floor rule keeps the hits out.
+    for (const Case& c : {Case{kFloor, 9}, Case{kFloorInsideBand, 6}}) {
+        UIGaming2* field = start(c.layer);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        paint(field, checker(c.bottomOpenRow));
+        std::vector<std::string> bottom(std::size_t(c.bottomOpenRow) + 1);
+        bottom.back() = "33333333";
+        paint(field, bottom);
+        tapCell(field, c.bottomOpenRow, 4);
+        settle(field);
+        for (int col = 0; col < 8; ++col) EXPECT_TRUE(ground(field, c.bottomOpenRow + 1, col)) << c.layer << ": " << col;
+        expectConsistent(field);
+        field->removeFromParent();
+        advanceFrames(1);
+    }
 }
 
 TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
@@ -333,7 +461,7 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
                              "tile107.tmx object 7 at"}},
         {7, false, {"tile108.tmx has no layer \"background\""}},
         {8, false, {"tile109.tmx is 6x16 tiles"}},
-        {9, false, {"tile110.tmx is 8x12 tiles"}},
+        {kEightRows, false, {"tile116.tmx is 8x8 tiles, needs 8 columns and at least 9 rows"}},
         {12, false, {"tile113.tmx is 9x16 tiles, needs 8 columns"}},
         {10, false, {"tile111.tmx", "cannot be read"}},
         {11, false, {"tile112.tmx", "cannot be read"}, true},
@@ -437,16 +565,21 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         int timeLeft, status;
         bool serpentStele;
         int statusDuringFlight, timeAfter, statusAfter;
+        bool tutorial = false;
+        bool pauseAfter = true;
     };
     const Case cases[] = {
         {10, 0, false, 5, 25, 0},
         {10, 0, true, 5, 30, 0},
-        {0, 4, false, 4, 0, 4},  // time was up: no clock, the round stays halted
+        {0, 4, false, 4, 0, 4, false, false},  // time was up: no clock, the round stays halted
+        // the tutorial's steps hold the round: no clock, but the pause button comes back
+        {10, 4, false, 4, 10, 4, true, true},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(kSpecials);
         ASSERT_NE(field, nullptr);
         settle(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(c.tutorial);
         if (c.serpentStele) {
             TreasureGoods* t = GameData::shared()->getTreasureGoods(0);
             while (!t->isCompleteItem()) t->addFragment(t->getFragmentsNum());
@@ -462,7 +595,9 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusAfter);
         EXPECT_FALSE(field->getIsUpdateTime());
         EXPECT_EQ(field->getStarIndex(), 0);
+        EXPECT_EQ(field->getPauseButton()->getEnable(), c.pauseAfter) << "time " << c.timeLeft << " status " << c.status;
         expectConsistent(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(false);
         field->removeFromParent();
         advanceFrames(1);
     }

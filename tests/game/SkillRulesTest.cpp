@@ -35,6 +35,8 @@ TEST(SkillRules, LasersStopWhereTheHitStopsAndNeverReachTheFloor) {
          {{0, 1}, {0, 2}}},
         {"vertical stops at a waking lock and at a star", {"0", "k", "K", "*", "0", "#", "#", "#"}, -3, {2, 0},
          board::kLaserV, 3, {}, {{1, 0}, {3, 0}}},
+        {"a big star stops it at any cell of its area", {"0*sK"}, -3, {0, 3}, board::kLaserH, 3, {}, {{0, 2}}},
+        {"and a vertical beam too", {"K", "s", "*", "0", "#", "#", "#"}, -3, {0, 0}, board::kLaserV, 3, {}, {{1, 0}}},
         {"vertical never into the three floor rows", {"0", "K", "0", "#", "#", "#"}, -3, {1, 0}, board::kLaserV, 3,
          {{0, 0}, {2, 0}}, {}},
         {"vertical stays within the band", {"0", "0", "0", "K", "0", "0", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#"},
@@ -91,7 +93,8 @@ TEST(SkillRules, RecolourTakesTheSixRowsThatExistInTheBand) {
         // rows 0..2 of a map whose top row is the skill's: only the rows that exist
         {"top row", {"K0#", "00.", "0#0", "000", "000", "###", "###", "###"}, -3, {0, 0}, 2, 5, 0, 2},
         {"middle: rows from - 3 to + 2", {"000", "000", "000", "0K0", "000", "000", "000", "###", "###", "###"}, -3, {3, 1}, 1, 17, 0, 5},
-        {"a band that ends early: no gems past its bottom", {"00", "00", "K0", "00", "00", "##", "##", "##"}, -9, {2, 0}, 1, 7, 0, 3},
+        {"past the band's bottom: the map's rows still count", {"00", "00", "K0", "00", "00", "##", "##", "##"}, -9, {2, 0}, 1, 9, 0, 4},
+        {"at the map's end: no rows past it", {"000", "0K0", "000"}, -9, {1, 1}, 1, 8, 0, 2},
         // the rows above the first visible one were emptied by the scroll and go with the next:
         // gems there would stand outside the band once it moves
         {"scrolled: nothing above the first visible row",

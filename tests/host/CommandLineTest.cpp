@@ -37,6 +37,8 @@ TEST(CommandLine, ReadsEveryOptionInBothValueForms) {
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.screenshotPath, "x.png");
     EXPECT_EQ(o.dumpScenePath, "d.json");
+    EXPECT_FALSE(o.drawAll);
+    EXPECT_TRUE(parse({"--headless", "--draw-all"}).options.drawAll);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
@@ -75,6 +77,8 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--seed", " 5"}, "--seed: ' 5' is not a whole number 0..4294967295"},
         {{"--seed", "+5"}, "--seed: '+5' is not a whole number 0..4294967295"},
         {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number 0..4294967295"},
+        {{"--headless", "--draw-all", "--no-render"}, "options '--draw-all' and '--no-render' contradict each other"},
+        {{"--draw-all=1"}, "option '--draw-all' takes no value"},
     };
     for (const Case& c : cases) {
         ParsedCommandLine p = parse(c.args);
