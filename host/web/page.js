@@ -4,6 +4,7 @@
   var SAVE_DIR = '/save';
   var LOCK_NAME = 'cairnfolds-save';
   var releaseSave = function () {};
+  var haveStorage = typeof indexedDB !== 'undefined' && !!indexedDB;
 
   function overlay(title, text, buttons) {
     var box = document.getElementById('message');
@@ -28,6 +29,17 @@
     if (box) box.hidden = true;
   }
 
+  // Said once: the game goes on, but what is played may not be kept.
+  var storageWarned = false;
+  function storageFailed(what, err) {
+    Module.printErr('cairnfolds: the saved progress ' + what + ' the browser storage (IndexedDB): ' + err);
+    if (storageWarned) return;
+    storageWarned = true;
+    overlay('Progress cannot be saved', 'The saved progress ' + what + ' this browser\'s storage (' + err +
+            '), so what is played now may not be kept. Private windows and blocked site data do this.',
+            [{ label: 'Play on', action: hideOverlay }]);
+  }
+
   // The last lines the program wrote to its log, to show when it cannot start.
   var lastErrors = [];
   var printErr = Module.printErr || function (t) { console.error(t); };
@@ -40,7 +52,8 @@
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     FS.mkdir(SAVE_DIR);
-    FS.mount(IDBFS, {}, SAVE_DIR);
+    // Without IndexedDB at all the save folder stays in memory, for this visit only.
+    if (haveStorage) FS.mount(IDBFS, {}, SAVE_DIR);
     addRunDependency('cairnfolds-save');
     var loaded = false, locked = false;
     function ready() {
@@ -66,11 +79,17 @@
     } else {
       locked = true;
     }
-    FS.syncfs(true, function (err) {
-      if (err) Module.printErr('cairnfolds: the saved progress cannot be read from the browser storage: ' + err);
+    if (!haveStorage) {
+      storageFailed('cannot be kept in', 'it has no IndexedDB');
       loaded = true;
       ready();
-    });
+    } else {
+      FS.syncfs(true, function (err) {
+        if (err) storageFailed('cannot be read from', err);
+        loaded = true;
+        ready();
+      });
+    }
     // Asks the browser not to clear the save when it runs short of space.
     if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
   });
@@ -80,12 +99,13 @@
   var changed = false, syncing = false, settledWaiters = [];
   Module.cairnfoldsSaveChanged = function () { changed = true; };
   Module.cairnfoldsSyncSaveIfChanged = function () {
+    if (!haveStorage) changed = false;
     if (!changed || syncing) return;
     changed = false;
     syncing = true;
     FS.syncfs(false, function (err) {
       syncing = false;
-      if (err) Module.printErr('cairnfolds: writing the progress to the browser storage failed: ' + err);
+      if (err) storageFailed('cannot be written to', err);
       if (changed) Module.cairnfoldsSyncSaveIfChanged();
       if (!changed && !syncing) settledWaiters.splice(0).forEach(function (f) { f(); });
     });

@@ -228,6 +228,29 @@ async function runTest(pageDir, desktop) {
     check(before === 'suspended' && after === 'running', 'the sound starts with the first tap', `${before}, then ${after}`);
   } finally {
     await played.close();
+  }
+
+  // A browser that keeps no site data (storage refused, or none at all): the game is played on,
+  // and the player is told that its progress may not be kept.
+  const bare = await launch(path.join(work, 'profile-bare'));
+  try {
+    for (const [how, lack] of [
+      ['refuses its storage', () => { IDBFactory.prototype.open = () => { throw new Error('blocked'); }; }],
+      ['has no storage', () => Object.defineProperty(window, 'indexedDB', { get: () => undefined })],
+    ]) {
+      const page = await bare.newPage();
+      await page.addInitScript(lack);
+      const menu = page.waitForEvent('console', { predicate: (m) => m.text().includes('first main-menu frame'), timeout: 60000 });
+      await page.goto(`http://127.0.0.1:${server.address().port}/`);
+      await menu.catch(() => {});
+      const note = await page.locator('#message h1').textContent();
+      check(await page.locator('#message').isVisible() && note === 'Progress cannot be saved' &&
+            await page.evaluate(() => !!Module.cairnfoldsMenuShownAt),
+            `a browser that ${how}: the game starts and says its progress may not be kept`, `the page says '${note}'`);
+      await page.close();
+    }
+  } finally {
+    await bare.close();
     server.close();
   }
   console.log(`browser test: frames and diffs in ${work}`);
