@@ -11,4 +11,12 @@ std::from_chars_result readNumber(const char* first, const char* last, double& o
 std::from_chars_result readNumber(const char* first, const char* last, float& out);
 std::to_chars_result writeNumber(char* first, char* last, double value);
 
+// The same through the C library, which the above fall back on without the standard forms;
+// built everywhere so that tests hold it to them.
+namespace portable {
+std::from_chars_result readNumber(const char* first, const char* last, double& out);
+std::from_chars_result readNumber(const char* first, const char* last, float& out);
+std::to_chars_result writeNumber(char* first, char* last, double value);
+}  // namespace portable
+
 }  // namespace engine
