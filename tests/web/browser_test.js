@@ -126,6 +126,17 @@ async function openTestPage(context, url) {
   return page;
 }
 
+// The player's page (not the test page), once its main menu is up; the wait is for its log line,
+// as the driver's evaluations would count as gestures.
+async function openPlayerPage(context, server, beforeLoad) {
+  const page = await context.newPage();
+  if (beforeLoad) await page.addInitScript(beforeLoad);
+  const menu = page.waitForEvent('console', { predicate: (m) => m.text().includes('first main-menu frame'), timeout: 60000 });
+  await page.goto(`http://127.0.0.1:${server.address().port}/`);
+  await menu.catch(() => {});
+  return page;
+}
+
 async function playScript(page, script, timeoutMs) {
   const started = await page.evaluate(([seed, text]) => window.cairnfoldsTest.start(seed, text), [SEED, script]);
   if (started !== 0) return started;
@@ -214,11 +225,7 @@ async function runTest(pageDir, desktop) {
   // The player's page (not the test page) starts its sound with the first tap.
   const played = await launch(path.join(work, 'profile-sound'));
   try {
-    const page = await played.newPage();
-    // Waited for by its log line: the driver's evaluations count as gestures.
-    const menu = page.waitForEvent('console', { predicate: (m) => m.text().includes('first main-menu frame'), timeout: 60000 });
-    await page.goto(`http://127.0.0.1:${server.address().port}/`);
-    await menu;
+    const page = await openPlayerPage(played, server);
     await page.waitForTimeout(500);
     const sound = () => page.evaluate(() => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'));
     const before = await sound();
@@ -238,11 +245,7 @@ async function runTest(pageDir, desktop) {
       ['refuses its storage', () => { IDBFactory.prototype.open = () => { throw new Error('blocked'); }; }],
       ['has no storage', () => Object.defineProperty(window, 'indexedDB', { get: () => undefined })],
     ]) {
-      const page = await bare.newPage();
-      await page.addInitScript(lack);
-      const menu = page.waitForEvent('console', { predicate: (m) => m.text().includes('first main-menu frame'), timeout: 60000 });
-      await page.goto(`http://127.0.0.1:${server.address().port}/`);
-      await menu.catch(() => {});
+      const page = await openPlayerPage(bare, server, lack);
       const note = await page.locator('#message h1').textContent();
       check(await page.locator('#message').isVisible() && note === 'Progress cannot be saved' &&
             await page.evaluate(() => !!Module.cairnfoldsMenuShownAt),
