@@ -121,6 +121,10 @@ bool DesktopHost::setUp() {
 
     if (!openTarget()) return false;
     if (!saveNotice.empty()) showMessage("Progress cannot be saved this time", saveNotice);
+    // A disk that fills up during play is said at once, as an unwritable save is at the start.
+    store.setWriteFailureListener([this](const std::string& message) {
+        showMessage("Progress cannot be saved right now", message);
+    });
     engine::Renderer::setCurrent(renderer_.get());
     registerHostMethods();
 

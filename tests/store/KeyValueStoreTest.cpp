@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,6 +57,22 @@ std::vector<std::string> setAsideFiles(const std::string& dir) {
             out.push_back(n);
     }
     return out;
+}
+
+// What the file holds now, read beside the store as another program would.
+std::map<std::string, std::string> fileRows(const std::string& path) {
+    std::map<std::string, std::string> rows;
+    sqlite3* db = nullptr;
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &s, nullptr) == SQLITE_OK) {
+        while (sqlite3_step(s) == SQLITE_ROW)
+            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
+                reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
+    }
+    sqlite3_finalize(s);
+    sqlite3_close_v2(db);
+    return rows;
 }
 
 // A fresh save folder per test, and a store that starts in memory.
@@ -430,6 +447,104 @@ TEST_F(StoreTest, UnwritableSaveIsReadAndLeftUntouched) {
         EXPECT_EQ(store().getIntegerForKey("totalGold"), 1234);
         store().close();
     }
+}
+
+// A full disk from some write on: the game reads what it wrote, the file keeps the last whole
+// state (never a batch in part, never a later write without an earlier failed one), the
+// player is told once, and everything lands with the first write that succeeds again.
+TEST_F(StoreTest, WritesTheFileRefusesAreKeptAndLandInOrder) {
+    // Each step is one landing: a single write or a batch.
+    const std::vector<std::function<void(KeyValueStore&)>> steps = {
+        [](KeyValueStore& s) { s.setIntegerForKey("gold", 100); },
+        [](KeyValueStore& s) {
+            s.beginBatch();
+            s.setIntegerForKey("gold", 40);
+            s.setIntegerForKey("held", 100);
+            s.endBatch();
+        },
+        [](KeyValueStore& s) { s.removeKey("held"); },
+        [](KeyValueStore& s) {
+            s.beginBatch();
+            s.setIntegerForKey("gold", 90);
+            s.beginBatch();
+            s.setIntegerForKey("bolts", 3);
+            s.endBatch();
+            s.flush();
+            s.endBatch();
+        },
+        [](KeyValueStore& s) { s.setIntegerForKey("gold", 91); },
+    };
+    // The file after each step of a run without failures.
+    std::vector<std::map<std::string, std::string>> states;
+    ASSERT_TRUE(store().open(dir_));
+    states.push_back(fileRows(dbPath()));
+    for (auto& step : steps) {
+        step(store());
+        states.push_back(fileRows(dbPath()));
+    }
+    const long writes = store().fileWriteCount();
+    const auto final = states.back();
+    ASSERT_EQ(final.at("gold"), "91");
+    ASSERT_EQ(final.count("held"), 0u);
+    store().close();
+
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("writes fail from the " + std::to_string(n) + "th on");
+        std::system(("rm -f '" + dir_ + "'/cairnfolds.db*").c_str());
+        ASSERT_TRUE(store().open(dir_));
+        std::vector<std::string> told;
+        store().setWriteFailureListener([&](const std::string& m) { told.push_back(m); });
+        store().failWritesFrom(n);
+        size_t landed = 0;  // steps whose state the file showed
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i](store());
+            const auto now = fileRows(dbPath());
+            const auto at = std::find(states.begin(), states.end(), now);
+            ASSERT_NE(at, states.end()) << "after step " << i << " the file holds a state no run wrote";
+            ASSERT_GE(size_t(at - states.begin()), landed) << "the file went back";
+            landed = size_t(at - states.begin());
+        }
+        EXPECT_LT(landed, steps.size());
+        EXPECT_EQ(store().getIntegerForKey("gold"), 91) << "the game reads what it wrote";
+        EXPECT_FALSE(store().getRaw("held"));
+        EXPECT_EQ(store().getIntegerForKey("bolts"), 3);
+        EXPECT_TRUE(store().hasUnsavedChanges());
+        ASSERT_EQ(told.size(), 1u) << "told once, at the first failure";
+        EXPECT_NE(told[0].find(dbPath()), std::string::npos);
+        EXPECT_NE(told[0].find("full"), std::string::npos) << told[0];
+
+        // The disk takes writes again: the next write takes everything held back with it.
+        store().failWritesFrom(0);
+        store().setStringForKey("note", "x");
+        auto expected = final;
+        expected["note"] = "x";
+        EXPECT_EQ(fileRows(dbPath()), expected);
+        EXPECT_FALSE(store().hasUnsavedChanges());
+        EXPECT_TRUE(logMentions("takes writes again"));
+        store().close();
+    }
+}
+
+// A program closed while the disk still refuses keeps the last whole state on disk.
+TEST_F(StoreTest, ClosedWhileWritesFailKeepsTheLastWholeState) {
+    ASSERT_TRUE(store().open(dir_));
+    store().setIntegerForKey("gold", 100);
+    store().failWritesFrom(1);
+    store().beginBatch();
+    store().setIntegerForKey("gold", 40);
+    store().setIntegerForKey("held", 100);
+    store().endBatch();
+    store().flush();
+    store().close();
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_EQ(store().getIntegerForKey("gold"), 100);
+    EXPECT_FALSE(store().getRaw("held"));
+    // In memory nothing is held back and no write fails.
+    store().close();
+    store().failWritesFrom(1);
+    store().setIntegerForKey("gold", 5);
+    EXPECT_EQ(store().getIntegerForKey("gold"), 5);
+    EXPECT_FALSE(store().hasUnsavedChanges());
 }
 
 }  // namespace

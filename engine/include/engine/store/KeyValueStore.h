@@ -2,8 +2,12 @@
 // "cairnfolds.db" of the save folder. Every write commits at once; flush() makes the
 // writes durable against power loss. Until open() succeeds the store lives in memory only
 // (tests use that), and a file that cannot be read is moved aside, never overwritten.
+// A write the file refuses (a full disk) is kept in memory and goes into the file with the
+// next write that succeeds, in the same transaction: reads always give what was written, and
+// the file always holds a state the game has been in.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -55,6 +59,19 @@ public:
     // keeps none of them. Batches nest; the outermost end commits.
     void beginBatch();
     void endBatch();
+
+    // Called (on the writing thread, outside the store) each time writes to the file start
+    // failing, with a message naming the file and the reason; the store logs it too.
+    using WriteFailureListener = std::function<void(const std::string& message)>;
+    void setWriteFailureListener(WriteFailureListener listener);
+    // True while changes wait for a write to the file that succeeds.
+    bool hasUnsavedChanges() const;
+
+    // For tests: writes to the file (each row and each commit) since the file was opened, and
+    // a failure as of a full disk for `count` of them (0: every one) from the nth next on;
+    // n = 0 ends that.
+    long fileWriteCount() const;
+    void failWritesFrom(long n, long count = 0);
 
     ~KeyValueStore();
 
