@@ -1,6 +1,7 @@
 #include "RoundRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "GameData.h"
@@ -21,6 +22,10 @@ ClockStep stepClock(float tickTime, float dt) {
     step.carry = t - whole * kTickSeconds;
     if (step.carry < 0) step.carry = 0;
     return step;
+}
+
+int addToTotal(int total, long long amount) {
+    return int(std::clamp<long long>(static_cast<long long>(total) + amount, 0, INT_MAX));
 }
 
 int starBonusSeconds(bool firstTreasureComplete) { return firstTreasureComplete ? 20 : 15; }

@@ -27,6 +27,10 @@ struct ClockStep {
 };
 ClockStep stepClock(float tickTime, float dt);
 
+// A round's running total (score, dug gold) after adding amount: never below 0 nor past the
+// largest int, however many pieces a map holds.
+int addToTotal(int total, long long amount);
+
 // The bonus a collected star brings: 20 s with the first treasure complete, else 15 s.
 int starBonusSeconds(bool firstTreasureComplete);
 

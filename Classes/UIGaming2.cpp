@@ -377,7 +377,14 @@ SpecialTile* UIGaming2::makePiece(const ValueMap& object, int index) {
     case board::kStone:
     case board::kGold: {
         tile = SpecialTile::createWithType(row, col, type);
-        const int hp = num("hp").asInt(0);
+        // A piece holds no more hit points than it has pictures for; the dug gold and the
+        // frames are counted from them.
+        const double mapHp = num("hp").asDouble(0);
+        const int hp = board::holdableHp(type, mapHp);
+        if (double(hp) != mapHp)
+            engine::log("UIGaming2: %s object %d has hp \"%s\", which a %s cannot hold (1..%d%s); %d is used",
+                        m_mapFile.c_str(), id, num("hp").asString().c_str(), type == board::kStone ? "stone" : "gold tile",
+                        board::kMaxHp, type == board::kStone ? " or 100" : "", hp);
         tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(type, 0));
         tile->setHP(hp);
         tile->setCurFrameIndex(board::frameForHp(hp));
@@ -638,12 +645,13 @@ void UIGaming2::onRemoveDiamondFinished(Node* node) {
     RefPtr<Diamond> keep(gem);
     if (gem) {
         const int score = gem->getScore();
-        m_gameData->setCurScore(m_gameData->getCurScore() + (m_comboMultiplier == 0 ? score : score * m_comboMultiplier));
+        m_gameData->setCurScore(roundrules::addToTotal(
+            m_gameData->getCurScore(), static_cast<long long>(score) * (m_comboMultiplier == 0 ? 1 : m_comboMultiplier)));
         m_diamondManager->getArrDiamonds()->removeObject(gem);
     }
     if (m_removingCount == 0) {
         if (m_gameData->getCurScore() != 0) {
-            m_gameData->setTotalScore(m_gameData->getTotalScore() + m_gameData->getCurScore());
+            m_gameData->setTotalScore(roundrules::addToTotal(m_gameData->getTotalScore(), m_gameData->getCurScore()));
             if (m_scoreLabel) {
                 m_scoreLabel->setString(Tool::createString(m_gameData->getTotalScore()));
                 popNode(m_scoreLabel.get(), 1.3f, 0.2f);
@@ -930,7 +938,7 @@ bool UIGaming2::handleSpecialTile(SpecialTile* tile, int damage) {
     case board::kGold: {
         Audio::shared()->play(1);
         tile->setHP(hit.hpAfter);
-        m_gameData->setTotalDigGold(m_gameData->getTotalDigGold() + hit.goldPaid);
+        m_gameData->setTotalDigGold(roundrules::addToTotal(m_gameData->getTotalDigGold(), hit.goldPaid));
         if (hit.groundGoes) {
             setTileGid(row, col, 0);
             dust(row, col);

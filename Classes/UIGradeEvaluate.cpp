@@ -1,5 +1,7 @@
 #include "UIGradeEvaluate.h"
 
+#include <algorithm>
+
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
@@ -34,7 +36,9 @@ UIGradeEvaluate* UIGradeEvaluate::create() {
     return layer;
 }
 
-int UIGradeEvaluate::goldGain(int score, int dugGold) { return dugGold + score / 500; }
+int UIGradeEvaluate::goldGain(int score, int dugGold) {
+    return int(std::clamp<long long>(static_cast<long long>(dugGold) + score / 500, 0, GameData::kMaxGold));
+}
 
 int UIGradeEvaluate::lightningReward(int stars, int passStatus, int place, int layer) {
     if (place == 0 && layer == 0) return 0;
@@ -149,7 +153,7 @@ void UIGradeEvaluate::onScoreChangeFinished() {
     {
         UserRecord::Batch batch;
         data->setTotalDigGold(0);
-        data->setTotalGold(data->getTotalGold() + gain);
+        data->setTotalGold(int(std::min<long long>(static_cast<long long>(data->getTotalGold()) + gain, GameData::kMaxGold)));
         data->setTotalDigDiamond(0);
         data->setTotalLightning(data->getTotalLightning() + reward);
         // The round is paid: a second grade screen of the same round would find nothing to pay.

@@ -3,8 +3,11 @@
 // maps and replays. The invariant check runs after every step.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "Audio.h"
 #include "PlayfieldFixture.h"
+#include "UIGradeEvaluate.h"
 #include "engine/base/Clock.h"
 #include "ProgressBar.h"
 #include "Skill.h"
@@ -28,6 +31,7 @@ enum FixtureLayer {
     kOddRows = 4,         // tile105: 15 rows
     kFloor = 5,           // tile106: 13 rows, the floor right under the band
     kBadObjects = 6,      // tile107
+    kBadHitPoints = 14,   // tile115: hit points no piece can hold, in row 7
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -355,6 +359,50 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
         ASSERT_EQ(field->getSpecialTiles()->count(), 1u) << "only the good stone is made";
         EXPECT_EQ(field->getSpecialTiles()->at<SpecialTile>(0)->getType(), 1);
     }
+}
+
+// Hit points a piece cannot hold are brought to what it can, with the map and object named, and
+// what a round digs from them stays a sum of a few pieces' worth.
+TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
+    GameData::shared()->setCurPlace(0);
+    GameData::shared()->setCurLayer(kBadHitPoints);
+    UIGaming2* field = UIGaming2::create();
+    ASSERT_NE(field, nullptr);
+    runNode(field);
+    struct Case {
+        int col, object, hp;
+        bool logged;
+    };
+    const Case cases[] = {
+        {0, 1, 1, true},    // gold -1000000
+        {1, 2, 1, true},    // gold -2147483648
+        {2, 3, 3, true},    // gold 99999
+        {3, 4, 1, true},    // gold 0
+        {4, 5, 1, true},    // stone 0
+        {5, 6, 3, true},    // stone 7
+        {6, 7, 100, false}, // stone 100: unbreakable
+        {7, 8, 2, false},   // gold 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("object " + std::to_string(c.object));
+        SpecialTile* tile = tileAt(field, 7, c.col);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getHP(), c.hp);
+        EXPECT_EQ(loggedContaining("tile115.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
+        if (c.hp != 100) EXPECT_EQ(tile->getCurFrameIndex(), c.hp - 1);
+    }
+    EXPECT_TRUE(loggedContaining("tile115.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
+    EXPECT_TRUE(loggedContaining("tile115.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
+
+    // Gold pays for the hit points it holds; a total near the top of an int stays there.
+    GameData* data = GameData::shared();
+    data->setTotalDigGold(0);
+    field->handleSpecialTile(tileAt(field, 7, 2), 5);
+    EXPECT_EQ(data->getTotalDigGold(), 3 * tileAt(field, 7, 7)->getTileValue());
+    data->setTotalDigGold(INT_MAX - 10);
+    field->handleSpecialTile(tileAt(field, 7, 7), 1);
+    EXPECT_EQ(data->getTotalDigGold(), INT_MAX);
+    EXPECT_EQ(UIGradeEvaluate::goldGain(INT_MAX, INT_MAX), GameData::kMaxGold);
 }
 
 TEST_F(PlayfieldTest, SameSeedAndTapsReplayExactlyAndAnotherSeedDealsAnotherBoard) {
