@@ -99,6 +99,36 @@ TEST_F(VisitKillTest, KilledAfterAnUnlockWhileSkillsAreHeldKeepsTheUnlockPaidOnc
     EXPECT_EQ(store().getIntegerForKey("unlockSkill2"), -1);
 }
 
+// "Choose skills" stays up for about 1.9 s after start and the playfield rises into view for
+// 1 s after that: a stop before it is in view played no round, and the skills' gold comes
+// back; the start's lightning stays spent, as the start button took it.
+TEST_F(VisitKillTest, KilledDuringTheStartsAnimationGivesTheSkillsGoldBack) {
+    struct Case {
+        float seconds;
+        int gold;
+    };
+    for (const Case& c : {Case{0.1f, 5000}, Case{1.5f, 5000}, Case{2.5f, 5000}, Case{3.5f, 5000 - 150}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s after start");
+        startOnSaveFolder();
+        GameData::shared()->setTotalGold(5000);
+        GameData::shared()->setTotalLightning(9);
+        GameData::shared()->setLayerData(0, 1, 0, 0);
+        ASSERT_TRUE(killedAfter([this, c] {
+            allColours(0, 1);
+            enterPlace(0);
+            UISkillChoice* skills = chooseLayer(1);
+            tapSkill(0);
+            tapNode(skills->getStartBtn());
+            advanceSeconds(c.seconds);
+            if (gold() != 5000 - 150 || lightning() != 9 - 5) _exit(5);
+        }));
+        startOnSaveFolder();
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(lightning(), 9 - 5);
+        EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey, -1), -1);
+    }
+}
+
 TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
     startOnSaveFolder();
     GameData* data = GameData::shared();
