@@ -530,8 +530,18 @@ void UIGaming2::onPreparefinished(Node* node) {
     if (node) node->removeFromParent();
     m_isUpdateTime = false;
     scheduleUpdate();
-    if (tutorialOn()) initTeachingDiamond();
-    else initDiamond();
+    if (tutorialOn()) {
+        const std::string misfit = tutorialBoardMisfit();
+        if (misfit.empty()) {
+            initTeachingDiamond();
+            return;
+        }
+        // Steps laid onto another board point at gems no tap can remove, with the clock held.
+        engine::log("UIGaming2: %s does not hold the tutorial's board (%s); the round is played without its steps",
+                    m_mapFile.c_str(), misfit.c_str());
+        endTeachingSteps();
+    }
+    initDiamond();
 }
 
 // ============================================================================================
@@ -1813,6 +1823,10 @@ constexpr int kTeachingStep[8][kTeachingRows] = {
 constexpr std::size_t kTeachingStepSize[3] = {3, 4, 3};
 // Where the two skills of steps 3 and 4 must rest when the pair has woken them.
 constexpr board::Cell kTeachingSkills[2] = {{7, 1}, {7, 6}};
+// The lowest open cell of each column that the fixed gems above are laid out from.
+constexpr int kTeachingBottomRow[8] = {7, 6, 5, 5, 5, 5, 6, 7};
+// Colour indices the fixed gems use: the round needs this many colours.
+constexpr int kTeachingColours = 3;
 
 const RgbColor kDimmed{100, 100, 100};
 
@@ -1831,6 +1845,27 @@ void showPlain(Node* gem, const RgbColor& colour) {
 }
 
 }  // namespace
+
+std::string UIGaming2::tutorialBoardMisfit() const {
+    auto cellText = [](int row, int col) { return "(" + std::to_string(row) + ", " + std::to_string(col) + ")"; };
+    if (m_cols != 8) return std::to_string(m_cols) + " columns";
+    for (int c = 0; c < m_cols; ++c) {
+        const int bottom = kTeachingBottomRow[c];
+        if (firstFillRow(c) != bottom)
+            return "column " + std::to_string(c) + " ends on row " + std::to_string(firstFillRow(c)) + ", not " +
+                   std::to_string(bottom);
+        for (int k = 0; k < kTeachingRows && bottom - k >= 0; ++k)
+            if (tileGid(bottom - k, c) != 0) return "ground at " + cellText(bottom - k, c);
+    }
+    for (const board::Cell& cell : kTeachingSkills) {
+        SpecialTile* tile = getSpecialTileByRowCol(cell.row, cell.col);
+        if (!tile || tile->getType() != board::kSkillLock) return "no skill buried at " + cellText(cell.row, cell.col);
+    }
+    Array* species = m_gameData->getDiamondSpecies();
+    const int colours = species ? int(species->count()) : 0;
+    if (colours < kTeachingColours) return std::to_string(colours) + " gem colours";
+    return {};
+}
 
 void UIGaming2::initTeachingDiamond() {
     for (int c = 0; c < m_cols; ++c)

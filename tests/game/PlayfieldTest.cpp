@@ -32,6 +32,7 @@ enum FixtureLayer {
     kFloor = 5,           // tile106: 13 rows, the floor right under the band
     kBadObjects = 6,      // tile107
     kBadHitPoints = 14,   // tile115: hit points no piece can hold, in row 7
+    kFlipBits = 15,       // tile116: row 7 holds tile ids with flip bits, some of them of no tile
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -403,6 +404,27 @@ TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
     field->handleSpecialTile(tileAt(field, 7, 7), 1);
     EXPECT_EQ(data->getTotalDigGold(), INT_MAX);
     EXPECT_EQ(UIGradeEvaluate::goldGain(INT_MAX, INT_MAX), GameData::kMaxGold);
+}
+
+// A tile id is its low bits; the high ones only flip or turn the picture. Id 0 with any of them
+// is an empty cell: gems fill it and the playfield's own check holds.
+TEST_F(PlayfieldTest, TileIdsWithOnlyFlipBitsAreEmptyCells) {
+    UIGaming2* field = start(kFlipBits);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    expectConsistent(field);
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_EQ(field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(c), 7)), 0);
+        EXPECT_NE(field->getDiamondByRowCol(7, c, false), nullptr) << "a gem rests in the empty cell";
+    }
+    for (int c = 5; c < 8; ++c) {
+        EXPECT_NE(field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(c), 7)), 0) << "flipped ground is ground, column " << c;
+        EXPECT_EQ(field->getDiamondByRowCol(7, c, false), nullptr);
+    }
+    tapCell(field, 6, 0);
+    settle(field);
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, SameSeedAndTapsReplayExactlyAndAnotherSeedDealsAnotherBoard) {
