@@ -171,6 +171,24 @@ TEST_F(AutoplayProgramTest, TheAutoplayStopsWithAStatusForEachReason) {
     // A broken invariant keeps its status 3 (the check's own test makes one).
 }
 
+// The maps folder gives level maps and what they name, nothing else; and no symbolic link in
+// it reaches a file outside it.
+TEST_F(AutoplayProgramTest, TheMapsFolderGivesLevelMapsOnly) {
+    std::ofstream(dir / "maps" / "layer" / "leveldata.plist") << "<plist><dict><key>BigLevel1</key>";
+    std::string out;
+    EXPECT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-1 --no-render", &out), 0) << out;
+    EXPECT_NE(out.find("level 1-1, greedy: won"), std::string::npos) << out;
+
+    // The map of 1-2 becomes a link to a map outside the folder, which is then not read: the
+    // game's own 1-2 is played.
+    fs::create_directories(dir / "outside");
+    fs::rename(dir / "maps" / "layer" / "tile102.tmx", dir / "outside" / "tile102.tmx");
+    fs::create_symlink(dir / "outside" / "tile102.tmx", dir / "maps" / "layer" / "tile102.tmx");
+    EXPECT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2 --no-render", &out), 0) << out;
+    EXPECT_NE(out.find("tile102.tmx leads out of"), std::string::npos) << out;
+    EXPECT_EQ(out.find("lookahead: stuck"), std::string::npos) << "the fixture's stuck board was played: " << out;
+}
+
 // The recording and the report are written as screenshots are: whole or not at all, and a
 // write that fails (a device, a missing folder, a full disk) says so and gives status 1.
 TEST_F(AutoplayProgramTest, RecordAndReportWritesThatFailStopWithStatusOne) {
