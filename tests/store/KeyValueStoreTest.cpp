@@ -547,4 +547,30 @@ TEST_F(StoreTest, ClosedWhileWritesFailKeepsTheLastWholeState) {
     EXPECT_FALSE(store().hasUnsavedChanges());
 }
 
+// A read-only folder without a lock file yet: the message gives the reason the lock file
+// cannot be made, not that it is absent.
+TEST_F(StoreTest, ReadOnlyFolderSaysPermissionDenied) {
+    ASSERT_TRUE(store().open(dir_));
+    store().setIntegerForKey("totalGold", 1234);
+    store().close();
+    std::remove((dir_ + "/cairnfolds.db.lock").c_str());
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+        std::string error;
+        if (store().open(dir_, &error)) _exit(4);
+        if (error.find("Permission denied") == std::string::npos) _exit(5);
+        if (error.find("No such file") != std::string::npos) _exit(6);
+        if (store().getIntegerForKey("totalGold") != 1234) _exit(7);
+        KeyValueStore::purgeShared();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir_.c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << WEXITSTATUS(status);
+}
+
 }  // namespace

@@ -28,7 +28,7 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// mkdir -p; true when the folder exists afterwards.
+// mkdir -p; true when the folder exists afterwards, else errno says why.
 bool makeDirs(const std::string& dir) {
     if (dir.empty()) return false;
     std::string partial;
@@ -40,7 +40,10 @@ bool makeDirs(const std::string& dir) {
         if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 // Reports to the log and, whatever sinks the log has, to stderr too (once): a lost save must
@@ -449,10 +452,12 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
 
     std::string lockPath = saveDir + "/" + kLockName;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Why the lock file cannot be made; the read-only try below would say only that it is absent.
+    const int makeError = errno;
     // A lock file that exists can be locked through a read-only handle too.
     if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const std::string reason = "cannot make the lock file " + lockPath + ": " + std::strerror(errno);
+        const std::string reason = "cannot make the lock file " + lockPath + ": " + std::strerror(makeError);
         if (readOnly(reason)) return false;
         return fail("store: " + reason + "; values are kept in memory only and will not be saved");
     }
