@@ -4,8 +4,6 @@
 // nothing paid twice or lost.
 #include <gtest/gtest.h>
 
-#include <sqlite3.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <map>
@@ -15,44 +13,15 @@
 #include "UIGradeEvaluate.h"
 #include "UITimeIsUpLayer.h"
 #include "VisitFixture.h"
+#include "support/StoreFile.h"
 
 namespace {
 
 using Rows = std::map<std::string, std::string>;
 
-class StoreFailureVisitTest : public VisitFixture {
+class StoreFailureVisitTest : public SaveFolderVisitFixture {
 protected:
-    void SetUp() override {
-        VisitFixture::SetUp();
-        char tmpl[] = "/tmp/cairnfolds-full-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        VisitFixture::TearDown();
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    void startOnSaveFolder() {
-        purgeGame();
-        engine::KeyValueStore::purgeShared();
-        ASSERT_TRUE(store().open(dir_));
-        loadAndShowMainMenu();
-    }
-    Rows fileRows() const {
-        Rows rows;
-        sqlite3* db = nullptr;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_open_v2((dir_ + "/cairnfolds.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-            sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &s, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(s) == SQLITE_ROW)
-                rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
-                    reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        }
-        sqlite3_finalize(s);
-        sqlite3_close_v2(db);
-        return rows;
-    }
+    Rows fileRows() const { return testsupport::storeFileRows(dir_ + "/cairnfolds.db"); }
     // The values of money and progress in the file. The rest (the round's clock limit, the
     // tutorial flag, artifacts written unchanged) may change between two frames' looks.
     Rows moneyAndProgress() const {
@@ -145,7 +114,6 @@ protected:
         engine::seedRandom(7);
     }
 
-    std::string dir_;
     bool sampling_ = false;
     std::vector<Rows> states_;
 };

@@ -17,26 +17,8 @@
 
 namespace {
 
-class VisitKillTest : public VisitFixture {
+class VisitKillTest : public SaveFolderVisitFixture {
 protected:
-    void SetUp() override {
-        VisitFixture::SetUp();
-        char tmpl[] = "/tmp/cairnfolds-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        VisitFixture::TearDown();
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    // The game started on the save folder, as the program does.
-    void startOnSaveFolder() {
-        purgeGame();
-        engine::KeyValueStore::purgeShared();
-        ASSERT_TRUE(store().open(dir_));
-        loadAndShowMainMenu();
-    }
     // Runs the steps in a copy of this process started on the save folder, which is killed
     // with SIGKILL right after them; true when the copy got there and died so.
     bool killedAfter(const std::function<void()>& steps) {
@@ -61,8 +43,6 @@ protected:
         waitpid(child, &status, 0);
         return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
-
-    std::string dir_;
 };
 
 TEST_F(VisitKillTest, KilledAfterChoosingSkillsTheHeldGoldComesBack) {

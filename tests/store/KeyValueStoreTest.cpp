@@ -20,6 +20,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/StoreFile.h"
 
 namespace {
 
@@ -59,21 +60,7 @@ std::vector<std::string> setAsideFiles(const std::string& dir) {
     return out;
 }
 
-// What the file holds now, read beside the store as another program would.
-std::map<std::string, std::string> fileRows(const std::string& path) {
-    std::map<std::string, std::string> rows;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* s = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &s, nullptr) == SQLITE_OK) {
-        while (sqlite3_step(s) == SQLITE_ROW)
-            rows[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] =
-                reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-    }
-    sqlite3_finalize(s);
-    sqlite3_close_v2(db);
-    return rows;
-}
+std::map<std::string, std::string> fileRows(const std::string& path) { return testsupport::storeFileRows(path); }
 
 // A fresh save folder per test, and a store that starts in memory.
 class StoreTest : public ::testing::Test {
