@@ -422,7 +422,10 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
     };
 
     // Values written in memory survive a failed open; a file already open is let go first.
-    if (!impl_->path.empty()) impl_->useMemory();
+    if (!impl_->path.empty()) {
+        impl_->saveChanges();
+        impl_->useMemory();
+    }
     impl_->releaseLock();
     if (saveDir.empty()) return fail("store: no save folder given; values are kept in memory only");
     if (!makeDirs(saveDir)) {
