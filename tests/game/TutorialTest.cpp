@@ -190,46 +190,26 @@ TEST_F(TutorialTest, ASecondStartAfterTheTutorialGoesStraightToThePlace) {
 // A first level that does not hold the tutorial's board (a designer moved the second laser in
 // the map editor, or another level's map took its place) does not strand the player on a step
 // no tap can finish: the playfield says what it missed before the steps start and plays the
-// round as any other, the clock running and taps and the pause working.
-TEST_F(TutorialTest, AFirstLevelWithoutTheTutorialsBoardIsPlayedWithoutItsSteps) {
-    const fs::path layer = fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer";
-    auto read = [&](const char* name) {
-        std::ifstream in(layer / name);
+// round as any other, the clock running.
+class TutorialMisfitTest : public TutorialTest {
+protected:
+    static std::string gameMap(const char* name) {
+        std::ifstream in(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer" / name);
         return std::string{std::istreambuf_iterator<char>(in), {}};
-    };
-    std::string moved = read("tile101.tmx");
-    // The skill at (7, 6) becomes a plain stone of one hit point.
-    const std::string skillAt76 = "name=\"skill\" type=\"3\" x=\"360\" y=\"420\"";
-    const auto at = moved.find(skillAt76);
-    ASSERT_NE(at, std::string::npos) << "the first level buries a skill at (7, 6)";
-    moved.replace(at, skillAt76.size(), "name=\"stone\" type=\"1\" x=\"360\" y=\"420\"");
-    const std::string hp0 = "name=\"hp\" type=\"int\" value=\"0\"";
-    moved.replace(moved.find(hp0, at), hp0.size(), "name=\"hp\" type=\"int\" value=\"1\"");
-    struct Case {
-        const char* name;
-        std::string map;
-        const char* misfit;
-    };
-    const Case cases[] = {
-        {"a moved skill", moved, "(no skill buried at (7, 6))"},
-        {"the second level's map", read("tile102.tmx"), "(column 0 ends on row"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        purgeGame();
-        engine::KeyValueStore::purgeShared();
+    }
+    void playFirstLevelOn(const std::string& map, const std::string& misfit) {
         mapsDir_ = fs::temp_directory_path() / ("cairnfolds-tutorial-" + std::to_string(::getpid()));
         fs::remove_all(mapsDir_);
         fs::create_directories(mapsDir_ / "layer");
+        const fs::path layer = fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer";
         for (const char* f : {"tiles1.tsx", "tiles1.png"}) fs::copy_file(layer / f, mapsDir_ / "layer" / f);
-        std::ofstream(mapsDir_ / "layer" / "tile101.tmx") << c.map;
+        std::ofstream(mapsDir_ / "layer" / "tile101.tmx") << map;
         engine::FileUtils::shared().setSearchPaths({mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
-        loadAndShowMainMenu();
 
         pressFirstPlace();
         UIGaming2* field = throughTheIntroduction();
         ASSERT_NE(field, nullptr);
-        EXPECT_TRUE(loggedContaining(std::string("layer/tile101.tmx does not hold the tutorial's board ") + c.misfit));
+        EXPECT_TRUE(loggedContaining("layer/tile101.tmx does not hold the tutorial's board " + misfit));
         EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
         EXPECT_EQ(GameData::shared()->getPassStatus(), 0) << "the clock runs: normal play";
         EXPECT_EQ(field->getHelpText(), nullptr);
@@ -240,6 +220,22 @@ TEST_F(TutorialTest, AFirstLevelWithoutTheTutorialsBoardIsPlayedWithoutItsSteps)
         EXPECT_LT(GameData::shared()->getRemaindTime(), time);
         EXPECT_EQ(field->teachingTapCell(), std::nullopt) << "the autoplay finds no step to follow";
     }
+};
+
+TEST_F(TutorialMisfitTest, AMovedSkillIsFoundBeforeTheSteps) {
+    std::string map = gameMap("tile101.tmx");
+    // The skill at (7, 6) becomes a plain stone of one hit point.
+    const std::string skillAt76 = "name=\"skill\" type=\"3\" x=\"360\" y=\"420\"";
+    const auto at = map.find(skillAt76);
+    ASSERT_NE(at, std::string::npos) << "the first level buries a skill at (7, 6)";
+    map.replace(at, skillAt76.size(), "name=\"stone\" type=\"1\" x=\"360\" y=\"420\"");
+    const std::string hp0 = "name=\"hp\" type=\"int\" value=\"0\"";
+    map.replace(map.find(hp0, at), hp0.size(), "name=\"hp\" type=\"int\" value=\"1\"");
+    playFirstLevelOn(map, "(no skill buried at (7, 6))");
+}
+
+TEST_F(TutorialMisfitTest, AnotherLevelsMapIsPlayedWithoutTheSteps) {
+    playFirstLevelOn(gameMap("tile102.tmx"), "(column 0 ends on row");
 }
 
 }  // namespace
