@@ -10,6 +10,9 @@
 namespace board {
 
 constexpr int kBandRows = 13;        // rows upRow .. upRow + 12 take part in play
+// Gems may rest below the band until a scroll takes them in: the first fill lays them down to
+// upRow + 13, a recolour at the band's bottom row down to upRow + 14.
+constexpr int kRowsBelowBand = 2;
 constexpr int kFirstVisible = 3;     // upRow + 3: new gems are created down to this row only
 constexpr int kBottomPlayable = 10;  // upRow + 10: the row whose digging scrolls the map
 constexpr int kFloorRows = 3;        // the map's last rows, never hit from above

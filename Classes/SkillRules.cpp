@@ -37,10 +37,11 @@ std::vector<Cell> bombCells(const BoardView& view, Cell from) {
 
 std::vector<RecolourCell> recolourCells(const BoardView& view, Cell from) {
     std::vector<RecolourCell> out;
-    // Rows past the band would get gems that never fall and can never be reached; the rows above
-    // the first visible one are the scroll's, and a gem there ends up above the band.
+    // The rows above the first visible one are the scroll's: a gem there would end up above the
+    // band. Below, only the map's end bounds the rows; gems laid past the band's bottom rest
+    // there until a scroll brings them in.
     const int first = std::max({from.row - 3, view.upRow() + kFirstVisible, 0});
-    const int last = std::min({from.row + 2, view.upRow() + kBandRows - 1, view.rows() - 1});
+    const int last = std::min(from.row + 2, view.rows() - 1);
     for (int r = first; r <= last; ++r)
         for (int c = 0; c < view.cols(); ++c) {
             const BoardCell& cell = view.at(r, c);

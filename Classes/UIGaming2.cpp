@@ -59,7 +59,9 @@ namespace {
 constexpr float kCell = 60;
 constexpr int kColumns = 8;  // the design width holds 480 / 60 columns
 constexpr int kTagFall = 7101;  // a gem's or skill's fall; the moving count is the pieces that have one
-constexpr int kMinRows = board::kBandRows;  // the opening band (rows 0..9) and the floor (10..12)
+// At 8 rows the win test would read a row past the map's end, and at 7 or fewer the band's
+// bottom row never lies inside it.
+constexpr int kMinRows = 9;
 
 bool isCompleteGoods(int index) {
     TreasureGoods* goods = GameData::shared()->getTreasureGoods(index);
@@ -861,6 +863,11 @@ void UIGaming2::onMapMoveFinished() {
         resumeComboLabel();
         return;
     }
+    // One gravity pass after both rows are cleared, not one per ground cell: the two give the same
+    // board. Row u is empty (it was cleared by the scroll before, and nothing enters a row under
+    // the top bar but by falling from above it), so nothing can fall into a cleared cell; and the
+    // band was settled by the pass that followed the last removal, so a pass in between would
+    // move nothing in the other columns either. The invariant check holds the first of these.
     const int u = m_mapLayerUpRow;
     for (int i = u + 1; i <= u + 2; ++i) {
         if (i < 0 || i >= m_rows) continue;
@@ -1072,8 +1079,13 @@ void UIGaming2::onTimeMoveFinished(Node* star) {
     if (star) star->removeFromParent();
     removeChildByTag(kTagDimmer);
     const int status = m_gameData->getPassStatus();
-    if (status == 0 || status == 5) createClock(isCompleteGoods(0) ? 20 : 15);
-    else m_isUpdateTime = false;
+    if (status == 0 || status == 5) {
+        createClock(isCompleteGoods(0) ? 20 : 15);
+        return;
+    }
+    m_isUpdateTime = false;
+    // The tutorial's steps hold the round with no bonus clock to give the pause button back.
+    if (tutorialOn() && status == 4 && !m_timeUpPending && m_pauseButton) m_pauseButton->setEnable(true);
 }
 
 void UIGaming2::onDigGoodsMoveFinished(Node* node) {
@@ -1447,8 +1459,9 @@ void UIGaming2::update(float dt) {
     if (m_roundOver || m_mapMoving || m_isUpdateTime) return;
     const int status = m_gameData->getPassStatus();
     const bool ending = status == 1 || status == 2 || status == 3;
-    // A skill charged by the round's last removals still reaches the board and fires.
-    if (m_movingCount == 0 && m_removingCount == 0 && (status == 0 || status == 5 || ending)) dropPendingSkills();
+    // Charged skills drop only while the round is played: one dropped after its end would add
+    // score and dig, and could turn a round given up at time-up into a pass.
+    if (m_movingCount == 0 && m_removingCount == 0 && (status == 0 || status == 5)) dropPendingSkills();
     if (status == 0) {
         runClock(dt);
     } else if (status == 4) {
@@ -1686,11 +1699,12 @@ void UIGaming2::runRoundEnd(float dt) {
     m_timeUpPending = false;
     m_tickTime += dt;
     // One skill every 0.7 s, each on a still board: a skill that is falling has no cell to fire
-    // from, a removal under way would lose its points, and a charge on its way still drops.
-    const bool still = m_removingCount == 0 && m_triBombCount == 0 && m_movingCount == 0 && m_chargeFlights == 0 &&
-                       m_pendingSkills->empty();
+    // from and a removal under way would lose its points. A charge still in flight lands first,
+    // but what it charges is not dropped any more.
+    const bool still = m_removingCount == 0 && m_triBombCount == 0 && m_movingCount == 0 && m_chargeFlights == 0;
     if (m_tickTime < roundrules::kEndReleaseSeconds || !still) return;
     m_tickTime = 0;
+    m_pendingSkills->removeAllObjects();
     for (const RefPtr<Ref>& s : *m_activatedSkills) {
         auto* skill = static_cast<Skill*>(s.get());
         if (skill->getSkillType() == board::kRecolour) continue;
@@ -2168,8 +2182,11 @@ std::string UIGaming2::checkInvariants() const {
         auto* gem = static_cast<Diamond*>(g.get());
         const int vr = gem->getVirtualRow(), vc = gem->getVirtualCol();
         if (gem->getParent() != m_diamondBatch.get()) fault("gem for " + cellText(vr, vc) + " is not on the board");
-        if (vr < u || vr >= u + board::kBandRows || vr < 0 || vr >= m_rows || vc < 0 || vc >= m_cols)
+        if (vr < u || vr >= u + board::kBandRows + board::kRowsBelowBand || vr < 0 || vr >= m_rows || vc < 0 ||
+            vc >= m_cols)
             fault("gem bound for " + cellText(vr, vc) + " outside the band");
+        else if (!m_mapMoving && vr < u + board::kFirstVisible)
+            fault("gem bound for " + cellText(vr, vc) + " under the top bar");
         else if (tileGid(vr, vc) != 0)
             fault("gem bound for ground at " + cellText(vr, vc));
         if (!bound.insert({vr, vc}).second) fault("two gems bound for " + cellText(vr, vc));
@@ -2182,6 +2199,12 @@ std::string UIGaming2::checkInvariants() const {
         if (m_removingGroup->containsObject(gem) && m_removingCount == 0)
             fault("gem of a finished removal still on the board");
     }
+    // Between scrolls the rows under the top bar stay empty: the scroll clears them, and gems are
+    // laid and fall only below them.
+    if (!m_mapMoving)
+        for (int r = std::max(u, 0); r < std::min(u + board::kFirstVisible, m_rows); ++r)
+            for (int c = 0; c < m_cols; ++c)
+                if (tileGid(r, c) != 0) fault("ground under the top bar at " + cellText(r, c));
     if (m_movingCount < 0) fault("moving gems below zero");
     // The moving count is backed by pieces on the board that are on their way, none of them resting.
     int falling = 0;

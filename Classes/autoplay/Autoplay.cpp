@@ -302,7 +302,10 @@ std::optional<Vec2> Autoplay::step(double now) {
     Director* d = Director::sharedIfExists();
     Scene* scene = d ? d->getRunningScene() : nullptr;
     if (!scene || dynamic_cast<TransitionFade*>(scene)) return std::nullopt;
-    GameData* data = GameData::shared();
+    // The game makes its data once the loading has read the sheets its pieces are drawn from;
+    // made any earlier, the treasures would look for pictures that are not there yet.
+    GameData* data = GameData::existing();
+    if (!data) return std::nullopt;
 
     Screens screens;
     look(scene, screens);

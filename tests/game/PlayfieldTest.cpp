@@ -12,6 +12,7 @@
 #include "ProgressBar.h"
 #include "Skill.h"
 #include "SpecialTile.h"
+#include "TeachingTool.h"
 #include "TreasureGoods.h"
 #include "engine/render/SceneDump.h"
 #include "engine/scene/ParticleSystem.h"
@@ -31,8 +32,12 @@ enum FixtureLayer {
     kOddRows = 4,         // tile105: 15 rows
     kFloor = 5,           // tile106: 13 rows, the floor right under the band
     kBadObjects = 6,      // tile107
-    kBadHitPoints = 14,   // tile115: hit points no piece can hold, in row 7
-    kFlipBits = 15,       // tile116: row 7 holds tile ids with flip bits, some of them of no tile
+    kTwelveRows = 9,      // tile110: rows 0-6 open over ground
+    kNineRows = 14,       // tile115: rows 0-5 open over the floor
+    kEightRows = 15,      // tile116
+    kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
+    kBadHitPoints = 17,   // tile118: hit points no piece can hold, in row 7
+    kFlipBits = 18,       // tile119: row 7 holds tile ids with flip bits, some of them of no tile
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -283,7 +288,7 @@ TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
     expectConsistent(field);
 }
 
-TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
+TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCountsDownToNineRows) {
     struct Case {
         int layer;
         std::vector<int> rowsToOpen;        // opened in turn, each followed by the digging check
@@ -293,6 +298,9 @@ TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
     const Case cases[] = {
         {kEvenRows, {7, 9, 10}, {-1, -1, -1}, {0, 0, 1}},
         {kOddRows, {7, 9, 11}, {-1, 1, 1}, {0, 0, 1}},
+        // shorter than the band: no scroll, the last check falls on the row above the floor
+        {kTwelveRows, {7, 8}, {-3, -3}, {0, 1}},
+        {kNineRows, {6, 7}, {-3, -3}, {0, 1}},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(c.layer);
@@ -311,6 +319,33 @@ TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCounts) {
         field->removeFromParent();
         advanceFrames(1);
     }
+}
+
+TEST_F(PlayfieldTest, FirstFillAndRecolourReachBelowTheBand) {
+    UIGaming2* field = start(kOpenBelowBand);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    // The first fill lays the column down to row 10, one below the band (rows -3 .. 9).
+    for (int c = 0; c < 8; ++c) {
+        EXPECT_NE(field->getDiamondByRowCol(10, c, false), nullptr) << c;
+        EXPECT_EQ(field->getDiamondByRowCol(11, c, true), nullptr) << c;
+    }
+    EXPECT_EQ(field->checkInvariants(), "") << "the first fill is a valid board";
+    // A recolour in the band's bottom row takes the rows below it too: row 10 keeps its gems in
+    // the new colour, row 11 gets new ones.
+    Skill* recolour = placeSkill(field, 9, 3, board::kRecolour);
+    ASSERT_NE(recolour, nullptr);
+    field->handleRemoveDiamond(field->handleSkillRelease(recolour), true);
+    settle(field);
+    const Diamond* own = field->getDiamondByRowCol(9, 3, true);
+    ASSERT_NE(own, nullptr);
+    for (int r = 6; r <= 11; ++r)
+        for (int c = 0; c < 8; ++c) {
+            const Diamond* gem = field->getDiamondByRowCol(r, c, true);
+            ASSERT_NE(gem, nullptr) << r << "," << c;
+            EXPECT_EQ(gem->getType(), own->getType()) << r << "," << c;
+        }
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
@@ -338,7 +373,7 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
                              "tile107.tmx object 7 at"}},
         {7, false, {"tile108.tmx has no layer \"background\""}},
         {8, false, {"tile109.tmx is 6x16 tiles"}},
-        {9, false, {"tile110.tmx is 8x12 tiles"}},
+        {kEightRows, false, {"tile116.tmx is 8x8 tiles, needs 8 columns and at least 9 rows"}},
         {12, false, {"tile113.tmx is 9x16 tiles, needs 8 columns"}},
         {10, false, {"tile111.tmx", "cannot be read"}},
         {11, false, {"tile112.tmx", "cannot be read"}, true},
@@ -389,11 +424,11 @@ TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
         SpecialTile* tile = tileAt(field, 7, c.col);
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->getHP(), c.hp);
-        EXPECT_EQ(loggedContaining("tile115.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
+        EXPECT_EQ(loggedContaining("tile118.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
         if (c.hp != 100) EXPECT_EQ(tile->getCurFrameIndex(), c.hp - 1);
     }
-    EXPECT_TRUE(loggedContaining("tile115.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
-    EXPECT_TRUE(loggedContaining("tile115.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
+    EXPECT_TRUE(loggedContaining("tile118.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
+    EXPECT_TRUE(loggedContaining("tile118.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
 
     // Gold pays for the hit points it holds; a total near the top of an int stays there.
     GameData* data = GameData::shared();
@@ -507,16 +542,21 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         int timeLeft, status;
         bool serpentStele;
         int statusDuringFlight, timeAfter, statusAfter;
+        bool tutorial = false;
+        bool pauseAfter = true;
     };
     const Case cases[] = {
         {10, 0, false, 5, 25, 0},
         {10, 0, true, 5, 30, 0},
-        {0, 4, false, 4, 0, 4},  // time was up: no clock, the round stays halted
+        {0, 4, false, 4, 0, 4, false, false},  // time was up: no clock, the round stays halted
+        // the tutorial's steps hold the round: no clock, but the pause button comes back
+        {10, 4, false, 4, 10, 4, true, true},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(kSpecials);
         ASSERT_NE(field, nullptr);
         settle(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(c.tutorial);
         if (c.serpentStele) {
             TreasureGoods* t = GameData::shared()->getTreasureGoods(0);
             while (!t->isCompleteItem()) t->addFragment(t->getFragmentsNum());
@@ -532,7 +572,9 @@ TEST_F(PlayfieldTest, StarBonusClockByTimeLeftAndTreasure) {
         EXPECT_EQ(GameData::shared()->getPassStatus(), c.statusAfter);
         EXPECT_FALSE(field->getIsUpdateTime());
         EXPECT_EQ(field->getStarIndex(), 0);
+        EXPECT_EQ(field->getPauseButton()->getEnable(), c.pauseAfter) << "time " << c.timeLeft << " status " << c.status;
         expectConsistent(field);
+        TeachingTool::shared()->setOpenModelOfTeaching(false);
         field->removeFromParent();
         advanceFrames(1);
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ProgressBar.h"
+#include "DiamondManager.h"
 #include "Skill.h"
 #include "SkillRules.h"
 #include "TeachingTool.h"
@@ -257,6 +258,35 @@ TEST_F(RoundPlayfieldTest, RoundEndFiresTheWaitingSkillsButRecolourThenRecordsOn
         EXPECT_GT(GameData::shared()->getTotalScore(), 0);
         EXPECT_TRUE(loggedContaining(endStatus == 1 ? "pass screen" : "failure screen"));
         run(field, 2.0f);
+        EXPECT_EQ(field->getResultRequests(), 1);
+        field->removeFromParent();
+        advanceFrames(1);
+    }
+}
+
+TEST_F(RoundPlayfieldTest, ASkillChargedAsTheRoundEndsIsNeverDropped) {
+    for (int endStatus : {1, 3}) {
+        UIGaming2* field = start(kSkills, {board::kLaserV});
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        const int score = GameData::shared()->getTotalScore();
+        const std::size_t gems = DiamondManager::shared()->getArrDiamonds()->count();
+        Skill* charged = Skill::createWithType(-1, -1, 3, board::kLaserV);
+        charged->setTag(0);
+        field->getPendingSkills()->addObject(charged);
+        GameData::shared()->setPassStatus(endStatus);
+        std::size_t mostOnBoard = 0;
+        for (int frame = 0; frame < 600 && !field->isRoundOver(); ++frame) {
+            advanceFrames(1);
+            expectConsistent(field);
+            mostOnBoard = std::max(mostOnBoard, field->getActivatedSkills()->count());
+        }
+        ASSERT_TRUE(field->isRoundOver()) << endStatus;
+        EXPECT_EQ(mostOnBoard, 0u) << "dropped after the round was over, status " << endStatus;
+        EXPECT_TRUE(field->getPendingSkills()->empty());
+        EXPECT_EQ(DiamondManager::shared()->getArrDiamonds()->count(), gems) << "no gem taken by a drop";
+        EXPECT_EQ(GameData::shared()->getTotalScore(), score);
+        EXPECT_EQ(status(), endStatus);
         EXPECT_EQ(field->getResultRequests(), 1);
         field->removeFromParent();
         advanceFrames(1);

@@ -91,7 +91,8 @@ TEST(SkillRules, RecolourTakesTheSixRowsThatExistInTheBand) {
         // rows 0..2 of a map whose top row is the skill's: only the rows that exist
         {"top row", {"K0#", "00.", "0#0", "000", "000", "###", "###", "###"}, -3, {0, 0}, 2, 5, 0, 2},
         {"middle: rows from - 3 to + 2", {"000", "000", "000", "0K0", "000", "000", "000", "###", "###", "###"}, -3, {3, 1}, 1, 17, 0, 5},
-        {"a band that ends early: no gems past its bottom", {"00", "00", "K0", "00", "00", "##", "##", "##"}, -9, {2, 0}, 1, 7, 0, 3},
+        {"past the band's bottom: the map's rows still count", {"00", "00", "K0", "00", "00", "##", "##", "##"}, -9, {2, 0}, 1, 9, 0, 4},
+        {"at the map's end: no rows past it", {"000", "0K0", "000"}, -9, {1, 1}, 1, 8, 0, 2},
         // the rows above the first visible one were emptied by the scroll and go with the next:
         // gems there would stand outside the band once it moves
         {"scrolled: nothing above the first visible row",

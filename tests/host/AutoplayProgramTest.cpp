@@ -78,6 +78,14 @@ TEST_F(AutoplayProgramTest, ARecordedRoundReplaysToTheSameScene) {
     EXPECT_FALSE(readFile(dir / "other.json") == played);
 }
 
+TEST_F(AutoplayProgramTest, AFreshProgressFindsEveryPictureBeforeItsFirstRound) {
+    // Without --level the autoplay waits on the main menu: nothing it reads may build the game's
+    // data before the loading has read the sheets.
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 1 --autoplay greedy --run-for 3", &out), 0) << out;
+    EXPECT_EQ(out.find("no sprite frame"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, ALostRoundPrintsTheCommandThatReplaysIt) {
     std::string out;
     ASSERT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2", &out), 0) << out;
