@@ -46,4 +46,6 @@ void AppDelegate::onWindowFocusChanged(bool hasFocus) {
         GameWorld::shared()->onPause();
 }
 
+void AppDelegate::onWindowLeft() { GameWorld::shared()->pauseRoundForWindow(); }
+
 void AppDelegate::onCloseGame() { GameWorld::shared()->destroyGame(); }

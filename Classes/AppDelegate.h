@@ -16,5 +16,7 @@ public:
 
     // What the host's focus and close entries do.
     static void onWindowFocusChanged(bool hasFocus);
+    // What a desktop window adds when it loses focus or is minimised: the round pauses.
+    static void onWindowLeft();
     static void onCloseGame();
 };

@@ -65,6 +65,11 @@ void Audio::loadMusic() {
     for (int id = 1; id <= 13; ++id) sound().preloadEffect(getFullPath(kFiles[id]));
     sound().preloadBackgroundMusic(getFullPath(kFiles[kMusicId]));
     for (int id = 14; id <= kEffectCount; ++id) sound().preloadEffect(getFullPath(kFiles[id]));
+    sound().preloadEffect(getFullPath(kClockTickFile));
+}
+
+void Audio::playClockTick() {
+    if (m_soundEff) sound().playEffect(getFullPath(kClockTickFile), false);
 }
 
 void Audio::play(int id) { play(id, false); }

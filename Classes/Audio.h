@@ -29,6 +29,10 @@ public:
     void play(int id, bool loop);
     // The music, or the last play of an effect.
     void pause(int id);
+    // The clock's tick in a round's last seconds (an effect beside the numbered ones): nothing
+    // while effects are off.
+    void playClockTick();
+    static constexpr const char* kClockTickFile = "sound/tick.mp3";
 
     bool IsSoundBg() const { return m_soundBg; }
     bool isSoundEff() const { return m_soundEff; }

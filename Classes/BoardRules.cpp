@@ -57,6 +57,8 @@ BoardView BoardView::parse(const std::vector<std::string>& lines, int upRow, std
                 cell.tile = kSkillLock;
             } else if (ch == '*') {
                 cell.tile = kStar;
+            } else if (ch == 's') {
+                cell.underStar = true;
             } else if (ch == 'I') {
                 cell.tile = kIron;
             } else if (ch == 'f') {
@@ -81,7 +83,7 @@ std::vector<std::string> BoardView::describe() const {
                 ch = cell.skillBound ? 'K' : cell.gem >= 0 ? char('0' + cell.gem) : cell.gemBound ? '~' : '.';
             } else {
                 switch (cell.tile) {
-                case 0: ch = '#'; break;
+                case 0: ch = cell.underStar ? 's' : '#'; break;
                 case kStone: ch = cell.hp == kUnbreakableHp ? 'X' : char('a' + std::clamp(cell.hp, 1, 3) - 1); break;
                 case kGold: ch = char('g' + std::clamp(cell.hp, 1, 3) - 1); break;
                 case kSkillLock: ch = 'k'; break;
@@ -268,11 +270,24 @@ DigProgress digProgress(const BoardView& view) {
     const int rows = view.rows();
     const int a = view.upRow() + kBottomPlayable;
     if (a < 0 || a >= rows) return DigProgress::None;
+    const bool last = isLastBand(rows, view.upRow());
+    if (last && rows % 2 == 0) return isRowDugOut(view, a + 1) ? DigProgress::Won : DigProgress::None;
+    if (!isRowDugOut(view, a)) return DigProgress::None;
+    return last ? DigProgress::Won : DigProgress::Scroll;
+}
+
+bool isLastBand(int rows, int upRow) {
     // The scroll moves two rows at a time; this parity test makes the last check fall on the
     // last row above the floor for even and odd row counts alike.
-    if (a >= rows - 6 && rows % 2 == 0) return isRowDugOut(view, a + 1) ? DigProgress::Won : DigProgress::None;
-    if (!isRowDugOut(view, a)) return DigProgress::None;
-    return a >= rows - 4 ? DigProgress::Won : DigProgress::Scroll;
+    const int a = upRow + kBottomPlayable;
+    return a >= rows - (rows % 2 == 0 ? 6 : 4);
+}
+
+int scrollsToBottom(int rows, int upRow) {
+    int scrolls = 0;
+    // A band whose bottom playable row lies past the map never scrolls.
+    for (int u = upRow; !isLastBand(rows, u) && u + kBottomPlayable < rows; u += 2) ++scrolls;
+    return scrolls;
 }
 
 ColumnPlan planColumn(const BoardView& view, int col) {

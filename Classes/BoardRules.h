@@ -34,6 +34,7 @@ struct BoardCell {
     int tile = 0;            // type of the special tile resting here; 0 none
     int hp = 0;              // its hit points
     bool skillBound = false; // an activated skill rests here or is falling into this cell
+    bool underStar = false;  // ground of a star's area other than the star's own cell
 };
 
 class BoardView {
@@ -45,6 +46,7 @@ public:
     //   .  open          0-5  open with a gem of that colour      K  open with an activated skill
     //   #  plain ground  a b c  stone of 1, 2, 3 hit points        X  unbreakable stone
     //   g h i  gold of 1, 2, 3 hit points   k  skill lock   *  star   I  iron   f  fragment
+    //   s  ground of a big star's area, off the star's own cell
     // Anything else leaves the parse empty (rows() 0) and puts the fault into *error.
     static BoardView parse(const std::vector<std::string>& lines, int upRow = -3, std::string* error = nullptr);
     // The inverse of parse, for test messages.
@@ -122,6 +124,12 @@ bool isRowDugOut(const BoardView& view, int row);
 enum class DigProgress { None, Scroll, Won };
 // After a removal: scroll two rows, the level is won, or nothing yet.
 DigProgress digProgress(const BoardView& view);
+// True when the band at upRow holds the map's last row to dig: digging it out wins instead
+// of scrolling.
+bool isLastBand(int rows, int upRow);
+// The scrolls still between the band at upRow and the last band (0 in it) of a map of rows.
+int scrollsToBottom(int rows, int upRow);
+inline constexpr int kMetresPerScroll = 80;
 
 // ---- falling ----
 

@@ -69,6 +69,7 @@ bool Dialog::init() {
     if (m_negative) {
         m_negative->setPosition(panelSize.width * 3 / 4, 45);
         m_negative->setPressedUpHandler(this, &Dialog::onNegativeBtnPressed);
+        m_negative->setBackButton(true);
         panel->addChild(m_negative.get());
     }
 

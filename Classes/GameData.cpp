@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
+#include "LightningRefill.h"
 #include "Tool.h"
 #include "TreasureGoods.h"
 #include "engine/asset/Plist.h"
+#include "engine/base/Clock.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
 #include "extension/advance/UserRecord.h"
@@ -98,6 +101,109 @@ void GameData::initData() {
     initLayerData();
     initParticleData();
     loadTreasureGoods();
+    loadLightningStamp();
+    loadUnpaidWinnings();
+    if (const int back = refillLightning(); back > 0)
+        engine::log("GameData: %d lightning came back while the game was closed", back);
+}
+
+void GameData::loadLightningStamp() {
+    const int64_t now = engine::Clock::wallSeconds();
+    constexpr int64_t kAbsent = INT64_MIN;
+    if (!record()->loadInt64(kLightningStampKey, m_lightningStamp, kAbsent)) {
+        reportUnreadable(kLightningStampKey, "the time of this start");
+        m_lightningStamp = now;
+    } else if (m_lightningStamp == kAbsent) {
+        // A save from before lightning came back with time counts from its first start since.
+        m_lightningStamp = now;
+        if (m_totalLightning < lightningrefill::kRefillCap) record()->saveInt64(kLightningStampKey, now);
+    }
+}
+
+void GameData::loadUnpaidWinnings() {
+    engine::Array* saved = engine::Array::create();
+    const bool readable = record()->loadIntegerArray(kUnpaidRoundKey, saved);
+    m_unpaid = {};
+    m_hasUnpaid = false;
+    if (saved->empty() && readable) return;
+    const auto item = [saved](std::size_t i) { return saved->at<engine::Integer>(i)->getValue(); };
+    if (!readable || saved->count() != 2 || item(0) < 0 || item(1) < 0) {
+        // Left in the store as it is; the next round's end writes it again.
+        reportUnreadable(kUnpaidRoundKey, "nothing unpaid");
+        return;
+    }
+    m_unpaid = {item(0), item(1)};
+    m_hasUnpaid = true;
+}
+
+void GameData::saveUnpaidWinnings() {
+    engine::Array* list = engine::Array::create();
+    if (m_hasUnpaid) {
+        list->addObject(engine::Integer::create(m_unpaid.gold));
+        list->addObject(engine::Integer::create(m_unpaid.lightning));
+    }
+    record()->saveIntegerArray(kUnpaidRoundKey, list);
+}
+
+void GameData::recordRoundWinnings(int gold, int lightning) {
+    m_unpaid.gold = int(std::clamp<long long>(static_cast<long long>(m_unpaid.gold) + std::max(gold, 0), 0, kMaxGold));
+    m_unpaid.lightning =
+        int(std::clamp<long long>(static_cast<long long>(m_unpaid.lightning) + std::max(lightning, 0), 0, kMaxLightning));
+    m_hasUnpaid = true;
+    saveUnpaidWinnings();
+}
+
+GameData::Winnings GameData::payRoundWinnings() {
+    const Winnings paid = m_hasUnpaid ? m_unpaid : Winnings{};
+    // Time below the cap counts up to the payment, before the reward may lift it above.
+    refillLightning();
+    UserRecord::Batch batch;
+    if (m_hasUnpaid) {
+        setTotalGold(m_totalGold + paid.gold);
+        setTotalLightning(m_totalLightning + paid.lightning);
+    }
+    m_unpaid = {};
+    m_hasUnpaid = false;
+    saveUnpaidWinnings();
+    return paid;
+}
+
+void GameData::payUnpaidRound() {
+    if (!m_hasUnpaid) return;
+    const Winnings paid = payRoundWinnings();
+    saveData();
+    engine::log("GameData: a round that ended before its results were shown is paid now: %d gold, %d lightning",
+                paid.gold, paid.lightning);
+}
+
+int GameData::refillLightning() {
+    using namespace lightningrefill;
+    const State before{m_totalLightning, m_lightningStamp};
+    const State after = refill(before, engine::Clock::wallSeconds());
+    // At or above the cap nothing is counted, and the stamp is written when lightning drops.
+    if (before.lightning >= kRefillCap) {
+        m_lightningStamp = after.stamp;
+        return 0;
+    }
+    if (after.lightning == before.lightning && after.stamp == before.stamp) return 0;
+    UserRecord::Batch batch;
+    m_totalLightning = after.lightning;
+    record()->saveInt("totalLightning", m_totalLightning);
+    m_lightningStamp = after.stamp;
+    record()->saveInt64(kLightningStampKey, m_lightningStamp);
+    return after.lightning - before.lightning;
+}
+
+int GameData::lightningWait() const {
+    const int64_t wait =
+        lightningrefill::secondsToNext({m_totalLightning, m_lightningStamp}, engine::Clock::wallSeconds());
+    return int(std::min<int64_t>(wait, INT_MAX));
+}
+
+int GameData::lightningWaitFor(int amount) const {
+    const int64_t wait =
+        lightningrefill::secondsUntil({m_totalLightning, m_lightningStamp}, amount, engine::Clock::wallSeconds());
+    return int(std::min<int64_t>(wait, INT_MAX));
 }
 
 void GameData::initLayerData() {
@@ -244,8 +350,15 @@ void GameData::setTotalGold(int v) {
 }
 
 void GameData::setTotalLightning(int v) {
+    const int before = m_totalLightning;
     m_totalLightning = v <= 0 ? 0 : std::min(v, kMaxLightning);
+    // Dropping below the refill's cap starts its count, saved together with the new amount.
+    UserRecord::Batch batch;
     record()->saveInt("totalLightning", m_totalLightning);
+    if (before >= lightningrefill::kRefillCap && m_totalLightning < lightningrefill::kRefillCap) {
+        m_lightningStamp = engine::Clock::wallSeconds();
+        record()->saveInt64(kLightningStampKey, m_lightningStamp);
+    }
 }
 
 void GameData::setMaxLightning(int v) {

@@ -4,6 +4,7 @@
 // their key the moment they change; saveData() writes the artifacts and flushes.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/base/Array.h"
@@ -22,6 +23,11 @@ public:
     static constexpr int kDefaultLevelTime = 120;
     static constexpr int kMaxStars = 3;
     static constexpr int kGoodsCount = 12;
+
+    // The wall-clock second from which the next lightning is counted (LightningRefill.h).
+    static constexpr const char* kLightningStampKey = "lightningRefillAt";
+    // What the grade of a finished round will pay (gold, lightning), until it has paid it.
+    static constexpr const char* kUnpaidRoundKey = "unpaidRound";
 
     static GameData* shared();
     // The instance, or nullptr before the first shared(): for the close, which must not build
@@ -97,6 +103,28 @@ public:
     // Writes the artifacts and flushes every value written since the last flush.
     void saveData();
 
+    // Lightning that came back with time since the last call, saved with its new time stamp.
+    // Called at loading, by the counters, and before lightning is spent or paid.
+    int refillLightning();
+    // Seconds to the next lightning that time brings, or -1 at or above the refill's cap.
+    int lightningWait() const;
+    // Seconds until waiting brings the lightning to `amount`: 0 when it is there, -1 never.
+    int lightningWaitFor(int amount) const;
+
+    // A round's winnings between its end and its grade. Recording adds to what is unpaid and
+    // saves at once (inside the caller's batch, with the round's record); paying adds it to gold
+    // and lightning and clears it in one transaction, so nothing is paid twice.
+    struct Winnings {
+        int gold = 0;
+        int lightning = 0;
+    };
+    void recordRoundWinnings(int gold, int lightning);
+    bool hasUnpaidWinnings() const { return m_hasUnpaid; }
+    Winnings payRoundWinnings();
+    // At start-up: the winnings of a round whose grade never came (the program was stopped) are
+    // paid now, once, and said in the log.
+    void payUnpaidRound();
+
     // index 0: stars (-1 while locked); index 1: depth record. Out of range: nothing.
     void setLayerData(int place, int layer, int index, int value);
     bool isLevelUnlocked(int place, int layer) const;
@@ -127,6 +155,9 @@ private:
     GameData();
     bool inTable(int place, int layer) const;
     void loadTreasureGoods();
+    void loadLightningStamp();
+    void loadUnpaidWinnings();
+    void saveUnpaidWinnings();
 
     int m_totalLayer = 19;
     int m_curLayer = 0;
@@ -140,6 +171,9 @@ private:
     int m_totalGold = 10000;
     int m_totalDigGold = 0;
     int m_totalLightning = 50;
+    int64_t m_lightningStamp = 0;
+    Winnings m_unpaid;
+    bool m_hasUnpaid = false;
     int m_maxLightning = 0;
     int m_totalDigDiamond = 0;
     engine::RefPtr<engine::Array> m_diamondSpecies;

@@ -9,6 +9,7 @@
 #include "TeachingTool.h"
 #include "Tool.h"
 #include "UIGaming.h"
+#include "UIGaming2.h"
 #include "UIFirstLoading.h"
 #include "UIMainMenu.h"
 #include "UISkillChoice.h"
@@ -164,6 +165,7 @@ void GameWorld::loadingData() {
     }
     GameData::shared();
     UISkillChoice::returnHeldGold();
+    GameData::shared()->payUnpaidRound();
     Audio::shared()->loadMusic();
     UIFirstLoading::endLoading();
 }
@@ -188,6 +190,13 @@ void GameWorld::onPause() {
     SoundEngine& sound = SoundEngine::shared();
     sound.pauseBackgroundMusic();
     sound.pauseAllEffects();
+}
+
+void GameWorld::pauseRoundForWindow() {
+    if (!m_pGaming) return;
+    for (engine::Node* child : m_pGaming->getChildren())
+        if (auto* gaming = dynamic_cast<UIGaming*>(child))
+            if (UIGaming2* field = gaming->getPlayfield()) field->pauseForWindow();
 }
 
 void GameWorld::onResume() {

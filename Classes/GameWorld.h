@@ -48,6 +48,9 @@ public:
     // Window focus: lost pauses all sound; regained resumes it only with the music on.
     void onPause();
     void onResume();
+    // A desktop window lost its focus or was minimised: a round in play pauses as its pause
+    // button would (the phone's focus entry only pauses the sound).
+    void pauseRoundForWindow();
 
     SpriteButton* showMusic(const engine::Vec2& position, engine::Node* parent);
     void onSettingPressed(engine::Ref* button);

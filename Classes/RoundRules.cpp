@@ -59,4 +59,13 @@ void recordRound(GameData& data, int place, int layer, int stars, int depth) {
     data.saveData();
 }
 
+int goldGain(int score, int dugGold) {
+    return int(std::clamp<long long>(static_cast<long long>(dugGold) + score / 500, 0, GameData::kMaxGold));
+}
+
+int lightningReward(int stars, int passStatus, int place, int layer) {
+    if (place == 0 && layer == 0) return 0;
+    return passStatus == 1 || passStatus == 2 ? 5 : stars;
+}
+
 }  // namespace roundrules

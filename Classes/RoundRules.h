@@ -40,4 +40,10 @@ int starBonusSeconds(bool firstTreasureComplete);
 // layer of the furthest unlocked place is open). Sets PassStatus 1 and saves.
 void recordRound(GameData& data, int place, int layer, int stars, int depth);
 
+// What the grade pays for a round: the gold dug plus one for every 500 points (at most the
+// gold a player can hold); lightning one per star, 5 for a layer dug through (pass status 1
+// or 2), none on the first layer.
+int goldGain(int score, int dugGold);
+int lightningReward(int stars, int passStatus, int place, int layer);
+
 }  // namespace roundrules

@@ -67,6 +67,7 @@ SkillReach reachOf(const BoardView& view, Cell from, int skillType, int damage) 
         }
         if (!cell.ground) return false;
         reach.hits.push_back(c);
+        if (cell.underStar) return true;  // the hit collects the star, which stops it
         if (cell.tile == 0) return false;
         const bool awake = cell.tile == kSkillLock && cell.skillBound;
         return hitSpecialTile(cell.tile, cell.hp, awake, damage, true, 0).stops;

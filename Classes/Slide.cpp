@@ -10,6 +10,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/base/Clock.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Layer.h"
 
@@ -168,4 +169,38 @@ void Slide::slideVertical() {
         t = float(m_nMaxSlideLength) + float(m_border.bottom);
 
     runGlide(Vec2(m_pScrollBg->getPositionX(), t), t - y);
+}
+
+Rect Slide::addPressTargets(std::vector<Node*>& out) {
+    TouchDisableLayer::addPressTargets(out);
+    return m_touchRect;
+}
+
+bool Slide::onInputAction(InputAction action) {
+    const bool vertical = m_eSlideType == SLIDE_VERTICAL;
+    int pages = 0;
+    if (!vertical && action == InputAction::Left) pages = -1;
+    else if (!vertical && action == InputAction::Right) pages = 1;
+    else if (vertical && action == InputAction::Up) pages = -1;
+    else if (vertical && action == InputAction::Down) pages = 1;
+    if (pages == 0) return false;
+    const int tile = m_nTileLength != 0 ? m_nTileLength : m_nMaxSlideLength;
+    if (tile <= 0) return true;
+    m_pScrollBg->stopAllActions();
+    if (!vertical) {
+        // The content moves the other way: the next page comes in from the right.
+        const float x = m_pScrollBg->getPositionX() - float(m_border.left);
+        float t = float(std::lround(x / float(tile)) * tile) - float(pages * tile) + float(m_border.left);
+        t = std::min(t, float(m_border.left));
+        t = std::max(t, std::min(float(m_border.left), m_winSize.width - float(m_border.right) - float(m_nMaxSlideLength)));
+        runGlide(Vec2(t, m_pScrollBg->getPositionY()), t - m_pScrollBg->getPositionX());
+    } else {
+        const float h = m_winSize.height;
+        const float y = m_pScrollBg->getPositionY() - h;
+        float t = float(std::lround(y / float(tile)) * tile) + float(pages * tile) + h;
+        t = std::max(t, h - float(m_border.top));
+        t = std::min(t, std::max(h - float(m_border.top), float(m_nMaxSlideLength + m_border.bottom)));
+        runGlide(Vec2(m_pScrollBg->getPositionX(), t), t - m_pScrollBg->getPositionY());
+    }
+    return true;
 }

@@ -66,6 +66,11 @@ public:
     void slideHorizon();
     void slideVertical();
 
+    // Keys: its buttons within the touch rectangle, which it takes; Left and Right (Up and Down
+    // when vertical) glide to the next page as a release would.
+    engine::Rect addPressTargets(std::vector<engine::Node*>& out) override;
+    bool onInputAction(engine::InputAction action) override;
+
     bool onTouchBegan(engine::Touch* touch) override;
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;

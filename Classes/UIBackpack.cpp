@@ -147,6 +147,7 @@ bool UIBackpack::init() {
         back->setZoomInOnHighlight(true);
         back->setPosition(70, 50);
         back->setPressedUpHandler(this, &UIBackpack::onBackBtnPressed);
+        back->setBackButton(true);
         addChild(back);
     }
     updateGoodsBtn();

@@ -1,7 +1,10 @@
 #include "UIFailed.h"
 
 #include "Audio.h"
+#include "Tool.h"
 #include "UIGaming.h"
+#include "engine/app/Director.h"
+#include "engine/scene/Sprite.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 
@@ -20,6 +23,14 @@ UIFailed* UIFailed::create() {
 bool UIFailed::init() {
     if (!Layer::init()) return false;
     Audio::shared()->play(9);
+    // Says why the round ended, for as long as the sound and the pause last.
+    if (SpriteFrame* frame = Tool::getFrameByName("zi_sjyw.png")) {
+        const Size win = Director::shared()->getWinSize();
+        Sprite* caption = Sprite::createWithSpriteFrame(frame);
+        caption->setPosition(win.width / 2, win.height / 2);
+        addChild(caption, 0, kTagCaption);
+        caption->runAction(Sequence::create({Delay::create(0.5f), FadeOut::create(0.1f)}));
+    }
     runAction(Sequence::create({Delay::create(0.5f), FadeOut::create(0.1f),
                                 CallBackAction::create(this, &UIFailed::onFailedActionFinished)}));
     return true;

@@ -3,6 +3,7 @@
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
+#include "LightningTimer.h"
 #include "Tool.h"
 #include "UIBackpack.h"
 #include "UIFailed.h"
@@ -73,6 +74,7 @@ bool UIGaming::init() {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(kBackBtnX, kBackBtnY);
         m_pBackBtn->setPressedUpHandler(this, &UIGaming::onBackPressed);
+        m_pBackBtn->setBackButton(true);
         addChild(m_pBackBtn, 1);
     }
 
@@ -92,6 +94,11 @@ bool UIGaming::init() {
         counter->setPosition(140 + 225 * i, h - 36);
         addChild(counter, 0);
         m_goods->addObject(counter);
+    }
+    // Under the lightning bar, while time is still to bring lightning back.
+    if ((m_pLightningTimer = LightningTimer::createForNext(dynamic_cast<DigitLabel*>(getGoodsAtIndex(3))))) {
+        m_pLightningTimer->setPosition(LightningTimer::kUnderCounterX, h - LightningTimer::kUnderCounterBelowTop);
+        addChild(m_pLightningTimer, 0);
     }
 
     GameWorld::shared()->showMusic(Vec2(w - 50, h - 111), this);
@@ -292,6 +299,7 @@ void UIGaming::addTimeForRunningGame(int seconds) {
 
 void UIGaming::updateData() {
     GameData* data = GameData::shared();
+    if (m_pLightningTimer) m_pLightningTimer->refresh();
     if (auto* gold = dynamic_cast<DigitLabel*>(getGoodsAtIndex(1))) gold->setString(Tool::createString(data->getTotalGold()));
     if (auto* lightning = dynamic_cast<DigitLabel*>(getGoodsAtIndex(3)))
         lightning->setString(Tool::createString(data->getTotalLightning()));

@@ -11,6 +11,7 @@
 namespace engine {
 class Sprite;
 }
+class LightningTimer;
 class SpriteButton;
 class UIGaming2;
 class UISkillChoice;
@@ -62,6 +63,7 @@ public:
     UISkillChoice* getSkillLayer() const { return m_pSkillLayer.get(); }
     bool isSkillLayerShowing() const { return m_bSkillLayerShowing; }
     UIGaming2* getPlayfield() const { return m_pPlayfield; }
+    LightningTimer* getLightningTimer() const { return m_pLightningTimer; }
 
     void onBackPressed(engine::Ref* sender);
     void onGoodsPressed(engine::Ref* sender);
@@ -85,4 +87,5 @@ private:
     engine::Size m_size;
     bool m_bSkillLayerShowing = false;
     SpriteButton* m_pTreasureGoodsBtn = nullptr;
+    LightningTimer* m_pLightningTimer = nullptr;
 };

@@ -11,6 +11,7 @@
 //  10. round end       the end-of-round releases, the record, the end screens, pause
 //  11. tutorial        the first level's guided round: fixed first gems, steps, help, closing dialog
 //  12. board view      the read-only view the rules, tests and autoplay use; the invariant check
+//  13. guidance        the depth still to dig, the hint after a while without a tap, the score's fit
 #include "UIGaming2.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include <set>
 
 #include "Audio.h"
+#include "BoardCursor.h"
 #include "Dialog.h"
 #include "Diamond.h"
 #include "DiamondManager.h"
@@ -35,10 +37,13 @@
 #include "TreasureGoods.h"
 #include "UIGaming.h"
 #include "UIPause.h"
+#include "autoplay/LookAheadStrategy.h"
+#include "engine/action/ActionEase.h"
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/action/ProgressTo.h"
 #include "engine/app/Director.h"
+#include "engine/asset/TileMapInfo.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Integer.h"
 #include "engine/base/Log.h"
@@ -50,7 +55,9 @@
 #include "engine/scene/SpriteBatchNode.h"
 #include "engine/scene/TileLayer.h"
 #include "engine/scene/TileMap.h"
+#include "engine/input/KeyFocus.h"
 #include "extension/advance/SpriteButton.h"
+#include "extension/advance/UserRecord.h"
 
 using namespace engine;
 
@@ -62,6 +69,10 @@ constexpr int kTagFall = 7101;  // a gem's or skill's fall; the moving count is 
 // At 8 rows the win test would read a row past the map's end, and at 7 or fewer the band's
 // bottom row never lies inside it.
 constexpr int kMinRows = 9;
+constexpr int kTagDepthToGoWord = 7201;
+constexpr int kTagLowTimePulse = 7202;
+constexpr int kTagHintPulse = 7203;
+constexpr float kScoreRoom = 116;  // the score's width, so that the combo label at x 190 stays clear
 
 bool isCompleteGoods(int index) {
     TreasureGoods* goods = GameData::shared()->getTreasureGoods(index);
@@ -124,7 +135,7 @@ bool UIGaming2::init() {
     m_diamondManager->emptyArrDiamonds();
     m_gameData = GameData::shared();
     for (RefPtr<Array>* list : {&m_selSkill, &m_selSkillType, &m_selection, &m_removingGroup, &m_borderSprites,
-                                &m_specialTiles, &m_starTiles, &m_activatedSkills, &m_pendingSkills, &m_topBarStars})
+                                &m_specialTiles, &m_starTiles, &m_activatedSkills, &m_pendingSkills, &m_topBarStars, &m_hintGems})
         *list = Array::create();
     // A map that cannot be played refuses the round before it touches the round's data.
     if (!loadLevelMap()) return false;
@@ -198,6 +209,10 @@ bool UIGaming2::initRound() {
     m_tileMap->setAnchorPoint(Vec2(0, 1));
     m_tileMap->setPosition(0, m_winSize.height - 420);
     addChild(m_tileMap.get(), 1);
+    // Over every piece on the map, under the bars and overlays.
+    m_cursor = BoardCursor::create(m_cols);
+    m_cursor->setRefresh({this, &UIGaming2::refreshCursor});
+    addChild(m_cursor.get(), 1);
     initSpecialTile();
 
     m_diamondBatch = SpriteBatchNode::create(Tool::getFullPath("datapic1.pvr.ccz"));
@@ -233,6 +248,28 @@ bool UIGaming2::initRound() {
             addChild(metre, 2);
         }
     }
+    // The goal, across from the depth: how far the layer's bottom still lies.
+    m_depthToGoLabel = digits("0", "shuzi_20x30.png", 20, 30);
+    if (m_depthToGoLabel) {
+        m_depthToGoLabel->setScale(0.6f);
+        m_depthToGoLabel->setAnchorPoint(Vec2(0, 0.5f));
+        m_depthToGoLabel->setPosition(14, H - 660 - 17);
+        addChild(m_depthToGoLabel.get(), 2);
+        if (Sprite* word = frameSprite("zi_haicha.png")) {
+            // Under the label's 0.6 the word keeps its own size.
+            word->setScale(1 / 0.6f);
+            word->setAnchorPoint(Vec2(0, 0.5f));
+            m_depthToGoLabel->addChild(word, 0, kTagDepthToGoWord);
+        }
+    }
+    m_bottomRowSign = frameSprite("zi_zuihou.png");
+    if (m_bottomRowSign) {
+        m_bottomRowSign->setAnchorPoint(Vec2(0, 0.5f));
+        m_bottomRowSign->setPosition(14, H - 660 - 17);
+        m_bottomRowSign->setVisible(false);
+        addChild(m_bottomRowSign.get(), 2);
+    }
+    updateDepthToGo();
 
     initDoubleHitData();
     if (!m_gameData->getDiamondSpecies() || m_gameData->getDiamondSpecies()->empty()) initDiamondSpecies();
@@ -253,6 +290,7 @@ void UIGaming2::initTopBar() {
         m_pauseButton->setPosition(W - 30, H - 30);
         m_pauseButton->setZoomInOnHighlight(true);
         m_pauseButton->setPressedUpHandler(this, &UIGaming2::onPausePressed);
+        m_pauseButton->setBackButton(true);
         addChild(m_pauseButton.get(), 2);
     }
     m_timeBar = ProgressBar::create(float(m_gameData->getMaxTime()), Tool::getFrameByName("timecao01.png"),
@@ -550,7 +588,12 @@ void UIGaming2::onPreparefinished(Node* node) {
 // 2. touch
 // ============================================================================================
 
-bool UIGaming2::onTouchBegan(Touch*) { return true; }
+bool UIGaming2::onTouchBegan(Touch*) {
+    // Any touch ends the hint and starts its wait again.
+    endHint();
+    m_idleSeconds = 0;
+    return true;
+}
 
 void UIGaming2::onTouchEnded(Touch* touch) {
     if (m_gameData->getPassStatus() != 0 && !tutorialOn()) return;
@@ -666,7 +709,7 @@ void UIGaming2::onRemoveDiamondFinished(Node* node) {
             m_gameData->setTotalScore(roundrules::addToTotal(m_gameData->getTotalScore(), m_gameData->getCurScore()));
             if (m_scoreLabel) {
                 m_scoreLabel->setString(Tool::createString(m_gameData->getTotalScore()));
-                popNode(m_scoreLabel.get(), 1.3f, 0.2f);
+                fitScoreLabel();
             }
         }
         if (!m_skillTouched) {
@@ -887,6 +930,7 @@ void UIGaming2::onMapMoveFinished() {
         }
     }
     if (m_depthLabel) m_depthLabel->setString(Tool::createString(labelNumber(m_depthLabel.get()) + 80));
+    updateDepthToGo();
     updateDiamond();
     removeMapBorder();
     initMapBorder();
@@ -1080,7 +1124,7 @@ void UIGaming2::onTimeMoveFinished(Node* star) {
     removeChildByTag(kTagDimmer);
     const int status = m_gameData->getPassStatus();
     if (status == 0 || status == 5) {
-        createClock(isCompleteGoods(0) ? 20 : 15);
+        createClock(roundrules::starBonusSeconds(isCompleteGoods(0)));
         return;
     }
     m_isUpdateTime = false;
@@ -1171,6 +1215,7 @@ namespace {
 
 constexpr int kTagTickVisual = 7001;  // the clock's slide of the bar and the label
 constexpr int kTagBadgeNumber = 99;
+constexpr float kBadgeDrop = 50;  // the combo badge's middle below its place at full size
 constexpr int kTagClockFirst = 99, kTagClockLast = 105;  // the bonus clock's dimmer, face and text
 constexpr float kTriBombGap = 0.3f;
 constexpr float kBlastRetry = 0.02f;  // a blast waits this long for the removal in progress to end
@@ -1372,27 +1417,24 @@ Array* UIGaming2::releaseSkillLaser_V(Skill* skill) { return releaseSkillLaser(s
 // Gems in the beam go with the removal; ground in it is hit, and what the hit leaves standing
 // ends the beam on that side.
 Array* UIGaming2::releaseSkillLaser(Skill* skill, board::Axis axis) {
-    Array* result = Array::create();
-    const int damage = skill->getDamage();
-    board::walkLaser(boardView(), {skill->getRow(), skill->getCol()}, axis, [&](const board::Cell& cell) {
-        if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) {
-            result->addObject(gem);
-            return false;
-        }
-        return handleTileLand(cell.row, cell.col, damage);
-    });
-    return result;
+    return releaseSkillReach(skill, {skill->getRow(), skill->getCol()},
+                             axis == board::Axis::Horizontal ? board::kLaserH : board::kLaserV);
 }
 
 Array* UIGaming2::releaseSkillBomb(Skill* skill) {
     Audio::shared()->play(5);
-    Array* result = Array::create();
     // Where the skill is bound: a triple bomb may still be settling into a hole its last blast made.
-    const board::Cell at{skill->getVirtualRow(), skill->getVirtualCol()};
-    for (const board::Cell& cell : board::bombCells(boardView(), at)) {
+    return releaseSkillReach(skill, {skill->getVirtualRow(), skill->getVirtualCol()}, board::kBomb);
+}
+
+// The cells a skill reaches are the board rules' own, read off the board as it stands before
+// the release: one hit never changes what another cell of the same release holds.
+Array* UIGaming2::releaseSkillReach(Skill* skill, board::Cell from, int reachType) {
+    Array* result = Array::create();
+    const board::SkillReach reach = board::reachOf(boardView(), from, reachType, skill->getDamage());
+    for (const board::Cell& cell : reach.gems)
         if (Diamond* gem = getDiamondByRowCol(cell.row, cell.col, false)) result->addObject(gem);
-        else handleTileLand(cell.row, cell.col, skill->getDamage());
-    }
+    for (const board::Cell& cell : reach.hits) handleTileLand(cell.row, cell.col, skill->getDamage());
     return result;
 }
 
@@ -1456,7 +1498,12 @@ bool UIGaming2::boardQuiet() const {
 }
 
 void UIGaming2::update(float dt) {
-    if (m_roundOver || m_mapMoving || m_isUpdateTime) return;
+    if (m_roundOver || m_mapMoving || m_isUpdateTime) {
+        endHint();
+        return;
+    }
+    if (m_pauseWanted) m_pauseWanted = !openPause(false);
+    runHint(dt);
     const int status = m_gameData->getPassStatus();
     const bool ending = status == 1 || status == 2 || status == 3;
     // Charged skills drop only while the round is played: one dropped after its end would add
@@ -1523,12 +1570,40 @@ void UIGaming2::onUpdateTimeMoveFinished() {
     m_gameData->setRemaindTime(m_gameData->getRemaindTime() - 1);
     if (m_remindTimeLabel) m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
     if (m_gameData->getRemaindTime() < 1) timeRunsOut();
+    else showLowTime();
+}
+
+void UIGaming2::setClockLook(bool urgent) {
+    if (!m_remindTimeLabel) return;
+    m_remindTimeLabel->stopActionByTag(kTagLowTimePulse);
+    m_remindTimeLabel->setScale(1);
+    m_remindTimeLabel->setColor(urgent ? kLowTimeColour : RgbColor::WHITE);
+}
+
+void UIGaming2::showLowTime() {
+    if (!m_remindTimeLabel) return;
+    const int left = m_gameData->getRemaindTime();
+    setClockLook(left <= kLowTimeSeconds);
+    if (left <= 0 || left > kLowTimeSeconds) return;
+    // Near the bar's left end the pulse grows no further than keeps the plate on the screen.
+    float grow = 1.1f;
+    if (!m_remindTimeLabel->getChildren().empty()) {
+        const float half = m_remindTimeLabel->getChildren().front()->getContentSize().width / 2;
+        if (half > 0) grow = std::clamp((m_remindTimeLabel->getPositionX() - 2) / half, 1.0f, grow);
+    }
+    Action* pulse = Sequence::create({ScaleTo::create(0.12f, grow), ScaleTo::create(0.3f, 1.0f)});
+    pulse->setTag(kTagLowTimePulse);
+    m_remindTimeLabel->runAction(pulse);
+    Audio::shared()->playClockTick();
 }
 
 void UIGaming2::timeRunsOut() {
     stopTickVisuals();
     if (m_timeBar) m_timeBar->setPercentage(0);
-    if (m_remindTimeLabel) m_remindTimeLabel->setString("0:00");
+    if (m_remindTimeLabel) {
+        m_remindTimeLabel->setString("0:00");
+        setClockLook(true);
+    }
     if (m_pauseButton) m_pauseButton->setEnable(false);
     m_gameData->setDigTimeStarNum(m_starIndex + 1);
     m_gameData->setPassStatus(4);
@@ -1592,6 +1667,7 @@ void UIGaming2::onClockMoveFinished(Node* hand) {
     }
     if (m_remindTimeLabel) {
         m_remindTimeLabel->setString(Tool::createStringTime(m_gameData->getRemaindTime()));
+        setClockLook(m_gameData->getRemaindTime() <= kLowTimeSeconds);
         const float width = m_timeBar ? m_timeBar->getContentSize().width : 0;
         // A second clock that ends in the same frame replaces this slide, so the clock restarts once.
         Action* move = Sequence::create({MoveTo::create(0.5f, Vec2(float(int(percent / 100 * width)) + 42,
@@ -1634,8 +1710,12 @@ void UIGaming2::initDoubleHitData() {
     if (m_comboBadge) {
         m_comboBadge->setVisible(false);
         m_comboBadge->setPosition(130, 670);
-        addChild(m_comboBadge.get(), 89);
         const Size badge = m_comboBadge->getContentSize();
+        // It pops up from its place into the band below the top bar, so that the star slots
+        // and the first skill stay in sight: its middle (where the word and the number hang)
+        // kBadgeDrop points under its place.
+        if (badge.height > 0) m_comboBadge->setAnchorPoint(Vec2(0.5f, 0.5f + kBadgeDrop / badge.height));
+        addChild(m_comboBadge.get(), 89);
         if (Sprite* word = frameSprite("zi_lianji.png")) {
             word->setPosition(-word->getContentSize().width / 2, badge.height / 2);
             m_comboBadge->addChild(word);
@@ -1656,7 +1736,8 @@ void UIGaming2::checkDoubleHitTime(const Vec2& point) {
     if (quick) updateDoubleHitData(point, m_comboMultiplier);
     if (m_comboGlow) {
         m_comboGlow->stopAllActions();
-        m_comboGlow->runAction(Sequence::create({FadeIn::create(0.1f), FadeOut::create(2.0f)}));
+        // A flash: the 2 s fade loses most of its light in its first few tenths.
+        m_comboGlow->runAction(Sequence::create({FadeIn::create(0.1f), EaseExponentialOut::create(FadeOut::create(2.0f))}));
     }
     m_comboLastHit = now;
 }
@@ -1720,9 +1801,18 @@ void UIGaming2::finishRound() {
     m_roundOver = true;
     unscheduleUpdate();
     const int status = m_gameData->getPassStatus();
-    updateGameData();
-    if (status == 3) m_gameData->setPassStatus(3);
-    m_gameData->setDigTimeStarNum(m_starIndex + 1);
+    {
+        // The round's record and what its grade will pay land together: a program stopped
+        // before the grade pays the round at its next start, and never twice.
+        UserRecord::Batch batch;
+        updateGameData();
+        if (status == 3) m_gameData->setPassStatus(3);
+        m_gameData->setDigTimeStarNum(m_starIndex + 1);
+        m_gameData->recordRoundWinnings(
+            roundrules::goldGain(m_gameData->getTotalScore(), m_gameData->getTotalDigGold()),
+            roundrules::lightningReward(m_gameData->getDigTimeStarNum(), m_gameData->getPassStatus(),
+                                        m_gameData->getCurPlace(), m_gameData->getCurLayer()));
+    }
     // In the tutorial its closing dialog asks, once the player has read it.
     if (tutorialOn()) {
         m_awaitingEndDialog = true;
@@ -1746,21 +1836,35 @@ void UIGaming2::onDialogPositivePressed(Ref*) {
     }
 }
 
-void UIGaming2::onPausePressed(Ref*) {
-    if (m_roundOver || getChildByTag(UIPause::kTag)) return;
-    if (m_gameData->getPassStatus() != 0 && !tutorialOn()) return;
-    // Only a still round halts: what a removal, blast or scroll under way would do to the round
-    // (a star's bonus, the level dug out) must not happen under the pause layer.
-    if (!boardQuiet()) return;
-    Audio::shared()->play(8);
+void UIGaming2::onPausePressed(Ref*) { openPause(true); }
+
+void UIGaming2::pauseForWindow() {
+    // A round that is moving pauses once it comes to rest (the per-frame rules try again).
+    m_pauseWanted = !openPause(false);
+}
+
+bool UIGaming2::openPause(bool byButton) {
+    if (m_roundOver || getChildByTag(UIPause::kTag)) return true;
+    const int status = m_gameData->getPassStatus();
+    // Ending, or held by the time-up: nothing to pause, now or later. A tutorial step is held
+    // too, and pauses like a round in play.
+    if (status == 1 || status == 2 || status == 3 || (status == 4 && !tutorialOn())) return true;
+    // A bonus clock, a removal, blast or scroll under way: what it does to the round (a star's
+    // bonus, the level dug out) must not happen under the pause layer.
+    if ((status != 0 && status != 4) || !boardQuiet()) return false;
+    endHint();
+    if (byButton) Audio::shared()->play(8);
+    m_pausedByWindow = !byButton;
     m_statusBeforePause = m_gameData->getPassStatus();
     m_gameData->setPassStatus(4);
     if (m_timeBar) m_timeBar->getProgressBg()->pauseSchedulerAndActions();
     if (m_remindTimeLabel) m_remindTimeLabel->pauseSchedulerAndActions();
     if (UIPause* pause = UIPause::create()) addChild(pause, 5, UIPause::kTag);
+    return true;
 }
 
 void UIGaming2::endPause() {
+    m_pausedByWindow = false;
     // Back to how the round stood: in play, or held by a tutorial step.
     if (m_gameData->getPassStatus() == 4) m_gameData->setPassStatus(m_statusBeforePause);
     if (m_timeBar) m_timeBar->getProgressBg()->resumeSchedulerAndActions();
@@ -1768,6 +1872,67 @@ void UIGaming2::endPause() {
 }
 
 void UIGaming2::restartFromPause() { askContainer(ContainerAsk::Restart); }
+
+// ============================================================================================
+// keys and gamepads: the cursor cell plays the finger
+// ============================================================================================
+
+bool UIGaming2::cursorInPlay() const {
+    if (!m_cursor || !isRunning() || m_roundOver) return false;
+    // Only while the round fills the view, not while the game scene slides to or from it.
+    const Vec2 origin = convertToWorldSpace(Vec2(0, 0));
+    return std::abs(origin.x) < 1 && std::abs(origin.y) < 1;
+}
+
+board::Cell UIGaming2::cursorCell() const {
+    if (!m_cursor) return board::Cell{};
+    return board::Cell{m_mapLayerUpRow + m_cursor->getBandRow(), m_cursor->getCol()};
+}
+
+void UIGaming2::refreshCursor(Node*) {
+    const board::Cell cell = cursorCell();
+    m_cursor->setCell(cell);
+    m_cursor->setPosition(screenPointOfCell(cell.row, cell.col));
+    m_cursor->setVisible(cursorInPlay() && Director::shared()->getKeyFocus()->isKeysInUse());
+}
+
+bool UIGaming2::onInputAction(InputAction action) {
+    if (!cursorInPlay()) return false;
+    KeyFocus* keys = Director::shared()->getKeyFocus();
+    auto tapCell = [&](const board::Cell& c) { keys->tapAt(convertToWorldSpace(screenPointOfCell(c.row, c.col))); };
+    switch (action) {
+    case InputAction::Up: m_cursor->move(-1, 0); break;
+    case InputAction::Down: m_cursor->move(1, 0); break;
+    case InputAction::Left: m_cursor->move(0, -1); break;
+    case InputAction::Right: m_cursor->move(0, 1); break;
+    case InputAction::Activate: tapCell(cursorCell()); break;
+    case InputAction::Skill1:
+    case InputAction::Skill2:
+    case InputAction::Skill3: {
+        const int slot = int(action) - int(InputAction::Skill1);
+        for (const RefPtr<Ref>& entry : *m_activatedSkills) {
+            auto* skill = static_cast<Skill*>(entry.get());
+            const int band = skill->getRow() - m_mapLayerUpRow;
+            // Only one a finger could reach: resting in the band on the screen.
+            if (skill->getTag() != slot || !skill->getActivate() || band < BoardCursor::kFirstBandRow ||
+                band > BoardCursor::kLastBandRow)
+                continue;
+            tapCell(board::Cell{skill->getRow(), skill->getCol()});
+            break;
+        }
+        break;
+    }
+    case InputAction::Pause:
+        if (m_pauseButton) {
+            const Rect box = m_pauseButton->worldBoundingBox();
+            keys->tapAt(Vec2(box.getMidX(), box.getMidY()));
+        }
+        break;
+    default: return false;
+    }
+    refreshCursor(m_cursor.get());
+    return true;
+}
 
 void UIGaming2::switchTutorialOff() { TeachingTool::shared()->setOpenModelOfTeaching(false); }
 
@@ -1843,12 +2008,15 @@ constexpr int kTeachingBottomRow[8] = {7, 6, 5, 5, 5, 5, 6, 7};
 constexpr int kTeachingColours = 3;
 
 const RgbColor kDimmed{100, 100, 100};
+// The low point of a target gem's blink: a warm glow that stays brighter than the dimmed gems
+// in every channel, so that the gems to tap never sink below the ones to leave.
+const RgbColor kBlinkLow{255, 214, 150};
 
 void blink(Node* gem) {
     gem->stopActionByTag(kTagBlink);
     if (auto* rgba = dynamic_cast<ColorOpacity*>(gem)) rgba->setColor(RgbColor::WHITE);
-    Action* forever = RepeatForever::create(
-        Sequence::create({TintTo::create(0.7f, 100, 69, 69), TintTo::create(0.7f, 255, 255, 255)}));
+    Action* forever = RepeatForever::create(Sequence::create(
+        {TintTo::create(0.7f, kBlinkLow.r, kBlinkLow.g, kBlinkLow.b), TintTo::create(0.7f, 255, 255, 255)}));
     forever->setTag(kTagBlink);
     gem->runAction(forever);
 }
@@ -2002,6 +2170,8 @@ void UIGaming2::updateTeachingClickDiamondColor(Array* list) {
     for (const RefPtr<Ref>& g : *m_diamondManager->getArrDiamonds()) {
         auto* gem = static_cast<Diamond*>(g.get());
         if (list && list->containsObject(gem)) blink(gem);
+        // A lit gem stays bright: it is half of the move being taught.
+        else if (gem->getSelected()) showPlain(gem, RgbColor::WHITE);
         else showPlain(gem, kDimmed);
     }
 }
@@ -2028,6 +2198,8 @@ bool UIGaming2::teachingAllowsTap(int row, int col) {
         Array* pair = Array::createWithArray(step);
         pair->removeObjectAtIndex(0);
         updateTeachingClickDiamondColor(pair);
+        // The single gem is about to light up as the move's first half: not dimmed with the rest.
+        showPlain(step->at<Node>(0), RgbColor::WHITE);
     }
     updateHelp();
     return true;
@@ -2169,6 +2341,14 @@ board::BoardView UIGaming2::boardView() const {
         if (view.inside(skill->getVirtualRow(), skill->getVirtualCol()))
             view.cell(skill->getVirtualRow(), skill->getVirtualCol()).skillBound = true;
     }
+    // A big star is hit through every cell of its area (the lookups find it there too).
+    for (const RefPtr<Ref>& s : *m_starTiles) {
+        auto* star = static_cast<SpecialTile*>(s.get());
+        for (int r = star->getRow() - star->getHeight() / 60 + 1; r <= star->getRow(); ++r)
+            for (int c = star->getCol(); c < star->getCol() + star->getWidth() / 60; ++c)
+                if (view.inside(r, c) && !(r == star->getRow() && c == star->getCol()) && view.at(r, c).ground)
+                    view.cell(r, c).underStar = true;
+    }
     return view;
 }
 
@@ -2245,4 +2425,81 @@ std::string UIGaming2::checkInvariants() const {
     }
     faults += checkRoundState();
     return faults;
+}
+
+// ============================================================================================
+// 13. guidance: the depth still to dig, the hint, the score's fit
+// ============================================================================================
+
+std::optional<int> UIGaming2::layerBottomDepth(int place, int layer) {
+    std::string error;
+    const std::optional<TileMapInfo> map = loadTmxFile(levelMapFile(place, layer), &error);
+    const TileLayerInfo* ground = map ? map->layerNamed("background") : nullptr;
+    if (!ground || ground->height < kMinRows) return std::nullopt;
+    return board::kMetresPerScroll * board::scrollsToBottom(ground->height, -3);
+}
+
+void UIGaming2::updateDepthToGo() {
+    const int scrolls = board::scrollsToBottom(m_rows, m_mapLayerUpRow);
+    if (m_depthToGoLabel) {
+        m_depthToGoLabel->setString(Tool::createString(board::kMetresPerScroll * scrolls));
+        m_depthToGoLabel->setVisible(scrolls > 0);
+        if (Node* word = m_depthToGoLabel->getChildByTag(kTagDepthToGoWord))
+            word->setPosition(m_depthToGoLabel->getContentSize().width + 4, m_depthToGoLabel->getContentSize().height / 2);
+    }
+    if (m_bottomRowSign) m_bottomRowSign->setVisible(scrolls == 0);
+}
+
+void UIGaming2::fitScoreLabel() {
+    // A long score shrinks to its room rather than run under the combo label beside it.
+    const float width = m_scoreLabel->getContentSize().width;
+    const float fit = width > kScoreRoom ? kScoreRoom / width : 1.0f;
+    m_scoreLabel->runAction(Sequence::create({ScaleTo::create(0.2f, 1.3f * fit), ScaleTo::create(0.2f, fit)}));
+}
+
+void UIGaming2::runHint(float dt) {
+    // Only in play, never during the tutorial's steps, and counted in game time.
+    const bool inPlay = m_gameData->getPassStatus() == 0 &&
+                        !(tutorialOn() && !TeachingTool::shared()->getTeachingPos()->empty());
+    if (!inPlay) {
+        endHint();
+        return;
+    }
+    m_idleSeconds += dt;
+    if (m_idleSeconds >= kHintAfterSeconds && !isHintShown() && boardQuiet() && m_movingCount == 0) showHint();
+}
+
+void UIGaming2::showHint() {
+    autoplay::BoardSight sight;
+    sight.view = boardView();
+    sight.secondsLeft = m_gameData->getRemaindTime();
+    if (m_selection->count() > 0)
+        if (auto* gem = m_selection->at<Diamond>(0)) sight.selection = board::Cell{gem->getRow(), gem->getCol()};
+    const std::optional<autoplay::Move> best = autoplay::LookAheadStrategy::bestRemoval(sight);
+    // Nothing to show: the wait starts again rather than weighing the same board every frame.
+    if (!best || best->removed.empty()) {
+        m_idleSeconds = 0;
+        return;
+    }
+    for (const board::Cell& c : best->removed) {
+        Diamond* gem = getDiamondByRowCol(c.row, c.col, false);
+        if (!gem) continue;
+        m_hintCells.push_back(c);
+        m_hintGems->addObject(gem);
+        Action* pulse = RepeatForever::create(Sequence::create(
+            {ScaleTo::create(0.45f, 1.12f), ScaleTo::create(0.45f, 1.0f), Delay::create(0.3f)}));
+        pulse->setTag(kTagHintPulse);
+        gem->runAction(pulse);
+    }
+}
+
+void UIGaming2::endHint() {
+    if (m_hintCells.empty()) return;
+    for (const RefPtr<Ref>& g : *m_hintGems) {
+        auto* gem = static_cast<Diamond*>(g.get());
+        gem->stopActionByTag(kTagHintPulse);
+        gem->setScale(1);
+    }
+    m_hintGems->removeAllObjects();
+    m_hintCells.clear();
 }

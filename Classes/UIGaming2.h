@@ -24,6 +24,7 @@ class TileMap;
 class Sprite;
 }  // namespace engine
 
+class BoardCursor;
 class Diamond;
 class DiamondManager;
 class GameData;
@@ -150,6 +151,12 @@ public:
     // Asks the game scene for the screen of the round's end, by PassStatus.
     void onDialogPositivePressed(engine::Ref* sender);
     void onPausePressed(engine::Ref* sender);
+    // The window lost its focus or was minimised: the round pauses as the pause button would,
+    // at once on a still board, else as soon as the board comes to rest (no click sound).
+    void pauseForWindow();
+    bool isPauseForWindowWaiting() const { return m_pauseWanted; }
+    // The pause layer up was opened by the window, not by the pause button.
+    bool isPausedByWindow() const { return m_pausedByWindow; }
     // The pause layer's continue and restart.
     void endPause();
     void restartFromPause();
@@ -170,6 +177,23 @@ public:
     engine::Sprite* getComboBadge() const { return m_comboBadge.get(); }
     engine::Sprite* getComboGlow() const { return m_comboGlow.get(); }
 
+    // ---- what the player needs to know ----
+    // The clock's last seconds: its digits turn warm, pulse and tick.
+    static constexpr int kLowTimeSeconds = 10;
+    static constexpr engine::RgbColor kLowTimeColour{255, 214, 64};
+    // A hint after this much play without a tap: the best removal pulses until the next touch.
+    static constexpr float kHintAfterSeconds = 8;
+    bool isHintShown() const { return !m_hintCells.empty(); }
+    const std::vector<board::Cell>& getHintCells() const { return m_hintCells; }
+    float getIdleSeconds() const { return m_idleSeconds; }
+    // The metres still to dig to the layer's bottom, beside the divider; in the last band the
+    // sign "Bottom row!" stands there instead.
+    engine::DigitLabel* getDepthToGoLabel() const { return m_depthToGoLabel.get(); }
+    engine::Sprite* getBottomRowSign() const { return m_bottomRowSign.get(); }
+    // The depth the layer's bottom lies at (what the depth label reads once it is dug out), in
+    // metres; nothing when its map cannot be read.
+    static std::optional<int> layerBottomDepth(int place, int layer);
+
     // ---- tutorial ----
     static constexpr int kTagArrowFirst = 111, kTagArrowSecond = 112;
     // The first fill of the tutorial's round: fixed colours in the bottom rows, and the help.
@@ -188,6 +212,16 @@ public:
     // The cell the tutorial's current step takes next (any cell for the free tap); nothing when
     // no step is waiting.
     std::optional<board::Cell> teachingTapCell() const;
+
+    // ---- keys and gamepads ----
+    // While the round is in view the board plays the finger with its cursor: the directions
+    // move it, Activate taps its cell, the skill keys tap their slot's activated skill and
+    // Pause taps the pause button, each through the touch path.
+    bool onInputAction(engine::InputAction action) override;
+    bool hasOwnCursor() const override { return cursorInPlay(); }
+    BoardCursor* getCursor() const { return m_cursor.get(); }
+    // The map cell under the cursor.
+    board::Cell cursorCell() const;
 
     // ---- board view and checks ----
     // The board as the rules see it: ground, resting gems, pieces, scroll position.
@@ -231,6 +265,9 @@ protected:
 
 private:
     engine::Array* releaseSkillLaser(Skill* skill, board::Axis axis);
+    engine::Array* releaseSkillReach(Skill* skill, board::Cell from, int reachType);
+    bool cursorInPlay() const;
+    void refreshCursor(engine::Node* cursor);
     bool initRound();
     bool loadLevelMap();
     void initTopBar();
@@ -272,6 +309,16 @@ private:
     void pauseComboLabel();
     void resumeComboLabel();
     std::string checkRoundState() const;
+    // Opens the pause layer if the round can halt now (true also when it never will).
+    bool openPause(bool byButton);
+    void runHint(float dt);
+    void showHint();
+    void endHint();
+    void updateDepthToGo();
+    void showLowTime();
+    // The clock's digits warm (and still) in the last seconds, else white.
+    void setClockLook(bool urgent);
+    void fitScoreLabel();
 
     engine::RefPtr<engine::TileMap> m_tileMap;
     engine::RefPtr<engine::TileLayer> m_mapBgLayer;
@@ -283,6 +330,7 @@ private:
     bool m_initDiamond = false;
     bool m_isUpdateTime = true;
     engine::RefPtr<SpriteButton> m_pauseButton;
+    engine::RefPtr<BoardCursor> m_cursor;
     engine::Size m_winSize;
     engine::Size m_mapSize;
     int m_rows = 0, m_cols = 0;
@@ -328,4 +376,12 @@ private:
     bool m_bIsTouchLeft = false;
     bool m_bIsShowLeft = false;
     engine::RefPtr<engine::Sprite> m_helpText;
+    // What the player needs to know: the hint, the depth still to dig, the window's pause.
+    float m_idleSeconds = 0;
+    std::vector<board::Cell> m_hintCells;
+    engine::RefPtr<engine::Array> m_hintGems;
+    bool m_pauseWanted = false;
+    bool m_pausedByWindow = false;
+    engine::RefPtr<engine::DigitLabel> m_depthToGoLabel;
+    engine::RefPtr<engine::Sprite> m_bottomRowSign;
 };

@@ -1,7 +1,5 @@
 #include "UIGradeEvaluate.h"
 
-#include <algorithm>
-
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
@@ -34,15 +32,6 @@ UIGradeEvaluate* UIGradeEvaluate::create() {
     }
     layer->autorelease();
     return layer;
-}
-
-int UIGradeEvaluate::goldGain(int score, int dugGold) {
-    return int(std::clamp<long long>(static_cast<long long>(dugGold) + score / 500, 0, GameData::kMaxGold));
-}
-
-int UIGradeEvaluate::lightningReward(int stars, int passStatus, int place, int layer) {
-    if (place == 0 && layer == 0) return 0;
-    return passStatus == 1 || passStatus == 2 ? 5 : stars;
 }
 
 bool UIGradeEvaluate::init() {
@@ -103,6 +92,9 @@ bool UIGradeEvaluate::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(70, 50);
     m_pBackBtn->setPressedUpHandler(this, &UIGradeEvaluate::onBackPressed);
+    m_pBackBtn->setBackButton(true);
+    // The only way on, once the payout shows it.
+    m_pBackBtn->setFocusFirst(true);
     m_pBackBtn->setVisible(false);
     addChild(m_pBackBtn, 1);
 
@@ -148,19 +140,19 @@ void UIGradeEvaluate::onScoreChangeFinished() {
     m_nStars = data->getDigTimeStarNum();
 
     const int scoreGold = m_nTotalScore / 500;
-    const int gain = goldGain(m_nTotalScore, data->getTotalDigGold());
-    const int reward = lightningReward(m_nStars, data->getPassStatus(), data->getCurPlace(), data->getCurLayer());
+    // The round's end saved what this pays; paying clears it in the same transaction, so a
+    // second grade screen of the round, or a start after a kill, finds nothing left to pay.
+    GameData::Winnings paid;
     {
         UserRecord::Batch batch;
+        paid = data->payRoundWinnings();
         data->setTotalDigGold(0);
-        data->setTotalGold(int(std::min<long long>(static_cast<long long>(data->getTotalGold()) + gain, GameData::kMaxGold)));
         data->setTotalDigDiamond(0);
-        data->setTotalLightning(data->getTotalLightning() + reward);
-        // The round is paid: a second grade screen of the same round would find nothing to pay.
         data->setDigTimeStarNum(0);
         data->setPassStatus(0);
         data->saveData();
     }
+    const int gain = paid.gold, reward = paid.lightning;
 
     const int shown[2] = {scoreGold, reward};
     const float scales[2] = {0.7f, 0.8f};
@@ -262,7 +254,11 @@ void UIGradeEvaluate::showDigDepthRecord() {
 }
 
 void UIGradeEvaluate::onDepthRecordActionFinished() {
-    if (DigitLabel* record = numberLabel(GameData::shared()->getLastDigDepth())) {
+    // A round that dug deeper than the layer's record shows the record it set, marked new;
+    // the old figure would read as a record still to beat.
+    GameData* data = GameData::shared();
+    const bool newRecord = data->getCurDigDepth() > data->getLastDigDepth();
+    if (DigitLabel* record = numberLabel(newRecord ? data->getCurDigDepth() : data->getLastDigDepth())) {
         record->setPosition(280, 237);
         record->setScale(0.8f);
         record->setColor(kRecordColour);
@@ -276,6 +272,14 @@ void UIGradeEvaluate::onDepthRecordActionFinished() {
     metres->setOpacity(0);
     addChild(metres, 1);
     metres->runAction(FadeIn::create(0.3f));
+    if (!newRecord) return;
+    if (Sprite* badge = Tool::createSprite("zi_xjl.png")) {
+        badge->setPosition(395, 244);
+        badge->setRotation(-8);
+        badge->setScale(0);
+        addChild(badge, 1, kNewRecordTag);
+        badge->runAction(Sequence::create({Delay::create(0.3f), ScaleTo::create(0.15f, 1.2f), ScaleTo::create(0.1f, 1.0f)}));
+    }
 }
 
 void UIGradeEvaluate::onBackPressed(Ref*) {

@@ -19,6 +19,8 @@ public:
     static constexpr int kScoreTicks = 30;
     static constexpr int kGoldTag = 1;
     static constexpr int kLightningTag = 2;
+    // "New record!" beside the deepest dig, after a round that dug deeper than it.
+    static constexpr int kNewRecordTag = 30;
 
     static UIGradeEvaluate* create();
     bool init() override;
@@ -33,10 +35,6 @@ public:
     void showDigDepthRecord();
     void onDepthRecordActionFinished();
     void onBackPressed(engine::Ref* sender);
-
-    // The round's gold (dug gold plus a five-hundredth of the score) and lightning reward.
-    static int goldGain(int score, int dugGold);
-    static int lightningReward(int stars, int passStatus, int place, int layer);
 
     engine::DigitLabel* getScoreLabel() const { return m_pScoreLabel; }
     engine::DigitLabel* getDigLabel(int i) const;

@@ -10,6 +10,7 @@
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
 #include "engine/base/Clock.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -36,12 +37,21 @@ bool UIHelp::init() {
     m_pPicture->setAnchorPoint(Vec2(0.5f, 1));
     m_pPicture->setPosition(m_size.width / 2, m_size.height - 10);
     addChild(m_pPicture);
+    // The back button stands on a band of the background's colour, so that the picture's
+    // text scrolls under the band rather than under the button.
+    if (Sprite* band = Tool::createSprite("bg_bangzhu_di.png")) {
+        band->setAnchorPoint(Vec2(0, 0));
+        band->setScaleX(m_size.width / band->getContentSize().width);
+        band->setScaleY(kButtonBandHeight / band->getContentSize().height);
+        addChild(band, 0, kButtonBandTag);
+    }
 
     m_pBackButton = SpriteButton::createWithFrame(Tool::getFrameByName("an_fanhui.png"), nullptr, nullptr);
     if (m_pBackButton) {
         m_pBackButton->setZoomInOnHighlight(true);
         m_pBackButton->setPosition(70, 50);
         m_pBackButton->setPressedUpHandler(this, &UIHelp::onBackPressed);
+        m_pBackButton->setBackButton(true);
         addChild(m_pBackButton, 1);
     }
     setTouchPriority(3);
@@ -75,16 +85,27 @@ void UIHelp::onTouchEnded(Touch*) {
     if (speed < 0) distance = -distance;
 
     const float y = m_pPicture->getPositionY();
-    const float height = m_pPicture->getContentSize().height;
-    double target = y + distance;
-    if (target < m_size.height - 10)
-        target = m_size.height - 10;
-    else if (target - height > 10)
-        target = height + 10;
+    const double target = clampedTop(y + distance);
 
     const int duration = int(std::sqrt(2.0 * std::abs(target - y) / kDeceleration));
     m_pPicture->runAction(
         EaseBackOut::create(MoveTo::create(float(duration), Vec2(m_pPicture->getPositionX(), float(target)))));
+}
+
+double UIHelp::clampedTop(double target) const {
+    const float height = m_pPicture->getContentSize().height;
+    if (target < m_size.height - 10) return m_size.height - 10;
+    if (target - height > 10) return height + 10;
+    return target;
+}
+
+bool UIHelp::onInputAction(InputAction action) {
+    if (action != InputAction::Up && action != InputAction::Down) return false;
+    const float y = m_pPicture->getPositionY();
+    const double target = clampedTop(y + (action == InputAction::Down ? kKeyScroll : -kKeyScroll));
+    m_pPicture->stopAllActions();
+    m_pPicture->runAction(EaseExponentialOut::create(MoveTo::create(0.25f, Vec2(m_pPicture->getPositionX(), float(target)))));
+    return true;
 }
 
 void UIHelp::onBackPressed(Ref*) {

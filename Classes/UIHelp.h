@@ -16,6 +16,9 @@ public:
     static constexpr int kReturnByPop = 2;
     // Points per second per second of the glide's deceleration.
     static constexpr double kDeceleration = 600;
+    // The band under the back button, from the bottom edge up.
+    static constexpr float kButtonBandHeight = 100;
+    static constexpr int kButtonBandTag = 20;
 
     static UIHelp* create();
     bool init() override;
@@ -29,11 +32,16 @@ public:
     void onTouchMoved(engine::Touch* touch) override;
     void onTouchEnded(engine::Touch* touch) override;
     void onTouchCancelled(engine::Touch* touch) override {}
+    // Keys: Up and Down scroll the picture a step, within the margins a throw keeps.
+    bool onInputAction(engine::InputAction action) override;
+    static constexpr float kKeyScroll = 240;
 
     void onBackPressed(engine::Ref* sender);
 
 private:
     UIHelp() = default;
+    // Where the picture's top may stand: no lower than the screen's top, no higher than its length.
+    double clampedTop(double y) const;
 
     int m_returnMode = 0;
     int m_touchStartY = 0;

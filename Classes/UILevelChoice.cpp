@@ -5,6 +5,7 @@
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
+#include "LightningTimer.h"
 #include "Slide.h"
 #include "TeachingTool.h"
 #include "Toast.h"
@@ -98,6 +99,13 @@ bool UILevelChoice::init() {
         }
     }
 
+    // Under the lightning plate, as in the camp.
+    if ((m_pLightningTimer = LightningTimer::createForNext(
+             m_pInfoLabels->count() > 1 ? m_pInfoLabels->at<DigitLabel>(1) : nullptr))) {
+        m_pLightningTimer->setPosition(LightningTimer::kUnderCounterX, h - LightningTimer::kUnderCounterBelowTop);
+        addChild(m_pLightningTimer, 1);
+    }
+
     GameWorld::shared()->showMusic(Vec2(w - 50, h - 111), this);
 
     Sprite* star = frameSprite("xing_03.png");
@@ -144,6 +152,7 @@ bool UILevelChoice::init() {
         m_pBackBtn->setZoomInOnHighlight(true);
         m_pBackBtn->setPosition(70, 50);
         m_pBackBtn->setPressedUpHandler(this, &UILevelChoice::onBackPressed);
+        m_pBackBtn->setBackButton(true);
         addChild(m_pBackBtn, 1);
     }
 
@@ -259,6 +268,9 @@ void UILevelChoice::checkDirectionBtn(Ref*) {
     if (m_pLeftBtn) m_pLeftBtn->setVisible(index != 0);
     if (m_pRightBtn) m_pRightBtn->setVisible(index != GameData::shared()->getTotalPlace());
     if (m_pStarNumLabel) m_pStarNumLabel->setString(starTotalText(index));
+    // A locked place's notice says nothing about an open place: it goes once one is in view.
+    if (index <= GameData::shared()->getUnlockMaxPlace())
+        while (Node* toast = getChildByTag(kStarToastTag)) toast->removeFromParentAndCleanup(true);
 }
 
 void UILevelChoice::onBtnActionFinished() { checkDirectionBtn(nullptr); }
@@ -269,6 +281,7 @@ void UILevelChoice::onUnlockAnimationfinished(Node* node) {
 }
 
 void UILevelChoice::updateLayer() {
+    if (m_pLightningTimer) m_pLightningTimer->refresh();
     if (auto* gold = m_pInfoLabels->at<DigitLabel>(0)) gold->setString(Tool::createString(GameData::shared()->getTotalGold()));
     if (m_pInfoLabels->count() > 1) updateLightningLabel(m_pInfoLabels->at<Node>(1));
 }
@@ -334,7 +347,7 @@ void UILevelChoice::onCenterBtnPressed(Ref* sender) {
             box->addChild(label);
         }
         toast->setBackground(box);
-        addChild(toast, 2);
+        addChild(toast, 2, kStarToastTag);
         return;
     }
     button->runAction(Sequence::create({ScaleTo::create(0.1f, 1.05f), ScaleTo::create(0.1f, 1.0f)}));

@@ -10,6 +10,7 @@ namespace engine {
 class DigitLabel;
 }
 class Slide;
+class LightningTimer;
 class SpriteButton;
 
 class UILevelChoice : public engine::Layer {
@@ -17,6 +18,8 @@ public:
     static constexpr int kPageTagBase = 100;
     static constexpr int kPageButtonTag = 999;
     static constexpr int kPageSpacing = 480;
+    // The "Need N stars" notices of locked places.
+    static constexpr int kStarToastTag = 50;
 
     static UILevelChoice* create();
     static UILevelChoice* create(int place);
@@ -48,6 +51,7 @@ public:
     SpriteButton* getRightBtn() const { return m_pRightBtn; }
     engine::DigitLabel* getStarNumLabel() const { return m_pStarNumLabel; }
     engine::Array* getInfoLabels() const { return m_pInfoLabels.get(); }
+    LightningTimer* getLightningTimer() const { return m_pLightningTimer; }
     bool isUnlockAnimationRunning() const { return m_bUnlockAnimation; }
 
 protected:
@@ -63,4 +67,5 @@ private:
     bool m_bUnlockAnimation = false;
     engine::RefPtr<engine::Array> m_pInfoLabels;
     Slide* m_pSlide = nullptr;
+    LightningTimer* m_pLightningTimer = nullptr;
 };

@@ -5,11 +5,15 @@
 #include "Audio.h"
 #include "GameData.h"
 #include "GameWorld.h"
+#include "Toast.h"
 #include "Tool.h"
 #include "UIGaming.h"
+#include "UIGaming2.h"
 #include "UILevelChoice.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
+#include "engine/input/Touch.h"
+#include "engine/input/TouchDispatcher.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
@@ -31,6 +35,7 @@ bool UILevelChoice_Depth::init() {
     if (!Layer::init()) return false;
     m_winSize = Director::shared()->getWinSize();
     const float w = m_winSize.width, h = m_winSize.height;
+    setTouchEnabled(true);
     GameData* data = GameData::shared();
     const int place = data->getCurPlace();
 
@@ -67,6 +72,7 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
     sheet->setPosition(position);
     addChild(sheet);
     const int layers = data->getTotalLayer() + 1;
+    SpriteButton* furthest = nullptr;
     for (int r = 0; r < 5; ++r) {
         for (int c = 0; c < 4; ++c) {
             const int k = (page * 5 + r) * 4 + c;
@@ -75,7 +81,7 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
             if (!data->isLevelUnlocked(place, k)) {
                 Sprite* lock = Tool::createSprite("an_guanqia02.png");
                 lock->setPosition(at);
-                sheet->addChild(lock, 1);
+                sheet->addChild(lock, 1, kLockedTagBase + k);
                 continue;
             }
             SpriteButton* button = SpriteButton::createWithFrame(Tool::getFrameByName("an_guanqia.png"));
@@ -96,9 +102,34 @@ void UILevelChoice_Depth::createPageLayer(int page, const Vec2& position) {
                 number->setPosition(41, 55);
                 button->addChild(number);
             }
+            addLayerDepth(button, place, k);
             sheet->addChild(button, 1);
+            furthest = button;
         }
     }
+    // Keys start on the layer a player most likely plays next.
+    if (furthest) furthest->setFocusFirst(true);
+}
+
+void UILevelChoice_Depth::addLayerDepth(Node* button, int place, int layer) {
+    // How deep the layer's bottom lies, under its button: the goal of its round.
+    const std::optional<int> depth = UIGaming2::layerBottomDepth(place, layer);
+    if (!depth) return;
+    DigitLabel* metres = Tool::createDigitLabel(std::to_string(*depth), "shuzi_13x17.png", 13, 17, '0');
+    Sprite* sign = Tool::createSprite("zi_mi.png");
+    if (!metres || !sign) return;
+    // Small enough for the gap between two rows of buttons.
+    metres->setScale(0.85f);
+    sign->setScale(0.6f);
+    const float digitsWidth = metres->getContentSize().width * 0.85f;
+    const float signWidth = sign->getContentSize().width * 0.6f;
+    const float left = button->getContentSize().width / 2 - (digitsWidth + signWidth) / 2;
+    metres->setAnchorPoint(Vec2(0, 0.5f));
+    metres->setPosition(left, kDepthY);
+    button->addChild(metres, 0, kTagLayerDepth);
+    sign->setAnchorPoint(Vec2(0, 0.5f));
+    sign->setPosition(left + digitsWidth + 1, kDepthY);
+    button->addChild(sign);
 }
 
 void UILevelChoice_Depth::onLayerBtnPressed(Ref* sender) {
@@ -118,4 +149,45 @@ void UILevelChoice_Depth::onBackPressed(Ref*) {
     Audio::shared()->play(10);
     GameWorld* world = GameWorld::shared();
     world->replaceToScene(world->makeScene(UILevelChoice::create(GameData::shared()->getCurPlace())));
+}
+
+std::string UILevelChoice_Depth::lockedNoticeText(int layer) {
+    return "Earn a star on layer " + std::to_string(layer) + " to open it";
+}
+
+void UILevelChoice_Depth::registerWithTouchDispatcher() {
+    // Below the buttons (priority 2), and swallowing only the touches it claims.
+    Director::shared()->getTouchDispatcher()->addTargetedDelegate(this, 3, true);
+}
+
+Node* UILevelChoice_Depth::lockedTileAt(const Vec2& point) const {
+    Node* page = getChildByTag(kPageTagBase);
+    if (!page) return nullptr;
+    const Vec2 world = convertToWorldSpace(point);
+    for (Node* child : page->getChildren()) {
+        if (child->getTag() < kLockedTagBase || child->getTag() >= kLockedTagBase + 100) continue;
+        const Vec2 local = child->convertToNodeSpace(world);
+        const Size size = child->getContentSize();
+        if (local.x >= 0 && local.y >= 0 && local.x < size.width && local.y < size.height) return child;
+    }
+    return nullptr;
+}
+
+bool UILevelChoice_Depth::onTouchBegan(Touch* touch) {
+    return !m_bLeaving && lockedTileAt(convertToNodeSpace(touch->getLocation()));
+}
+
+void UILevelChoice_Depth::onTouchEnded(Touch* touch) {
+    Node* tile = lockedTileAt(convertToNodeSpace(touch->getLocation()));
+    if (!tile || m_bLeaving) return;
+    Audio::shared()->play(10);
+    const int layer = tile->getTag() - kLockedTagBase;
+    tile->stopAllActions();
+    tile->setRotation(0);
+    tile->runAction(Sequence::create({RotateTo::create(0.05f, -10), RotateTo::create(0.1f, 10), RotateTo::create(0.1f, -6),
+                                      RotateTo::create(0.05f, 0)}));
+    removeChildByTag(kLockedNoticeTag, true);
+    // Under the grid, above the bottom buttons: where it hides no layer or depth.
+    const Vec2 at = convertToNodeSpace(Vec2(m_winSize.width / 2, kLockedNoticeY));
+    if (Toast* notice = Toast::create(lockedNoticeText(layer), at, 1.5f)) addChild(notice, 2, kLockedNoticeTag);
 }

@@ -9,6 +9,7 @@
 #include "UIHelp.h"
 #include "UIMainMenu.h"
 #include "engine/app/Director.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -32,7 +33,7 @@ bool UIPause::init() {
     if (SpriteFrame* title = Tool::getFrameByName("zi_yxzt.png")) {
         Sprite* sprite = Sprite::createWithSpriteFrame(title);
         sprite->setPosition(win.width / 2, win.height - 160);
-        addChild(sprite, 0);
+        addChild(sprite, 0, kTitleTag);
     }
     if (SpriteButton* music = GameWorld::shared()->showMusic(Vec2(win.width / 2, 550), this)) addDelegate({music});
 
@@ -50,7 +51,12 @@ bool UIPause::init() {
     for (int i = 0; i < 4; ++i) {
         SpriteButton* button = SpriteButton::createWithFrame(normal, highlight);
         button->setPosition(win.width / 2, 460 - 90 * i);
+        button->setTag(kTagFirstChoice + i);
         button->setPressedUpHandler(this, kChoices[i].handler);
+        // Back (and the focus) start on going on with the round.
+        button->setBackButton(i == 0);
+        button->setFocusFirst(i == 0);
+        if (i == 0) m_pContinueBtn = button;
         if (SpriteFrame* text = Tool::getFrameByName(kChoices[i].text)) {
             Sprite* label = Sprite::createWithSpriteFrame(text);
             label->setPosition(button->getContentSize().width / 2, button->getContentSize().height / 2);
@@ -64,6 +70,13 @@ bool UIPause::init() {
 
 void UIPause::retire() { removeAllDelegate(); }
 
+bool UIPause::onInputAction(InputAction action) {
+    if (action != InputAction::Pause || !m_pContinueBtn || !m_pContinueBtn->canBePressed()) return false;
+    const Rect box = m_pContinueBtn->worldBoundingBox();
+    Director::shared()->getKeyFocus()->tapAt(Vec2(box.getMidX(), box.getMidY()));
+    return true;
+}
+
 void UIPause::onContinuePressed(Ref*) {
     Audio::shared()->play(8);
     auto* field = dynamic_cast<UIGaming2*>(getParent());
@@ -75,8 +88,13 @@ void UIPause::onContinuePressed(Ref*) {
 void UIPause::onAgainPressed(Ref*) {
     Audio::shared()->play(8);
     retire();
+    // The round is over: while the layer slides away with the playfield it shows only its
+    // shade, not "Paused" and choices that no longer answer.
+    for (Node* child : getChildren())
+        if (!dynamic_cast<LayerColor*>(child)) child->setVisible(false);
     if (auto* field = dynamic_cast<UIGaming2*>(getParent())) field->restartFromPause();
     GameData::shared()->saveData();
+    UIGaming2::switchTutorialOff();
 }
 
 void UIPause::onHelpPressed(Ref*) {

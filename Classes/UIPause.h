@@ -6,9 +6,14 @@
 
 #include "extension/advance/TouchDisableLayer.h"
 
+class SpriteButton;
+
 class UIPause : public TouchDisableLayer {
 public:
     static constexpr int kTag = 5501;  // the playfield finds its pause layer by this tag
+    static constexpr int kTitleTag = 1;  // "Paused"
+    // The four choices' buttons, top to bottom: continue, restart, help, main menu.
+    static constexpr int kTagFirstChoice = 5510;
 
     static UIPause* create();
     bool init() override;
@@ -19,6 +24,8 @@ public:
     void onBackPressed(engine::Ref* sender);
     void onBackYpressed(engine::Ref* sender);
     void onBackNpressed(engine::Ref* sender);
+    // Keys: Pause again goes on with the round, as its button does.
+    bool onInputAction(engine::InputAction action) override;
 
 protected:
     UIPause() = default;
@@ -26,4 +33,6 @@ protected:
 private:
     // After a restart or the way out, the layer only waits to go: no button answers any more.
     void retire();
+
+    SpriteButton* m_pContinueBtn = nullptr;  // a child
 };

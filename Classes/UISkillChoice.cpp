@@ -5,8 +5,10 @@
 #include <functional>
 
 #include "Audio.h"
+#include "SkillInfoText.h"
 #include "Dialog.h"
 #include "GameData.h"
+#include "LightningTimer.h"
 #include "TeachingTool.h"
 #include "Toast.h"
 #include "Tool.h"
@@ -20,6 +22,7 @@
 #include "engine/base/Log.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
+#include "engine/scene/TextLabel.h"
 #include "extension/advance/SpriteButton.h"
 #include "extension/advance/UserRecord.h"
 
@@ -32,6 +35,7 @@ constexpr int kUnlockPrice[UISkillChoice::kSkillCount] = {0, 0, 1500, 2500, 2000
 // Skills 0 and 1 come unlocked.
 constexpr int kUnlockDefault[UISkillChoice::kSkillCount] = {-1, -1, 1, 1, 1};
 const RgbColor kRecordColour{128, 128, 255};
+const RgbColor kDescriptionColour{255, 240, 200};
 constexpr int kNoHeldGold = -1;
 
 std::string indexedKey(const char* base, int i) { return base + std::to_string(i); }
@@ -131,6 +135,12 @@ bool UISkillChoice::init() {
     Sprite* title = Tool::createSprite("zi_jnxz.png");
     title->setPosition(w / 2, h - 130);
     addChild(title, 1);
+    // In the strip of the panel above the skills.
+    if (TextLabel* description = TextLabel::create("Press a skill to see what it does", "Arial", 17)) {
+        description->setPosition(w / 2, 616);
+        description->setColor(kDescriptionColour);
+        addChild(description, 1, kDescriptionTag);
+    }
 
     for (int k = 0; k < kSkillCount; ++k) {
         const float x = m_skillPos[k].x, priceX = 100 + 75 * k, priceY = h - 325;
@@ -155,9 +165,14 @@ bool UISkillChoice::init() {
         button->setZoomInOnHighlight(true);
         button->setTag(k);
         button->setPressedUpHandler(this, &UISkillChoice::onSkillBtnPressedUp);
+        button->setPressedDownHandler(this, &UISkillChoice::onSkillBtnPressedDown);
         button->setPosition(m_skillPos[k]);
         addChild(button, 2);
         m_pButtons->addObject(button);
+        Sprite* absent = Tool::createSprite("icon_bky.png");
+        absent->setPosition(x + 24, 528 - 24);
+        absent->setVisible(false);
+        addChild(absent, 3, kAbsentBadgeTagBase + k);
         if (!isSkillUnlocked(k)) {
             Sprite* lock = Tool::createSprite("bg_jnsuo02.png");
             lock->setPosition(x, 528);
@@ -187,6 +202,7 @@ bool UISkillChoice::init() {
     m_pStartBtn->setZoomInOnHighlight(true);
     m_pStartBtn->setPosition(w / 2, 217);
     m_pStartBtn->setPressedUpHandler(this, &UISkillChoice::onStartPressed);
+    m_pStartBtn->setFocusFirst(true);
     addChild(m_pStartBtn, 1);
     Sprite* startText = Tool::createSprite("zi_kaishi.png");
     startText->setPosition(45, 27);
@@ -257,6 +273,7 @@ void UISkillChoice::checkMoneyForSkillBtn() {
         price->setColor(RgbColor::WHITE);
         bool present = false;
         for (std::size_t i = 0; species && i < species->count(); ++i) present = present || intValue(species->objectAtIndex(i), -1) == k;
+        if (Node* badge = getChildByTag(kAbsentBadgeTagBase + k)) badge->setVisible(!present);
         if (!present) {
             button->setUserObject(Integer::create(kColourAbsent));
             continue;
@@ -269,6 +286,17 @@ void UISkillChoice::checkMoneyForSkillBtn() {
             button->setColor(RgbColor::WHITE);
         }
     }
+}
+
+std::string UISkillChoice::skillDescription(int skill) {
+    if (skill < 0 || skill >= kSkillCount) return {};
+    return std::string(kSkillInfoText[skill].name) + ": " + kSkillInfoText[skill].effect;
+}
+
+void UISkillChoice::onSkillBtnPressedDown(Ref* sender) {
+    auto* button = dynamic_cast<SpriteButton*>(sender);
+    auto* description = dynamic_cast<TextLabel*>(getChildByTag(kDescriptionTag));
+    if (button && description) description->setString(skillDescription(button->getTag()));
 }
 
 void UISkillChoice::onSkillBtnPressedUp(Ref* sender) {
@@ -421,12 +449,18 @@ void UISkillChoice::onPositivePressed(Ref*) {
 
 void UISkillChoice::onNegativePressed(Ref*) { Audio::shared()->play(10); }
 
+int UISkillChoice::shownStartCost() const {
+    auto* costLabel = m_pStartBtn ? dynamic_cast<DigitLabel*>(m_pStartBtn->getChildByTag(kStartCostTag)) : nullptr;
+    return costLabel ? std::atoi(costLabel->getString().c_str()) : startCost();
+}
+
 void UISkillChoice::onStartPressed(Ref*) {
     if (m_bStarting) return;
     Audio::shared()->play(8);
     GameData* data = GameData::shared();
-    auto* costLabel = m_pStartBtn ? dynamic_cast<DigitLabel*>(m_pStartBtn->getChildByTag(kStartCostTag)) : nullptr;
-    const int cost = costLabel ? std::atoi(costLabel->getString().c_str()) : startCost();
+    const int cost = shownStartCost();
+    // Lightning that time has brought back by now counts.
+    data->refillLightning();
     if (data->getTotalLightning() < cost) {
         showLackNotice(2);
         return;
@@ -513,6 +547,9 @@ void UISkillChoice::showLackNotice(int kind) {
     Dialog* dialog = Dialog::create(this, &UISkillChoice::onLackNoticeClosed, nullptr);
     if (!dialog) return;
     dialog->addNodeInCenter(Tool::createSprite(kind == 1 ? "zi_jbbu.png" : "zi_tlbu.png"), Vec2(0, 50));
+    // Below the picture: how long until time brings enough to start.
+    if (kind != 1)
+        if (LightningTimer* wait = LightningTimer::createForAmount(shownStartCost())) dialog->addNodeInCenter(wait, Vec2(0, 5));
     addChild(dialog, 10);
 }
 

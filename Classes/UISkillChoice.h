@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "engine/base/Array.h"
 #include "engine/scene/Layer.h"
@@ -23,6 +24,10 @@ public:
     // Why a skill button cannot be taken now (its user object); none means it can.
     static constexpr int kNotAffordable = 1;
     static constexpr int kColourAbsent = 2;
+    // The one line that says what the skill last pressed or taken does, and the badge on a
+    // skill whose colour the layer has none of.
+    static constexpr int kDescriptionTag = 110;
+    static constexpr int kAbsentBadgeTagBase = 120;
     // The gold the player had before the skills now in the slots were taken, or -1. Written
     // with every hold and cleared once the round is in view, so that a program stopped before
     // that gives the holds back at the next start (returnHeldGold).
@@ -40,6 +45,10 @@ public:
     void initDiamondSpecies();
 
     void onSkillBtnPressedUp(engine::Ref* sender);
+    // A finger on a skill shows what it does, for as long as it is held and after.
+    void onSkillBtnPressedDown(engine::Ref* sender);
+    // "Cross laser: clears its row and its column".
+    static std::string skillDescription(int skill);
     void onSkillSlotsBtnPressed(engine::Ref* sender);
     void onStartPressed(engine::Ref* sender);
     void createUnlockSkillLayer(SpriteButton* button, int kind);
@@ -76,6 +85,8 @@ private:
     void takeSkill(SpriteButton* button, int skill);
     void putBackSkill(SpriteButton* button, int skill, int index);
     void refreshGaming() const;
+    // What the start button asks (its cost label).
+    int shownStartCost() const;
 
     engine::RefPtr<engine::Array> m_pChoiceSkill;
     engine::Size m_winSize;

@@ -9,6 +9,7 @@
 #include "engine/action/ActionInstant.h"
 #include "engine/action/ActionInterval.h"
 #include "engine/app/Director.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -57,10 +58,26 @@ bool UITeachingLayer::onTouchBegan(Touch*) {
     return true;
 }
 
+bool UITeachingLayer::onInputAction(InputAction action) {
+    if (action != InputAction::Activate) return false;
+    const Size win = Director::shared()->getWinSize();
+    Director::shared()->getKeyFocus()->tapAt(Vec2(win.width / 2, win.height / 2));
+    return true;
+}
+
 void UITeachingLayer::introduce() {
     m_nLineIndex += 1;
     if (m_nLineIndex >= kLines) {
         m_bFinished = true;
+        // Under the last line and above the explorer's hat.
+        if (Sprite* prompt = Tool::createSprite("zi_djjx.png")) {
+            prompt->setPosition(240, 650 - 40 * kLines);
+            prompt->setOpacity(0);
+            addChild(prompt, 2, kPromptTag);
+            prompt->runAction(FadeIn::create(0.2f));
+            prompt->runAction(
+                RepeatForever::create(Sequence::create({ScaleTo::create(0.5f, 1.08f), ScaleTo::create(0.5f, 1.0f)})));
+        }
         runAction(Sequence::create({Delay::create(m_fEndDelay), CallBackAction::create(this, &UITeachingLayer::onActionDown)}));
         return;
     }

@@ -7,10 +7,14 @@
 
 class UITeachingLayer : public engine::Layer {
 public:
+    // The "tap to continue" prompt, shown once every line is up.
+    static constexpr int kPromptTag = 30;
     static UITeachingLayer* create();
     bool init() override;
     void registerWithTouchDispatcher() override;
     bool onTouchBegan(engine::Touch* touch) override;
+    // Keys: Activate is a touch anywhere, as on the phone.
+    bool onInputAction(engine::InputAction action) override;
 
     // Shows the next line, or once all eight are up waits the end delay and starts the round.
     void introduce();

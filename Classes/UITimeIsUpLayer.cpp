@@ -3,6 +3,7 @@
 #include "Audio.h"
 #include "Dialog.h"
 #include "GameData.h"
+#include "LightningTimer.h"
 #include "Tool.h"
 #include "UIGaming.h"
 #include "engine/action/ActionInterval.h"
@@ -43,7 +44,14 @@ bool UITimeIsUpLayer::init() {
     m_pBackBtn->setZoomInOnHighlight(true);
     m_pBackBtn->setPosition(p.width / 2, 50);
     m_pBackBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onBackPressed);
+    m_pBackBtn->setBackButton(true);
     panel->addChild(m_pBackBtn);
+    // The arrow alone reads as "back to the round"; it ends the round.
+    if (Sprite* giveUp = Tool::createSprite("zi_fangqi.png")) {
+        giveUp->setAnchorPoint(Vec2(0, 0.5f));
+        giveUp->setPosition(p.width / 2 + m_pBackBtn->getContentSize().width / 2 + 12, 50);
+        panel->addChild(giveUp, 0, kTagGiveUpCaption);
+    }
     m_pAddTimeBtn->setZoomInOnHighlight(true);
     m_pAddTimeBtn->setPosition(p.width / 2, 130);
     m_pAddTimeBtn->setPressedUpHandler(this, &UITimeIsUpLayer::onAddTimePressed);
@@ -73,6 +81,7 @@ void UITimeIsUpLayer::onAddTimePressed(Ref*) {
     if (m_bDone) return;
     Audio::shared()->play(8);
     GameData* data = GameData::shared();
+    data->refillLightning();
     if (data->getTotalLightning() < kAddTimeCost) {
         showLackNotice();
         return;
@@ -99,5 +108,6 @@ void UITimeIsUpLayer::showLackNotice() {
     Dialog* dialog = Dialog::create(this, nullptr, nullptr);
     if (!dialog) return;
     dialog->addNodeInCenter(Tool::createSprite("zi_tlbu.png"), Vec2(0, 50));
+    if (LightningTimer* wait = LightningTimer::createForAmount(kAddTimeCost)) dialog->addNodeInCenter(wait, Vec2(0, 5));
     addChild(dialog, 1);
 }

@@ -10,6 +10,7 @@ class UITimeIsUpLayer : public TouchDisableLayer {
 public:
     static constexpr int kAddTimeCost = 3;
     static constexpr int kAddTimeSeconds = 20;
+    static constexpr int kTagGiveUpCaption = 7301;  // "Give up" beside the back button
 
     static UITimeIsUpLayer* create();
     bool init() override;

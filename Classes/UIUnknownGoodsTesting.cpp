@@ -268,10 +268,21 @@ void UIUnknownGoodsTesting::onGainGoldMoveStart(Node* node) {
     coin->runAction(Sequence::create({Delay::create(0.5f), MoveTo::create(0.2f, to),
                                       NodeCallBackAction::create(this, &UIUnknownGoodsTesting::onGainGoldMoveFinished)}));
     if (DigitLabel* gain = Tool::createDigitLabel(std::to_string(m_nGoldGain), "shuzi_20x30.png", 20, 30, '0')) {
+        // Right-aligned on a dark plate that carries the "+", drawn over the coin: plate and
+        // number sit about the card's middle and read on the light card.
+        gain->setAnchorPoint(Vec2(1, 0.5f));
         gain->setPosition(coin->getPositionX() + 30, coin->getPositionY() - 20);
         gain->setScale(0.8f);
         gain->setOpacity(0);
-        addChild(gain, 2);
+        if (Sprite* plate = Tool::createSprite("an_jdjg.png")) {
+            plate->setAnchorPoint(Vec2(1, 0.5f));
+            plate->setPosition(gain->getPositionX() + kGainPlateMargin, gain->getPositionY());
+            plate->setOpacity(0);
+            addChild(plate, 2, kGainPlateTag);
+            plate->runAction(Sequence::create({FadeIn::create(0.1f), MoveBy::create(0.5f, Vec2(0, 10)), FadeOut::create(0.1f),
+                                               NodeCallBackAction::create(this, &UIUnknownGoodsTesting::onAddGoldMoveFinished)}));
+        }
+        addChild(gain, 2, kGainTag);
         gain->runAction(Sequence::create({FadeIn::create(0.1f), MoveBy::create(0.5f, Vec2(0, 10)), FadeOut::create(0.1f),
                                           NodeCallBackAction::create(this, &UIUnknownGoodsTesting::onAddGoldMoveFinished)}));
     }

@@ -17,6 +17,11 @@ public:
     static constexpr int kIdentifyPrice = 300;
     static constexpr int kCountTag = 99;
     static constexpr int kPrizeTag = 98;
+    // The gold an appraisal gave instead of a fragment, and the "+" plate under it; the
+    // number ends kGainPlateMargin points before the plate's right edge.
+    static constexpr int kGainTag = 97;
+    static constexpr int kGainPlateTag = 96;
+    static constexpr float kGainPlateMargin = 6;
     static constexpr int kCardFlipOpen = 1;
     static constexpr int kCardFlipNext = 2;
 

@@ -54,6 +54,13 @@ JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWi
     AppDelegate::onWindowFocusChanged(hasFocus != JNI_FALSE);
 }
 
+// The desktop window's own entry (no phone calls it): focus lost or minimised during a round
+// pauses it. Called after the focus entry.
+JNIEXPORT void JNICALL cairnfolds_windowLeft() {
+    if (ignoredAfterClose("cairnfolds_windowLeft")) return;
+    AppDelegate::onWindowLeft();
+}
+
 JNIEXPORT void JNICALL Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(JNIEnv*, jobject) {
     if (ignoredAfterClose("nativeCloseGame")) return;
     g_closed = true;

@@ -18,6 +18,7 @@
 #include "UILevelChoice_Depth.h"
 #include "UIMainMenu.h"
 #include "UIPass.h"
+#include "UIPause.h"
 #include "UISkillChoice.h"
 #include "UITeachingLayer.h"
 #include "UITimeIsUpLayer.h"
@@ -111,9 +112,10 @@ std::string RoundReport::json() const {
     std::snprintf(buf, sizeof buf,
                   "{\"round\": %d, \"level\": \"%d-%d\", \"strategy\": %s, \"end\": %s, \"won\": %s, \"stars\": %d, "
                   "\"seconds_left\": %d, \"depth\": %d, \"skills_released\": %d, \"taps\": %d, \"seconds\": %.2f, "
-                  "\"score\": %d, \"gold\": %d, \"seconds_bought\": %d}",
+                  "\"score\": %d, \"gold\": %d, \"seconds_bought\": %d, \"lightning\": %d, \"seconds_waited\": %.0f}",
                   round, place + 1, layer + 1, jsonText(strategy).c_str(), jsonText(end).c_str(), won ? "true" : "false",
-                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold, secondsBought);
+                  stars, secondsLeft, depth, skillsReleased, taps, seconds, score, gold, secondsBought, lightning,
+                  secondsWaited);
     return buf;
 }
 
@@ -121,10 +123,12 @@ std::string RoundReport::text() const {
     char buf[512];
     std::snprintf(buf, sizeof buf,
                   "round %d, level %d-%d, %s: %s; stars %d, %d s left, depth %d, skills %d, taps %d, %.1f s, score %d, gold %d, "
-                  "%d s bought",
+                  "%d s bought, lightning %d",
                   round, place + 1, layer + 1, strategy.c_str(), end.c_str(), stars, secondsLeft, depth, skillsReleased,
-                  taps, seconds, score, gold, secondsBought);
-    return buf;
+                  taps, seconds, score, gold, secondsBought, lightning);
+    std::string line = buf;
+    if (secondsWaited > 0) line += " (after " + std::to_string(int(secondsWaited)) + " s waiting for it)";
+    return line;
 }
 
 std::unique_ptr<Autoplay> Autoplay::create(const Config& config, std::string* error) {
@@ -213,6 +217,7 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         roundStart_ = now;
         roundEnded_ = -1;
         settledSince_ = -1;
+        tapAt_ = -1;
         busySince_ = -1;
         inertSkills_.clear();
         lastRelease_.reset();
@@ -221,6 +226,9 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         current_.place = data->getCurPlace();
         current_.layer = data->getCurLayer();
         current_.strategy = strategy_->name();
+        current_.lightning = data->getTotalLightning();
+        current_.secondsWaited = waited_;
+        waited_ = 0;
     }
     if (!roundOpen_) return std::nullopt;
     const int status = data->getPassStatus();
@@ -258,11 +266,14 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return field->screenPointOfCell(taught->row, taught->col);
     }
     if (!still || field->getIsUpdateTime() || status != 0) {
-        settledSince_ = -1;
+        settledSince_ = tapAt_ = -1;
         return std::nullopt;
     }
     if (settledSince_ < 0) settledSince_ = now;
     if (lastBoardTap_ >= 0 && now - lastBoardTap_ < kBoardPause) return std::nullopt;
+    // The strategy's own pace: a person looks only a while after the pieces have stopped.
+    if (tapAt_ < 0) tapAt_ = strategy_->tapTime(settledSince_, lastBoardTap_, random_);
+    if (now < tapAt_) return std::nullopt;
 
     BoardSight sight;
     sight.view = field->boardView();
@@ -275,7 +286,10 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
             inertSkills_.push_back(at);
             current_.skillsReleased -= 1;
         }
-        if (std::find(inertSkills_.begin(), inertSkills_.end(), at) == inertSkills_.end()) sight.activatedSkills.push_back(at);
+        if (std::find(inertSkills_.begin(), inertSkills_.end(), at) == inertSkills_.end()) {
+            sight.activatedSkills.push_back(at);
+            sight.activatedSkillTypes.push_back(skill->getSkillType());
+        }
     }
     lastRelease_.reset();
     if (field->getSelection()->count() > 0) {
@@ -288,7 +302,7 @@ std::optional<Vec2> Autoplay::playRound(UIGaming2* field, double now) {
         return std::nullopt;
     }
     lastBoardTap_ = now;
-    settledSince_ = -1;
+    settledSince_ = tapAt_ = -1;
     current_.taps += 1;
     if (move->kind == Move::Release) {
         current_.skillsReleased += 1;
@@ -363,6 +377,13 @@ std::optional<Vec2> Autoplay::step(double now) {
     if (UIGradeEvaluate* grade = screens.grade)
         return tappable(grade->getBackBtn()) && grade->isPaidOut() ? tapScreen(grade->getBackBtn(), now) : std::nullopt;
     if (screens.passOrFailed) return std::nullopt;
+    // A round paused by the window it plays in: the autoplay plays on, as someone at the
+    // window would. A pause someone pressed holds until they continue.
+    if (field && field->isPausedByWindow()) {
+        auto* pause = field->getChildByTag(UIPause::kTag);
+        auto* resume = pause ? dynamic_cast<SpriteButton*>(pause->getChildByTag(UIPause::kTagFirstChoice)) : nullptr;
+        return tappable(resume) ? tapScreen(resume, now) : std::nullopt;
+    }
     if (field && gaming->getPositionY() > 0) return playRound(field, now);
     if (roundEnded_ >= 0) return std::nullopt;
 
@@ -381,6 +402,16 @@ std::optional<Vec2> Autoplay::step(double now) {
             }
         }
         if (!tappable(skills->getStartBtn())) return std::nullopt;
+        // Too little lightning to start: wait, as a player would, until time brings it back.
+        data->refillLightning();
+        if (data->lightningWaitFor(UISkillChoice::startCost()) > 0) {
+            if (waitingSince_ < 0) waitingSince_ = now;
+            return std::nullopt;
+        }
+        if (waitingSince_ >= 0) {
+            waited_ += now - waitingSince_;
+            waitingSince_ = -1;
+        }
         if (now >= nextScreenTap_ && ++startTries_ > 3) {
             const std::string level = std::to_string(data->getCurPlace() + 1) + "-" + std::to_string(data->getCurLayer() + 1);
             if (data->getTotalLightning() < UISkillChoice::startCost())

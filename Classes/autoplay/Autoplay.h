@@ -34,6 +34,8 @@ struct RoundReport {
     int skillsReleased = 0;
     int taps = 0;          // taps on the board
     int secondsBought = 0; // at time-up, for lightning: a round won with them was not won in its time
+    int lightning = 0;     // held once the round had started
+    double secondsWaited = 0;  // game seconds waited on the skill choice for lightning to come back
     double seconds = 0;    // game time from the first gems to the end
     int score = 0, gold = 0;
     // One line of JSON with every field.
@@ -90,6 +92,7 @@ private:
     double nextScreenTap_ = 0;   // screens get time to answer a tap
     double lastBoardTap_ = -1;
     double settledSince_ = -1;   // the board has been still (and without a tap) since
+    double tapAt_ = -1;          // when the strategy looks at the still board (-1: not asked yet)
     double busySince_ = -1;      // the board has been moving since
     UIGaming2* roundField_ = nullptr;  // the playfield of the round in progress (not owned)
     bool roundOpen_ = false;
@@ -97,6 +100,8 @@ private:
     double endSeen_ = 0;  // when the last round's end was seen (roundEnded_ moves while it finishes)
     RoundReport current_;
     int startTries_ = 0;
+    double waitingSince_ = -1;  // on the skill choice, waiting for lightning
+    double waited_ = 0;         // so far before the next round
     // Skills tapped that stayed where they were: tapping them again would do nothing either.
     std::vector<board::Cell> inertSkills_;
     std::optional<board::Cell> lastRelease_;

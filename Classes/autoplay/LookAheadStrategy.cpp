@@ -42,7 +42,7 @@ bool contains(const std::vector<board::Cell>& cells, const board::Cell& c) {
     return std::find(cells.begin(), cells.end(), c) != cells.end();
 }
 
-double bestRemoval(const board::BoardView& view) {
+double bestRemovalValue(const board::BoardView& view) {
     BoardSight sight;
     sight.view = view;
     double best = 0;
@@ -113,6 +113,19 @@ std::optional<Move> LookAheadStrategy::choose(const BoardSight& sight, engine::R
     if (plan && sight.selection == plan->tap)
         for (const Move& m : moves)
             if (m.kind == Move::Remove && contains(m.removed, *sight.selection) && contains(m.removed, *plan->then)) return m;
+    std::optional<Move> best = bestOf(sight, std::move(moves));
+    if (best && best->kind == Move::Highlight) plan_ = *best;
+    return best;
+}
+
+std::optional<Move> LookAheadStrategy::bestRemoval(const BoardSight& sight) {
+    std::vector<Move> moves = legalMoves(sight);
+    moves.erase(std::remove_if(moves.begin(), moves.end(), [](const Move& m) { return m.kind == Move::Release; }),
+                moves.end());
+    return bestOf(sight, std::move(moves));
+}
+
+std::optional<Move> LookAheadStrategy::bestOf(const BoardSight& sight, std::vector<Move> moves) {
     for (Move& j : joinMoves(sight)) moves.push_back(std::move(j));
     struct Scored {
         const Move* move;
@@ -135,13 +148,12 @@ std::optional<Move> LookAheadStrategy::choose(const BoardSight& sight, engine::R
     const Scored* best = nullptr;
     double bestValue = -1e300;
     for (const Scored& s : scored) {
-        const double v = s.value + kNextWeight * bestRemoval(s.after);
+        const double v = s.value + kNextWeight * bestRemovalValue(s.after);
         if (v > bestValue) {
             bestValue = v;
             best = &s;
         }
     }
-    if (best->move->kind == Move::Highlight) plan_ = *best->move;
     return *best->move;
 }
 

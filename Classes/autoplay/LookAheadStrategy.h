@@ -20,8 +20,16 @@ public:
     // *value gets the removal's digging value.
     static board::BoardView afterRemoval(const board::BoardView& view, const std::vector<board::Cell>& removed,
                                          double* value);
+    // The removal this strategy weighs best on the board, skills aside: a group of three or
+    // more (with the highlighted gem when it joins), or a lone gem highlighted and then taken
+    // along by a group of its colour. Nothing when no tap removes anything. The round's hint
+    // shows it.
+    static std::optional<Move> bestRemoval(const BoardSight& sight);
 
 private:
+    // The best of the moves (removals and highlights that plan one) with the two-tap removals
+    // added, weighed by their digging value and the best removal they leave.
+    static std::optional<Move> bestOf(const BoardSight& sight, std::vector<Move> moves);
     std::optional<Move> plan_;  // the highlight last chosen, waiting for its second tap
 };
 

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "autoplay/GreedyStrategy.h"
+#include "autoplay/HumanStrategy.h"
 #include "autoplay/LookAheadStrategy.h"
 #include "autoplay/RandomStrategy.h"
 
@@ -93,12 +94,13 @@ std::vector<Move> joinMoves(const BoardSight& sight) {
 std::unique_ptr<Strategy> makeStrategy(const std::string& name) {
     if (name == "random") return std::make_unique<RandomStrategy>();
     if (name == "greedy") return std::make_unique<GreedyStrategy>();
+    if (name == "human") return std::make_unique<HumanStrategy>();
     if (name == "lookahead") return std::make_unique<LookAheadStrategy>();
     return nullptr;
 }
 
 const std::vector<std::string>& strategyNames() {
-    static const std::vector<std::string> names{"random", "greedy", "lookahead"};
+    static const std::vector<std::string> names{"random", "greedy", "human", "lookahead"};
     return names;
 }
 

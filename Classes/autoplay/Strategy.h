@@ -17,6 +17,7 @@ namespace autoplay {
 struct BoardSight {
     board::BoardView view;
     std::vector<board::Cell> activatedSkills;  // resting, awake, ready to be tapped
+    std::vector<int> activatedSkillTypes;      // the skill type of each, as its icon shows it
     std::optional<board::Cell> selection;      // the highlighted gem
     int secondsLeft = 0;
 };
@@ -52,9 +53,16 @@ public:
     // The next tap, or nothing. random: the autoplay's own stream (never the game's, so that a
     // recorded round replays without the autoplay).
     virtual std::optional<Move> choose(const BoardSight& sight, engine::Random& random) = 0;
+    // When to look at a board that came to rest at restedAt (game seconds; lastTap: the last tap
+    // on the board, negative before the first): choose is asked from then on. Asked once per
+    // rest. The machine strategies look at once.
+    virtual double tapTime(double restedAt, double lastTap, engine::Random& random) {
+        (void)lastTap, (void)random;
+        return restedAt;
+    }
 };
 
-// "random", "greedy" or "lookahead"; nothing for another name.
+// "random", "greedy", "human" or "lookahead"; nothing for another name.
 std::unique_ptr<Strategy> makeStrategy(const std::string& name);
 // The names makeStrategy knows, weakest first.
 const std::vector<std::string>& strategyNames();

@@ -1,18 +1,22 @@
 #!/usr/bin/env python3
-"""Drafts the eighty level maps (tile101.tmx .. tile420.tmx) and the clock times of
-../leveldata.txt, then plays every draft with a greedy digger to check and time it; with
---game, the game's own look-ahead autoplay plays it too, and a draft stands only once that
-digs it out within its clock on most seeds.
+"""Drafts the eighty level maps (tile101.tmx .. tile420.tmx), then plays every draft with a
+greedy digger to check it and estimate a clock; with --game, the game's own look-ahead autoplay
+plays it too, and a draft stands only once that digs it out within the estimate on most seeds.
+The clocks in ../leveldata.txt are not written here: scripts/levelcheck --set-clocks sets them
+from the human strategy's rounds (DESIGN.md).
 
 The committed maps are the levels: once a map has been touched in Tiled, do not run this
-script over it again (use --only to redraft single levels). See DESIGN.md for the ideas.
+script over it again (use --only to redraft single levels, --ease to lighten one). See DESIGN.md
+for the ideas.
 
-  draft_levels.py                  redraft all maps and times, print a table
+  draft_levels.py                  redraft all maps, print a table
   draft_levels.py --only 205,317   redraft just these
   draft_levels.py --check          draft nothing; play the committed maps and print the table
   draft_levels.py --game ../../build --only 317
                                    judge the drafts (or with --check the committed maps) in
                                    the built game as well
+  draft_levels.py --ease 420=skills:2,pockets:40
+                                   lighten a committed map (see ease())
 """
 import argparse
 import json
@@ -90,22 +94,6 @@ def read_table():
             else:
                 current.append({"time": int(words[1]), "colours": words[2:]})
     return places
-
-
-def write_times(times):
-    with open(TABLE) as f:
-        lines = f.readlines()
-    place, out = -1, []
-    for line in lines:
-        m = re.match(r"^(\s*)(\d+)(\s+)(\d+)(\s+.*)$", line)
-        if line.startswith("place"):
-            place += 1
-        elif m and place >= 0 and (place, int(m.group(2)) - 1) in times:
-            t = times[(place, int(m.group(2)) - 1)]
-            line = "%s%s%s%3d%s\n" % (m.group(1), m.group(2), m.group(3), t, m.group(5))
-        out.append(line)
-    with open(TABLE, "w") as f:
-        f.writelines(out)
 
 
 # ---------------------------------------------------------------- drafting
@@ -669,7 +657,7 @@ def play(lv, n_colours, seed, cap=700):
 
 GAME_SEEDS = range(101, 106)  # not the level check's 1..5: a draft is not picked for them
 GAME_WINS = 4                 # of the five
-GAME_TIME = 200               # the clock every draft gets while it is played
+GAME_TIME = 220               # the clock every draft gets while it is played
 
 
 class Game:
@@ -738,6 +726,72 @@ def game_wins(rounds, time):
     return sum(1 for won, used, _ in rounds if won and used <= time)
 
 
+# ---------------------------------------------------------------- easing a committed map
+
+def ease(lv, ops, colours):
+    """Edits a committed map to dig quicker, keeping its shape: each op, in order, with a random
+    stream of the level's own. Ops: iron:N (N < 0: N fewer, at least one from the second place on;
+    else keep N), stones:F (drop that fraction of the breakable stones), skills:N (bury N more:
+    a single bomb first, then skills of the layer's colours, spread over the depth), walls:N
+    (N < 0: the N deepest walls go, a lintel or a standing column as one; else keep N), pockets:N
+    (N more open cells from row 12 down, spread over the depth, none in a wall's shadow)."""
+    rng = random.Random((lv.place + 1) * 100 + lv.layer + 1)
+    for op in ops:
+        name, _, arg = op.partition(":")
+        if name == "iron":
+            n, irons = int(arg), [o for o in lv.objs if o.kind == IRON]
+            keep = max(1 if lv.place > 0 else 0, len(irons) + n) if n < 0 else n
+            rng.shuffle(irons)
+            for o in irons[keep:]:
+                lv.objs.remove(o)
+        elif name == "stones":
+            stones = [o for o in lv.objs if o.kind == STONE and o.hp != UNBREAKABLE]
+            rng.shuffle(stones)
+            for o in stones[:int(round(float(arg) * len(stones)))]:
+                lv.objs.remove(o)
+        elif name == "skills":
+            n, own = int(arg), sorted({COLOUR_SKILL[c] for c in colours})
+            types = [5] + [t for t in (4, 2, 1, 3) if t in own]
+            lo, hi = TOP_OPEN + 2, lv.rows - FLOOR - 1
+            for k in range(n):
+                a, b = lo + (hi - lo) * k // n, lo + (hi - lo) * (k + 1) // n
+                for _ in range(300):
+                    r, c = rng.randint(a, max(a, b)), rng.randint(0, COLS - 1)
+                    if free_cell(lv, r, c):
+                        lv.objs.append(Obj(SKILL, r, c, skill=types[k % len(types)]))
+                        break
+        elif name == "walls":
+            walls = sorted((o for o in lv.objs if o.kind == STONE and o.hp == UNBREAKABLE), key=lambda o: (o.row, o.col))
+            groups = []
+            for o in walls:
+                last = groups[-1][-1] if groups else None
+                if last and ((lv.place == 3 and last.row == o.row and last.col + 1 == o.col) or
+                             (lv.place == 2 and last.col == o.col and last.row + 1 == o.row)):
+                    groups[-1].append(o)
+                else:
+                    groups.append([o])
+            n = int(arg)
+            for g in groups[max(0, len(groups) + n) if n < 0 else n:]:
+                for o in g:
+                    lv.objs.remove(o)
+                    lv.tiles[o.row][o.col] = DEEP + 1
+        elif name == "pockets":
+            n = int(arg)
+            shadowed = lambda r, c: any((o := lv.at(k, c)) and o.kind == STONE and o.hp == UNBREAKABLE
+                                        for k in range(max(0, r - 8), r + 1))
+            spots = [(r, c) for r in range(12, lv.rows - FLOOR - 1) for c in range(COLS)
+                     if free_cell(lv, r, c) and not shadowed(r, c)]
+            rng.shuffle(spots)
+            spots.sort(key=lambda rc: rc[0])
+            if n > 0 and spots:
+                for r, c in spots[::max(1, len(spots) // n)][:n]:
+                    lv.ground[r][c] = False
+                    lv.tiles[r][c] = 0
+        else:
+            raise ValueError("no easing '%s' (iron, stones, skills, walls, pockets)" % op)
+    return lv
+
+
 # ---------------------------------------------------------------- the whole set
 
 SEEDS = 6
@@ -759,7 +813,7 @@ def fitting_time(taps, place, layer, n_colours):
     # Generous on the first layers of a place, tight on its last ones; stars add 15 s each.
     need = taps[(len(taps) * 3) // 4] * seconds_per_tap(n_colours)
     slack = 1.45 - 0.25 * layer / 19.0 - 0.05 * place
-    return max(90, min(200, int(round(need * slack / 5.0)) * 5 - 30))
+    return max(90, min(220, int(round(need * slack / 5.0)) * 5 - 30))
 
 
 GAME = None
@@ -821,7 +875,18 @@ def main():
     ap.add_argument("--check", action="store_true", help="play the committed maps, change nothing")
     ap.add_argument("--jobs", type=int, default=4, help="levels played at once")
     ap.add_argument("--game", metavar="BUILD", help="the game's build folder: its autoplay judges as well")
+    ap.add_argument("--ease", metavar="LEVEL=OP,OP", action="append", default=[],
+                    help="edit a committed map to dig quicker (see ease()), e.g. 420=skills:2,pockets:40; "
+                         "nothing else is drafted")
     args = ap.parse_args()
+    if args.ease:
+        table = read_table()
+        for spec in args.ease:
+            number, _, ops = spec.partition("=")
+            p, l = int(number) // 100 - 1, int(number) % 100 - 1
+            path = os.path.join(HERE, map_name(p, l))
+            write_map(ease(read_map(path, p, l), [o for o in ops.split(",") if o], table[p][l]["colours"]), path)
+        return 0
     scratch = None
     if args.game:
         global GAME
@@ -838,15 +903,11 @@ def main():
         if scratch:
             shutil.rmtree(scratch, ignore_errors=True)
     print("level rows  stones hp>1 iron  walls skills finds gold  taps(min..max)  stars  time")
-    times, failed = {}, []
+    failed = []
     for (p, l, _, _), (number, t, line) in zip(jobs, results):
         print(line)
         if t is None:
             failed.append(number)
-        else:
-            times[(p, l)] = t
-    if not args.check:
-        write_times(times)
     if failed:
         print("not winnable:", failed)
         return 1

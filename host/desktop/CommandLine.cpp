@@ -26,7 +26,7 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--dump-scene", "FILE", "write the scene graph as JSON when the run ends"},
         {"--maps-dir", "DIR", "look for level maps (DIR/layer/tile*.tmx) in DIR first"},
         {"--level", "P-L", "open layer L (1..20) of place P (1..4) and play it; progress\nstays in memory unless --save-dir is given"},
-        {"--autoplay", "STRATEGY", "the game plays itself: random, greedy or lookahead; progress\nstays in memory unless --save-dir is given"},
+        {"--autoplay", "STRATEGY", "the game plays itself: random, greedy, human or lookahead;\nprogress stays in memory unless --save-dir is given"},
         {"--rounds", "N", "autoplay rounds before the run ends (default 1, 0 for ever)"},
         {"--record", "FILE", "write the autoplay's taps as an input script for --script"},
         {"--report", "FILE", "write each autoplay round as a line of JSON"},

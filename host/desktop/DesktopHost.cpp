@@ -22,6 +22,7 @@
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
 #include "engine/bridge/JavaBridge.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/render/Renderer.h"
@@ -196,6 +197,9 @@ bool DesktopHost::openTarget() {
     }
     renderer_ = engine::Renderer::createForWindow(window_);
     if (!renderer_) return false;
+    // Gamepads are welcome, not needed: those plugged in now arrive as "added" events.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) sdlControllers_ = true;
+    else engine::log("cairnfolds: gamepads cannot be used: %s", SDL_GetError());
     engine::setFailedCheckPresenter([this](const std::string& title, const std::string& text) {
         SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), window_);
     });
@@ -228,6 +232,11 @@ void DesktopHost::tearDown() {
     engine::KeyValueStore::purgeShared();
     if (engine::Renderer::current() == renderer_.get()) engine::Renderer::setCurrent(nullptr);
     renderer_.reset();
+    for (auto& [id, pad] : pads_)
+        if (pad.controller) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+    if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    sdlControllers_ = false;
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     if (sdlVideo_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -369,6 +378,9 @@ void DesktopHost::feedDueInput(double now) {
             case Kind::FocusGained: setFocus(true); break;
             case Kind::Background: setBackground(true); break;
             case Kind::Foreground: setBackground(false); break;
+            case Kind::Key:
+            case Kind::Button: scriptKeyOrButton(c); break;
+            case Kind::Stick: stickMoved(pads_[-1], c.x, c.y); break;
             default: break;  // acted on after the frame is drawn
         }
     }
@@ -410,14 +422,105 @@ void DesktopHost::pointerUp(int source, float x, float y) {
     d->getTouchDispatcher()->touchEnded(0, {x, y});
 }
 
+void DesktopHost::holdAction(engine::InputAction action) {
+    engine::Director* d = director();
+    if (!d || ++heldActions_[action] != 1) return;
+    d->getKeyFocus()->press(action);
+}
+
+void DesktopHost::letGoAction(engine::InputAction action) {
+    auto it = heldActions_.find(action);
+    if (it == heldActions_.end() || it->second <= 0) return;
+    if (--it->second > 0) return;
+    heldActions_.erase(it);
+    if (engine::Director* d = director()) d->getKeyFocus()->release(action);
+}
+
+void DesktopHost::keyDown(int key, bool shift) {
+    const KeyBinding* binding = keyFor(SDL_Keycode(key), shift);
+    if (!binding || keysDown_.count(key)) return;
+    keysDown_[key] = binding->action;
+    holdAction(binding->action);
+}
+
+void DesktopHost::keyUp(int key) {
+    auto it = keysDown_.find(key);
+    if (it == keysDown_.end()) return;
+    const engine::InputAction action = it->second;
+    keysDown_.erase(it);
+    letGoAction(action);
+}
+
+void DesktopHost::scriptKeyOrButton(const ScriptCommand& c) {
+    std::optional<engine::InputAction> action;
+    if (c.kind == ScriptCommand::Kind::Key) {
+        if (const KeyBinding* b = keyNamed(c.path)) action = b->action;
+    } else if (const ButtonBinding* b = buttonNamed(c.path)) {
+        action = b->action;
+    }
+    if (!action) return;
+    Pad& pad = pads_[-1];
+    if (c.hold != ScriptCommand::Hold::Up && pad.buttons.insert(*action).second) holdAction(*action);
+    if (c.hold != ScriptCommand::Hold::Down && pad.buttons.erase(*action)) letGoAction(*action);
+}
+
+void DesktopHost::stickMoved(Pad& pad, float x, float y) {
+    const std::optional<engine::InputAction> now = stickDirection(x, y);
+    if (now == pad.stick) return;
+    if (pad.stick) letGoAction(*pad.stick);
+    pad.stick = now;
+    if (now) holdAction(*now);
+}
+
+void DesktopHost::letGoPad(Pad& pad) {
+    for (engine::InputAction a : pad.buttons) letGoAction(a);
+    pad.buttons.clear();
+    if (pad.stick) letGoAction(*pad.stick);
+    pad.stick.reset();
+}
+
+void DesktopHost::letGoEverything() {
+    for (auto& [id, pad] : pads_) letGoPad(pad);
+    keysDown_.clear();
+    heldActions_.clear();
+    if (engine::Director* d = director()) d->getKeyFocus()->releaseAll();
+}
+
+void DesktopHost::controllerAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        engine::log("cairnfolds: cannot open gamepad %d: %s", deviceIndex, SDL_GetError());
+        return;
+    }
+    const int id = int(SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(controller);  // already open
+        return;
+    }
+    pads_[id].controller = controller;
+}
+
+void DesktopHost::controllerRemoved(int instanceId) {
+    auto it = pads_.find(instanceId);
+    if (it == pads_.end() || instanceId == -1) return;
+    // What it held is let go, or a direction would repeat for ever.
+    letGoPad(it->second);
+    if (it->second.controller) SDL_GameControllerClose(it->second.controller);
+    pads_.erase(it);
+}
+
 void DesktopHost::setFocus(bool focused) {
     if (!focused) {
-        // A release that happens elsewhere never arrives; the touch in progress ends here.
+        // A release that happens elsewhere never arrives; the touch in progress ends here,
+        // and so do the keys and buttons held.
         if (auto* d = director()) d->getTouchDispatcher()->cancelAllTouches();
         activePointer_ = -1;
+        letGoEverything();
     }
     Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(nullptr, nullptr,
                                                                               focused ? JNI_TRUE : JNI_FALSE);
+    if (!focused && director()) cairnfolds_windowLeft();
 }
 
 void DesktopHost::setBackground(bool background) {
@@ -425,8 +528,12 @@ void DesktopHost::setBackground(bool background) {
     background_ = background;
     engine::Application* app = engine::Application::shared();
     if (!app) return;
-    if (background) app->applicationDidEnterBackground();
-    else app->applicationWillEnterForeground();
+    if (background) {
+        app->applicationDidEnterBackground();
+        cairnfolds_windowLeft();
+    } else {
+        app->applicationWillEnterForeground();
+    }
 }
 
 void DesktopHost::windowToDesign(float wx, float wy, float* x, float* y) const {
@@ -471,14 +578,40 @@ void DesktopHost::handleEvent(const SDL_Event& e) {
                                                                  renderer_->getOutputHeight());
             break;
         case SDL_KEYDOWN:
+            // The system's own repeat is not used: held directions repeat on the game's clock.
             if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                if (auto* d = director()) d->getKeypadDispatcher()->dispatchBack();
-            } else if (e.key.keysym.sym == SDLK_F11) {
+            if (e.key.keysym.sym == SDLK_F11) {
                 const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+            } else {
+                keyDown(int(e.key.keysym.sym), (e.key.keysym.mod & KMOD_SHIFT) != 0);
             }
             break;
+        case SDL_KEYUP: keyUp(int(e.key.keysym.sym)); break;
+        case SDL_CONTROLLERDEVICEADDED: controllerAdded(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: controllerRemoved(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: {
+            auto pad = pads_.find(e.cbutton.which);
+            const ButtonBinding* b = buttonFor(SDL_GameControllerButton(e.cbutton.button));
+            if (pad == pads_.end() || !b) break;
+            if (e.type == SDL_CONTROLLERBUTTONDOWN) {
+                if (pad->second.buttons.insert(b->action).second) holdAction(b->action);
+            } else if (pad->second.buttons.erase(b->action)) {
+                letGoAction(b->action);
+            }
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION: {
+            auto pad = pads_.find(e.caxis.which);
+            if (pad == pads_.end() || pad->second.controller == nullptr) break;
+            if (e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTX && e.caxis.axis != SDL_CONTROLLER_AXIS_LEFTY) break;
+            SDL_GameController* c = pad->second.controller;
+            const float x = float(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX)) / 32767.0f;
+            const float y = float(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY)) / 32767.0f;
+            stickMoved(pad->second, x, y);
+            break;
+        }
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
             windowToDesign(float(e.button.x), float(e.button.y), &x, &y);

@@ -4,16 +4,20 @@
 // frames, and answers the game's calls to the host: the sound question and the exit dialog.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "AutoplayDriver.h"
 #include "CommandLine.h"
+#include "InputMap.h"
 #include "Script.h"
 
 struct SDL_Window;
 union SDL_Event;
+struct _SDL_GameController;
 
 namespace engine {
 class Renderer;
@@ -56,6 +60,23 @@ private:
     void pointerUp(int source, float x, float y);
     void setFocus(bool focused);
     void setBackground(bool background);
+    // Keys and gamepads, through the input map: an action goes down with the first key or
+    // button that holds it and up with the last one let go.
+    void holdAction(engine::InputAction action);
+    void letGoAction(engine::InputAction action);
+    void keyDown(int key, bool shift);
+    void keyUp(int key);
+    void scriptKeyOrButton(const ScriptCommand& c);
+    struct Pad {
+        _SDL_GameController* controller = nullptr;  // null for the script's
+        std::set<engine::InputAction> buttons;
+        std::optional<engine::InputAction> stick;
+    };
+    void stickMoved(Pad& pad, float x, float y);
+    void letGoPad(Pad& pad);
+    void letGoEverything();
+    void controllerAdded(int deviceIndex);
+    void controllerRemoved(int instanceId);
     // Window coordinates (points) to design points.
     void windowToDesign(float wx, float wy, float* x, float* y) const;
 
@@ -66,6 +87,10 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<engine::Renderer> renderer_;
     bool sdlVideo_ = false;
+    bool sdlControllers_ = false;
+    std::map<engine::InputAction, int> heldActions_;
+    std::map<int, engine::InputAction> keysDown_;  // key -> the action it holds
+    std::map<int, Pad> pads_;                      // by joystick instance; the script's is -1
 
     int activePointer_ = -1;  // the source holding the touch, -1 when up
     long long activeFinger_ = 0;

@@ -14,4 +14,6 @@ void Java_org_cairnfolds_engine_EngineRenderer_nativeInit(JNIEnv* env, jobject t
 void Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_handleOnWindowFocusChanged(JNIEnv* env, jobject thiz,
                                                                                jboolean hasFocus);
 void Java_com_Brakvale_Cairnfolds_1GP_NativeMethods_nativeCloseGame(JNIEnv* env, jobject thiz);
+// The window's own addition: focus lost or minimised pauses a round in play.
+void cairnfolds_windowLeft(void);
 }

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "CommandLine.h"
+#include "InputMap.h"
 
 namespace cairnfolds::host {
 
@@ -36,6 +37,9 @@ const char* scriptCommandName(Kind kind) {
         case Kind::FocusGained: return "focus gained";
         case Kind::Background: return "background";
         case Kind::Foreground: return "foreground";
+        case Kind::Key: return "key";
+        case Kind::Button: return "button";
+        case Kind::Stick: return "stick";
         case Kind::Screenshot: return "screenshot";
         case Kind::Dump: return "dump";
         case Kind::Quit: return "quit";
@@ -99,6 +103,26 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
             if (w[3] == "lost") cmd.kind = Kind::FocusLost;
             else if (w[3] == "gained") cmd.kind = Kind::FocusGained;
             else return fail("'focus' takes 'lost' or 'gained', not " + quoteWord(w[3]));
+        } else if (verb == "key" || verb == "button") {
+            const bool key = verb == "key";
+            cmd.kind = key ? Kind::Key : Kind::Button;
+            if (args != 1 && args != 2) return fail(quoteWord(verb) + " takes NAME, and 'down' or 'up' to hold it");
+            if (key ? !keyNamed(w[3]) : !buttonNamed(w[3]))
+                return fail("no " + verb + " named " + quoteWord(w[3]) + " (" + (key ? keyNames() : buttonNames()) + ")");
+            cmd.path = w[3];
+            if (args == 2) {
+                if (w[4] == "down") cmd.hold = ScriptCommand::Hold::Down;
+                else if (w[4] == "up") cmd.hold = ScriptCommand::Hold::Up;
+                else return fail(quoteWord(verb) + " takes 'down' or 'up' after its name, not " + quoteWord(w[4]));
+            }
+        } else if (verb == "stick") {
+            cmd.kind = Kind::Stick;
+            if (!wantArgs(2, "X Y (each -1..1, y downward)")) return std::nullopt;
+            double x, y;
+            if (!parseDecimal(w[3], &x) || std::fabs(x) > 1) return fail(quoteWord(w[3]) + " is not a stick x (a number -1..1)");
+            if (!parseDecimal(w[4], &y) || std::fabs(y) > 1) return fail(quoteWord(w[4]) + " is not a stick y (a number -1..1)");
+            cmd.x = float(x);
+            cmd.y = float(y);
         } else if (verb == "screenshot" || verb == "dump") {
             cmd.kind = verb == "screenshot" ? Kind::Screenshot : Kind::Dump;
             if (!wantArgs(1, "one FILE")) return std::nullopt;

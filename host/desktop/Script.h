@@ -14,11 +14,14 @@ constexpr double kMaxScriptCoordinate = 100000;
 
 struct ScriptCommand {
     enum class Kind { Tap, Press, Move, Release, Back, FocusLost, FocusGained, Background, Foreground,
-                      Screenshot, Dump, Quit };
+                      Key, Button, Stick, Screenshot, Dump, Quit };
+    // Key and Button: pressed and let go at once, held down, or let go.
+    enum class Hold { Both, Down, Up };
     double time = 0;
     Kind kind = Kind::Quit;
-    float x = 0, y = 0;  // Tap, Press, Move, Release
-    std::string path;    // Screenshot, Dump
+    float x = 0, y = 0;  // Tap, Press, Move, Release; Stick: its deflection, -1..1 (y downward)
+    std::string path;    // Screenshot, Dump; Key and Button: the name in the input map
+    Hold hold = Hold::Both;
     int line = 0;        // 1-based, for messages
 
     // Input is fed to the game before the frame at its time is stepped; the others act on the

@@ -93,8 +93,9 @@ TEST(FileUtils, ARestrictedSearchPathGivesItsNamesOnlyAndFollowsNoLinkOut) {
     EXPECT_EQ(fu.fullPathForFilename("layer/tile103.tmx"), dir.path("assets/layer/tile103.tmx")) << "a linked folder";
 }
 
-// Names in a data file: a symbolic link on the way may lead into a search path (a folder of
-// drafted maps borrowing the game's tilesets), never out of them.
+// Names in a data file of a restricted search path: a symbolic link on the way may lead into a
+// search path (a folder of drafted maps borrowing the game's tilesets), never out of them. In
+// the game's own assets a link is the packager's business and is followed.
 TEST(FileUtils, NamesInDataFilesFollowNoLinkOutOfTheSearchPaths) {
     ScratchDir dir;
     dir.write("maps/layer/tile101.tmx", "map");
@@ -104,7 +105,9 @@ TEST(FileUtils, NamesInDataFilesFollowNoLinkOutOfTheSearchPaths) {
     std::filesystem::create_symlink(dir.path("outside/tiles2.tsx"), dir.path("maps/layer/tiles2.tsx"));
     std::filesystem::create_directory_symlink(dir.path("outside"), dir.path("maps/layer/sets"));
     const std::vector<std::string> saved = FileUtils::shared().getSearchPaths();
-    FileUtils::shared().setSearchPaths({dir.path("maps"), dir.path("assets")});
+    FileUtils::shared().setSearchPaths({});
+    FileUtils::shared().addSearchPath(dir.path("maps"), [](const std::string&) { return true; });
+    FileUtils::shared().addSearchPath(dir.path("assets"));
     const std::string root = dir.path("maps"), layer = dir.path("maps/layer");
     std::string why;
     EXPECT_EQ(pathInside(root, layer, "tiles1.tsx", &why).value_or("refused: " + why), dir.path("maps/layer/tiles1.tsx"));
@@ -114,5 +117,9 @@ TEST(FileUtils, NamesInDataFilesFollowNoLinkOutOfTheSearchPaths) {
         EXPECT_NE(why.find("leads out of the assets folder " + root + " through a symbolic link"), std::string::npos)
             << why;
     }
+    EXPECT_TRUE(pathInside(dir.path("assets"), dir.path("assets"), "../maps/layer/tiles2.tsx", &why) == std::nullopt)
+        << "climbing out is refused by name";
+    std::filesystem::create_symlink(dir.path("outside/tiles2.tsx"), dir.path("assets/layer/tiles2.tsx"));
+    EXPECT_TRUE(pathInside(dir.path("assets"), dir.path("assets/layer"), "tiles2.tsx", &why)) << why;
     FileUtils::shared().setSearchPaths(saved);
 }

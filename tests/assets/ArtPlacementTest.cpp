@@ -28,6 +28,44 @@ engine::SpriteFrame* menuFrame(const std::string& name) {
 
 int luma(const uint8_t* p) { return (p[0] * 299 + p[1] * 587 + p[2] * 114) / 1000; }
 
+engine::SpriteFrame* sheetFrame(const std::string& sheet, const std::string& name) {
+    auto& cache = engine::SpriteFrameCache::shared();
+    cache.addSpriteFramesWithFile(kDir + "/" + sheet + ".plist", kDir + "/" + sheet + ".pvr.ccz");
+    return cache.getSpriteFrameByName(name);
+}
+
+// A picture's silhouette on a square of n x n: its ink box, kept in its proportions, scaled to
+// the square's side and centred, so shapes compare whatever their size.
+std::vector<bool> silhouette(const Pixels& p, int n = 32) {
+    int x0 = p.w, y0 = p.h, x1 = -1, y1 = -1;
+    for (int y = 0; y < p.h; ++y)
+        for (int x = 0; x < p.w; ++x)
+            if (p.at(x, y)[3] > 128) {
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+    std::vector<bool> out(std::size_t(n * n), false);
+    if (x1 < 0) return out;
+    const double side = std::max(x1 - x0, y1 - y0) + 1;
+    const double cx = (x0 + x1) / 2.0, cy = (y0 + y1) / 2.0;
+    for (int v = 0; v < n; ++v)
+        for (int u = 0; u < n; ++u) {
+            const int x = int(std::floor(cx + ((u + 0.5) / n - 0.5) * side));
+            const int y = int(std::floor(cy + ((v + 0.5) / n - 0.5) * side));
+            out[std::size_t(v * n + u)] = x >= 0 && y >= 0 && x < p.w && y < p.h && p.at(x, y)[3] > 128;
+        }
+    return out;
+}
+
+// Intersection over union of two silhouettes: 1 for the same shape.
+double sameness(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int both = 0, either = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either ? double(both) / either : 1;
+}
+
 TEST(ArtPlacement, HelpPictureLeavesTheBackButtonsCornerEmpty) {
     Pixels help = fileImage("bangzhu.png");
     ASSERT_GT(help.w, 0) << "bangzhu.png missing in " << kDir;
@@ -105,6 +143,67 @@ TEST(ArtPlacement, ComboWordStaysOnScreenLeftOfItsBadge) {
     ASSERT_NE(word, nullptr);
     const double badgeLeft = 130 - badge->getOriginalSize().width / 2;
     EXPECT_GE(badgeLeft - word->getOriginalSize().width, 4) << "the combo word runs off the screen";
+}
+
+TEST(ArtPlacement, EveryGemHasAShapeOfItsOwnAndNoneIsAStar) {
+    // Told apart without their colours: by shape alone, from each other and from the buried
+    // stars and the top bar's star slots.
+    const char* gems[6] = {"qizi_lv.png", "qizi_lan.png", "qizi_huang.png", "qizi_hong.png", "qizi_zi.png", "qizi_cheng.png"};
+    std::vector<std::vector<bool>> shapes;
+    for (const char* g : gems) {
+        engine::SpriteFrame* f = sheetFrame("datapic1", g);
+        ASSERT_NE(f, nullptr) << g;
+        shapes.push_back(silhouette(untrimmed(f)));
+    }
+    for (int i = 0; i < 6; ++i)
+        for (int j = i + 1; j < 6; ++j)
+            EXPECT_LT(sameness(shapes[std::size_t(i)], shapes[std::size_t(j)]), 0.9) << gems[i] << " and " << gems[j];
+    for (const char* star : {"xingxing_s.png", "xingxing_s02.png", "xingxing_02.png"}) {
+        engine::SpriteFrame* f = sheetFrame("datapic1", star);
+        ASSERT_NE(f, nullptr) << star;
+        const std::vector<bool> s = silhouette(untrimmed(f));
+        for (int i = 0; i < 6; ++i) EXPECT_LT(sameness(shapes[std::size_t(i)], s), 0.8) << gems[i] << " looks like " << star;
+    }
+}
+
+TEST(ArtPlacement, IronReadsAsBrightColdMetalUnlikeOreAndBedrock) {
+    struct Look {
+        double luma = 0, chroma = 0, sheen = 0, gold = 0;
+    };
+    auto look = [](const char* name) {
+        Look l;
+        engine::SpriteFrame* f = sheetFrame("data_kuangtu", name);
+        EXPECT_NE(f, nullptr) << name;
+        if (!f) return l;
+        const Pixels p = untrimmed(f);
+        int ink = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const uint8_t* c = p.at(x, y);
+                if (c[3] < 200) continue;
+                ++ink;
+                l.luma += luma(c);
+                l.chroma += std::max({c[0], c[1], c[2]}) - std::min({c[0], c[1], c[2]});
+                l.sheen += luma(c) > 190;
+                l.gold += c[0] > 170 && c[1] > 120 && c[2] < 90;  // the nuggets' warm yellow
+            }
+        if (ink) l.luma /= ink, l.chroma /= ink, l.sheen /= ink, l.gold /= ink;
+        return l;
+    };
+    const Look iron = look("dikuai_tiekuai.png"), ore = look("dikuai_huangjin03.png"), bedrock = look("dikuai_shitou04.png");
+    EXPECT_LT(iron.chroma, 30) << "metal is grey";
+    EXPECT_GT(iron.sheen, 0.1) << "with a bright polish";
+    EXPECT_LT(iron.gold, 0.005) << "and no gold in it";
+    EXPECT_GT(ore.gold, 0.05);
+    EXPECT_GT(iron.luma, bedrock.luma + 40) << "the bedrock is dark";
+}
+
+TEST(ArtPlacement, TheClockPlateFitsBesideTheLeftEdgeAtZero) {
+    // At 0:00 the clock's label stands 42 points from the left edge, its plate centred on it.
+    engine::SpriteFrame* plate = menuFrame("an_hong.png");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_LE(plate->getOriginalSize().width / 2, 42);
+    EXPECT_GE(plate->getOriginalSize().width, 4 * 20) << "narrower than \"0:00\"";
 }
 
 }  // namespace

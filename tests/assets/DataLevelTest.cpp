@@ -43,7 +43,7 @@ TEST(DataLevel, EveryLayerHasATimeAndThreeToFiveColours) {
             const int time = integerText(layer["time"], "time");
             EXPECT_GE(time, 90);
             // Completed treasures add up to 20 s; the round's clock holds at most 240.
-            EXPECT_LE(time, 200);
+            EXPECT_LE(time, 220);
             int count = 0;
             for (const char* c : kColours) {
                 ASSERT_EQ(layer[c].getType(), engine::Value::Type::Bool) << c;

@@ -71,6 +71,7 @@ const SoundCase kSounds[] = {
     {"sound/game_win.mp3", SF_FORMAT_MPEG, 0.8, 3.0},
     {"sound/unlock_something.mp3", SF_FORMAT_MPEG, 0.5, 2.5},
     {"sound/tower_up.caf", SF_FORMAT_CAF, 0.2, 1.5},
+    {"sound/tick.mp3", SF_FORMAT_MPEG, 0.03, 0.4},
 };
 
 TEST(DataSound, EachSoundDecodesCleanlyInItsContainer) {

@@ -31,6 +31,7 @@ constexpr int kPlaces = 4, kLayers = 20, kColumns = 8, kCell = 60, kFloor = 3;
 // The first fill reaches down to this row (the band's bottom at the start of a round).
 constexpr int kFirstFillRow = 10;
 constexpr int kUnbreakable = 100;
+constexpr int kBomb = 5;  // the skill type of the single bomb
 // Rows between an unbreakable stone and the first row dug out after it has scrolled away.
 constexpr int kScrolledAway = 8;
 enum TileType { kStone = 1, kGold = 2, kSkill = 3, kStar = 4, kIron = 6, kFind = 7 };
@@ -139,7 +140,8 @@ const std::vector<Level>& allLevels() {
     return levels;
 }
 
-// Skill types a layer's colours allow: each colour's own skill.
+// Skill types a layer may bury: each of its colours' own skill, and the single bomb, which is
+// no colour's.
 std::set<int> allowedSkills(int place, int layer) {
     static const engine::Value data = [] {
         std::string error;
@@ -150,7 +152,7 @@ std::set<int> allowedSkills(int place, int layer) {
     const engine::Value& colours =
         data["BigLevel" + std::to_string(place + 1)]["SmallLevel" + std::to_string(layer + 1)];
     const std::pair<const char*, int> skillOf[] = {{"green", 0}, {"blue", 1}, {"yellow", 2}, {"red", 3}, {"purple", 4}};
-    std::set<int> out;
+    std::set<int> out{kBomb};
     for (const auto& [colour, skill] : skillOf)
         if (colours[colour].asBool()) out.insert(skill);
     return out;

@@ -36,6 +36,30 @@ TEST_F(ServicesTest, VirtualClockMovesOnlyWithFrames) {
     EXPECT_NEAR(Clock::nowSeconds(), 61.0, 1e-5);
 }
 
+TEST_F(ServicesTest, VirtualWallClockMovesWithFramesAndCanBeSetEitherWay) {
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart);
+    advanceFrames(59);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart) << "whole seconds only";
+    advanceFrames(1);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart + 1);
+    Clock::advance(3600);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart + 3601);
+    // The machine's clock set back a day: the wall clock goes back, the running time does not.
+    const double running = Clock::nowSeconds();
+    Clock::setVirtualWallSeconds(Clock::kVirtualWallStart - 86400);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart - 86400);
+    EXPECT_DOUBLE_EQ(Clock::nowSeconds(), running);
+    advanceFrames(120);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart - 86400 + 2);
+    // A new virtual run starts on the same calendar second: replays see the same dates.
+    Clock::useVirtual(0);
+    EXPECT_EQ(Clock::wallSeconds(), Clock::kVirtualWallStart);
+    // The real wall clock is the calendar (well past the start of 2026), not the running time.
+    Clock::useReal();
+    EXPECT_GT(Clock::wallSeconds(), Clock::kVirtualWallStart - 86400 * 365);
+    Clock::useVirtual(0);
+}
+
 TEST_F(ServicesTest, RandomIsSeededAndStaysBelowOne) {
     seedRandom(42);
     std::vector<uint32_t> first;

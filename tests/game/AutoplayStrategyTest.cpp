@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 #include <set>
 
+#include "autoplay/HumanStrategy.h"
 #include "autoplay/LookAheadStrategy.h"
 #include "autoplay/Strategy.h"
 
@@ -96,6 +99,56 @@ TEST(AutoplayStrategy, AHighlightedGemCompletesAPairAndIsRemovedWithIt) {
     ASSERT_TRUE(m);
     EXPECT_EQ(m->kind, Move::Remove);
     EXPECT_EQ(cellsOf(m->removed), (std::set<std::pair<int, int>>{{1, 0}, {3, 0}, {3, 1}}));
+}
+
+TEST(AutoplayStrategy, LookAheadWeighsWhatAMoveLeavesToDoNext) {
+    const BoardSight s = sightOf({"........", "........", "........", "........", "........", "22201131",
+                                  "30222012", "10221313", "########", "########", "########", "########"});
+    // By its own value the best move takes the eight twos with the lone two at (6, 7) along; the
+    // lone one at (7, 0) with the pair of ones is worth less by itself, and leaves more to do.
+    const std::vector<Cell> twos = {{6, 4}, {7, 2}, {7, 3}, {6, 3}, {6, 2}, {5, 2}, {5, 1}, {5, 0}, {6, 7}};
+    const std::vector<Cell> ones = {{7, 6}, {6, 6}, {7, 0}};
+    double twosValue = 0, onesValue = 0;
+    autoplay::LookAheadStrategy::afterRemoval(s.view, twos, &twosValue);
+    autoplay::LookAheadStrategy::afterRemoval(s.view, ones, &onesValue);
+    ASSERT_GT(twosValue, onesValue + 5);
+    const auto m = choose("lookahead", s);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->kind, Move::Highlight);
+    EXPECT_EQ(m->tap, (Cell{7, 0}));
+    EXPECT_EQ(cellsOf(m->removed), cellsOf(ones));
+}
+
+TEST(AutoplayStrategy, WhileAGemIsHighlightedItsColourTakesItAlong) {
+    using Offer = std::pair<int, std::set<std::pair<int, int>>>;  // kind, and what goes (or the group tapped)
+    const BoardSight board = sightOf({"0......1", "........", "000.....", "........", "....00..", "11.....0", "########"});
+    struct Case {
+        const char* what;
+        Cell selection;
+        std::set<Offer> want;
+    };
+    const Case cases[] = {
+        {"a lone gem highlighted: the three and the pair of its colour take it along",
+         {0, 0},
+         {{int(Move::Remove), {{2, 0}, {2, 1}, {2, 2}, {0, 0}}},
+          {int(Move::Remove), {{4, 4}, {4, 5}, {0, 0}}},
+          {int(Move::Highlight), {{5, 7}}},
+          {int(Move::Highlight), {{0, 7}}}}},
+        {"a gem of a pair highlighted: its own pair does not take it again",
+         {4, 4},
+         {{int(Move::Remove), {{2, 0}, {2, 1}, {2, 2}, {4, 4}}},
+          {int(Move::Highlight), {{0, 0}}},
+          {int(Move::Highlight), {{5, 7}}},
+          {int(Move::Highlight), {{0, 7}}}}},
+    };
+    for (const Case& c : cases) {
+        BoardSight s = board;
+        s.selection = c.selection;
+        std::set<Offer> offered;
+        for (const Move& m : autoplay::legalMoves(s))
+            offered.insert({int(m.kind), m.kind == Move::Remove ? cellsOf(m.removed) : groupAt(s, m.tap)});
+        EXPECT_EQ(offered, c.want) << c.what;
+    }
 }
 
 // A lone gem that sits on the ground to be dug can only go with a group of its colour: a
@@ -205,7 +258,7 @@ TEST(AutoplayStrategy, ATwoTapPlanIsCarriedOut) {
             const std::vector<Move> joins = autoplay::joinMoves(plain);
             if (!joins.empty()) before = joins[dice.next() % joins.size()].tap;
         }
-        for (const char* name : {"greedy", "lookahead"}) {
+        for (const char* name : {"greedy", "human", "lookahead"}) {
             BoardSight s = sightOf(lines);
             s.selection = before;
             // One player for both taps, as in a round.
@@ -256,7 +309,111 @@ TEST(AutoplayStrategy, ActivatedSkillsAreTappedFirstAndUnknownNamesAreRefused) {
         EXPECT_EQ(m->tap, (Cell{1, 5})) << name;
     }
     EXPECT_EQ(autoplay::makeStrategy("best"), nullptr);
+    EXPECT_NE(autoplay::makeStrategy("human"), nullptr);
     for (const std::string& n : autoplay::strategyNames()) EXPECT_NE(autoplay::makeStrategy(n), nullptr) << n;
+}
+
+// The human strategy: what it sees and when it looks.
+
+TEST(AutoplayStrategy, HumanTakesOneOfTheBestFewNotAlwaysTheBest) {
+    // Three groups: one in the open, one resting on a cell of ground, one on three.
+    const BoardSight s = sightOf({"........", "00......", "0.......", "....11..", "....1...", "222.#...", "###.....",
+                                  "########", "########", "########"});
+    // The removals by their worth to a digger, as the look-ahead weighs them one tap deep.
+    std::vector<std::pair<double, std::set<std::pair<int, int>>>> worth;
+    for (const Move& m : autoplay::legalMoves(s)) {
+        ASSERT_EQ(m.kind, Move::Remove);
+        double v = 0;
+        autoplay::LookAheadStrategy::afterRemoval(s.view, m.removed, &v);
+        worth.push_back({v, cellsOf(m.removed)});
+    }
+    ASSERT_EQ(worth.size(), 3u);
+    std::sort(worth.rbegin(), worth.rend());
+    ASSERT_GT(worth[0].first, worth[1].first);
+    std::map<std::set<std::pair<int, int>>, int> taken;
+    const int looks = 600;
+    for (uint32_t seed = 1; seed <= uint32_t(looks); ++seed) {
+        const auto m = choose("human", s, seed);
+        ASSERT_TRUE(m);
+        ASSERT_EQ(m->kind, Move::Remove);
+        taken[cellsOf(m->removed)] += 1;
+    }
+    // The best most of the time, as often as the model says, and the others now and then.
+    const double best = double(taken[worth[0].second]) / looks;
+    EXPECT_NEAR(best, autoplay::HumanStrategy::kPickWeights[0], 0.06);
+    EXPECT_GT(taken[worth[1].second], taken[worth[2].second]);
+    EXPECT_GT(taken[worth[2].second], 0);
+}
+
+TEST(AutoplayStrategy, HumanReleasesASkillOnceItIsWorthIt) {
+    // A horizontal laser in a row of ground breaks the whole row; in the open it breaks nothing.
+    const std::vector<std::string> board = {"........", "........", "000.....", "........", "........",
+                                            "........", "........", "........", "########", "########",
+                                            "########", "########"};
+    BoardSight rich = sightOf(board);
+    rich.activatedSkills.push_back({8, 3});
+    rich.activatedSkillTypes.push_back(2);
+    rich.view.cell(8, 3).ground = false;
+    EXPECT_GE(autoplay::HumanStrategy::skillWorth(rich, 0), 7);
+    const auto now = choose("human", rich);
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->kind, Move::Release);
+
+    BoardSight poor = sightOf(board);
+    poor.activatedSkills.push_back({4, 3});
+    poor.activatedSkillTypes.push_back(2);
+    EXPECT_LT(autoplay::HumanStrategy::skillWorth(poor, 0), autoplay::HumanStrategy::kSkillWorth);
+    // It digs on while the skill waits, and lets the skill go once it has waited long enough.
+    autoplay::HumanStrategy player;
+    engine::Random random(3);
+    int looks = 0;
+    for (; looks < 20; ++looks) {
+        const auto m = player.choose(poor, random);
+        ASSERT_TRUE(m);
+        if (m->kind == Move::Release) break;
+    }
+    EXPECT_EQ(looks, autoplay::HumanStrategy::kSkillPatience);
+
+    // Each kind reaches as the playfield releases it: a bomb its eight neighbours, below the band never.
+    BoardSight bomb = sightOf({"........", "........", "........", "........", "........", "........", "........",
+                               "...#....", "..###...", "..#*#...", "########", "########", "########"});
+    bomb.view.cell(8, 3).ground = false;
+    bomb.activatedSkills.push_back({8, 3});
+    bomb.activatedSkillTypes.push_back(5);
+    EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(bomb, 0), 5 + 3);  // five ground cells, one star
+    // ... a bomb never into the floor; a laser stops at an unbreakable stone.
+    const std::vector<std::string> low = {"........", "........", "........", "........", "...#....", "...#....",
+                                          "...X....", "..####..", "..#.#...", "########", "########", "########"};
+    BoardSight floor = sightOf(low);
+    floor.activatedSkills = {{8, 3}, {3, 3}};
+    floor.activatedSkillTypes = {5, 1};
+    EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(floor, 0), 5) << "the floor rows are not hit";
+    EXPECT_DOUBLE_EQ(autoplay::HumanStrategy::skillWorth(floor, 1), 2) << "the beam ends at the wall";
+}
+
+TEST(AutoplayStrategy, HumanLooksAReactionAfterTheBoardRestsAndKeepsAPersonsPace) {
+    autoplay::HumanStrategy a, b;
+    engine::Random ra(11), rb(11);
+    double sum = 0, paced = 0;
+    for (int k = 0; k < 300; ++k) {
+        // Long after the last tap: only the reaction counts.
+        const double t = a.tapTime(100, 10, ra);
+        EXPECT_EQ(t, b.tapTime(100, 10, rb)) << "the same stream, the same times";
+        EXPECT_GE(t - 100, autoplay::HumanStrategy::kReactionMin);
+        EXPECT_LE(t - 100, autoplay::HumanStrategy::kReactionMax);
+        sum += t - 100;
+        // Right after a tap, on a board that came to rest at once: the pace holds the next tap back.
+        const double next = a.tapTime(50.1, 50, ra) - 50;
+        EXPECT_GE(next, 0.1 + autoplay::HumanStrategy::kReactionMin);
+        paced += next;
+        b.tapTime(50.1, 50, rb);
+    }
+    EXPECT_NEAR(sum / 300, autoplay::HumanStrategy::kReactionMedian, 0.08);
+    // The pace's own mean; the quick second taps of two-tap moves bring a round's average down to
+    // about 1.5 s (measured from a recording in the program's tests).
+    const double paceMean = autoplay::HumanStrategy::kPaceMedian *
+                            std::exp(autoplay::HumanStrategy::kPaceSpread * autoplay::HumanStrategy::kPaceSpread / 2);
+    EXPECT_NEAR(paced / 300, paceMean, 0.12);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ using boardtext::parse;
 using boardtext::sorted;
 
 TEST(BoardRules, ParseAndDescribeAgreeAndRejectBadText) {
-    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*f#"};
+    const std::vector<std::string> text = {"01.K", "#abc", "XghI", "k*fs"};
     EXPECT_EQ(parse(text).describe(), text);
     std::string error;
     EXPECT_EQ(BoardView::parse({"01", "0"}, -3, &error).rows(), 0);
@@ -137,6 +137,38 @@ TEST(BoardRules, DugOutRowsAndTheWinParity) {
     }
 }
 
+TEST(BoardRules, ScrollsToTheBottomAreTheScrollsThatDiggingEveryRowMakes) {
+    // Each band of a map dug out row by row, as a round goes down: the count of scrolls still
+    // to come falls by one each time, and reaches 0 in the band whose digging wins.
+    for (int rows = 9; rows <= 41; ++rows) {
+        SCOPED_TRACE(rows);
+        std::vector<std::string> b(std::size_t(rows), "########");
+        const int total = board::scrollsToBottom(rows, -3);
+        int left = total;
+        for (int u = -3; u + board::kBottomPlayable < rows; u += 2) {
+            EXPECT_EQ(board::scrollsToBottom(rows, u), left) << "upRow " << u;
+            const int a = u + board::kBottomPlayable;
+            std::vector<std::string> dug = b;
+            for (int r = 0; r <= std::min(a + 1, rows - 1); ++r) dug[std::size_t(r)] = "........";
+            const board::DigProgress p = board::digProgress(parse(dug, u));
+            EXPECT_EQ(board::isLastBand(rows, u), left == 0) << "upRow " << u;
+            if (left == 0) {
+                EXPECT_EQ(p, board::DigProgress::Won) << "upRow " << u;
+                break;
+            }
+            EXPECT_EQ(p, board::DigProgress::Scroll) << "upRow " << u;
+            --left;
+        }
+        EXPECT_EQ(left, 0) << "the bottom is never reached";
+    }
+    // The fixture maps' 16 rows: the bottom playable row goes 7, 9, then 11 holds the last row
+    // to dig (12, above the floor). A map of 13 rows: 7, then 9, the last above its floor; one
+    // of 9 rows is dug out in its first band.
+    EXPECT_EQ(board::scrollsToBottom(16, -3), 2);
+    EXPECT_EQ(board::scrollsToBottom(13, -3), 1);
+    EXPECT_EQ(board::scrollsToBottom(9, -3), 0);
+}
+
 TEST(BoardRules, TileHits) {
     struct Case {
         const char* name;
@@ -205,6 +237,10 @@ TEST(BoardRules, ColumnOverAHoleFallsAndRefillsDownToTheFirstVisibleRow) {
     EXPECT_EQ(plan.refill.back().row, 0);
     EXPECT_EQ(plan.refill.back().startRow, -7);
     EXPECT_NEAR(plan.refill[1].duration - plan.refill[0].duration, 0.02f, 1e-5);
+    // Each new gem falls the seven rows from its start to its cell, after the two falls' stagger,
+    // less the column's first 0.01 s.
+    EXPECT_NEAR(plan.refill.front().duration, 7 * 0.04f + 0.05f - 0.01f, 1e-5);
+    EXPECT_NEAR(plan.refill.back().duration, 7 * 0.04f + 0.05f + 6 * 0.02f - 0.01f, 1e-5);
 }
 
 TEST(BoardRules, RefillNeverReachesTheRowsUnderTheTopBar) {
@@ -233,12 +269,20 @@ TEST(BoardRules, UnbreakableStoneHoldsItsColumnAndOtherTilesFallWithTheirGround)
     EXPECT_EQ(p2.moves[1].kind, board::ColumnMove::Ground);
     EXPECT_EQ(p2.moves[2].kind, board::ColumnMove::Gem);
     EXPECT_EQ(p2.moves[2].toRow, 7);
+    EXPECT_NEAR(p2.moves[2].duration, 7 * 0.04f + 0.01f, 1e-5) << "falling ground adds no stagger";
+    EXPECT_EQ(p2.moves[0].duration, 0.0f) << "ground falls at once";
 
     const BoardView skill = parse(column("K.."));
     const board::ColumnPlan p3 = board::planColumn(skill, 0);
     ASSERT_EQ(p3.moves.size(), 1u);
     EXPECT_EQ(p3.moves[0].kind, board::ColumnMove::Skill);
     EXPECT_EQ(p3.moves[0].toRow, 2);
+    EXPECT_NEAR(p3.moves[0].duration, 2 * 0.04f + 0.01f, 1e-5);
+    // The two new gems above it fall from stacked starts over the top row, two rows each.
+    ASSERT_EQ(p3.refill.size(), 2u);
+    EXPECT_EQ(p3.refill[0].startRow, -1);
+    EXPECT_NEAR(p3.refill[0].duration, 2 * 0.04f + 0.03f - 0.01f, 1e-5);
+    EXPECT_NEAR(p3.refill[1].duration, 2 * 0.04f + 0.05f - 0.01f, 1e-5);
 }
 
 TEST(BoardRules, TouchPointToCell) {

@@ -14,6 +14,7 @@
 #include "UILevelChoice.h"
 #include "VisitFixture.h"
 #include "engine/base/Dictionary.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteBatchNode.h"
 
@@ -132,6 +133,60 @@ TEST_F(CampAndChoiceTest, SlotsFillInOrderAndAFreedSlotIsTakenFirst) {
     EXPECT_EQ(last->valueForKey("slots_index").asInt(), 0);
 }
 
+TEST_F(CampAndChoiceTest, EverySkillCostsItsPriceAndBackingOutGivesEveryChoiceBack) {
+    for (int k = 2; k < 5; ++k) store().setIntegerForKey("unlockSkill" + std::to_string(k), -1);
+    allColours(0, 1);
+    GameData::shared()->setLayerData(0, 1, 0, 0);
+    GameData::shared()->setTotalGold(5000);
+    enterPlace(0);
+    UISkillChoice* skills = chooseLayer(1);
+    ASSERT_NE(skills, nullptr);
+    const int prices[UISkillChoice::kSkillCount] = {150, 150, 100, 100, 120};
+    for (int k = 0; k < UISkillChoice::kSkillCount; ++k) {
+        tapSkill(k);
+        EXPECT_EQ(gold(), 5000 - prices[k]) << "skill " << k;
+        EXPECT_EQ(counterText(1), std::to_string(5000 - prices[k])) << "skill " << k;
+        tapSkill(k);
+        EXPECT_EQ(gold(), 5000) << "taken back: skill " << k;
+    }
+    tapSkill(2);
+    tapSkill(3);
+    tapSkill(4);
+    EXPECT_EQ(gold(), 5000 - 320);
+    EXPECT_EQ(store().getIntegerForKey("totalGold"), 5000 - 320) << "saved at once";
+    tapNode(gaming()->getBackBtn());
+    advanceSeconds(0.4f);
+    EXPECT_EQ(gold(), 5000) << "backing out with three chosen";
+    EXPECT_EQ(store().getIntegerForKey("totalGold"), 5000);
+    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1) << "nothing is held any more";
+}
+
+TEST_F(CampAndChoiceTest, ExactlyThePriceBuysASkillAndExactlyTheCostStartsTheRound) {
+    store().setIntegerForKey("unlockSkill2", -1);
+    allColours(0, 1);
+    GameData::shared()->setLayerData(0, 1, 0, 0);
+    // With 100 gold the recolour's 100 is taken to the last coin; with 99 it is not.
+    for (int held : {99, 100}) {
+        GameData::shared()->setTotalGold(held);
+        GameData::shared()->setTotalLightning(5);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        ASSERT_NE(skills, nullptr);
+        tapSkill(2);
+        EXPECT_EQ(gold(), held == 100 ? 0 : 99) << held;
+        EXPECT_EQ(skills->getSlotSkill(0), held == 100 ? 1 : -1) << held;
+        if (held == 99) continue;
+        // Five lightning starts a round that costs five.
+        tapNode(skills->getStartBtn());
+        advanceFrames(2);
+        EXPECT_EQ(findFirst<Dialog>(skills), nullptr) << "no notice";
+        EXPECT_EQ(lightning(), 0);
+        EXPECT_EQ(store().getIntegerForKey("totalLightning"), 0);
+        advanceSeconds(2.0f);
+        EXPECT_NE(gaming()->getPlayfield(), nullptr) << "the round starts";
+    }
+}
+
 TEST_F(CampAndChoiceTest, ASkillPressWhileAnotherFliesIsIgnored) {
     enterPlace(0);
     UISkillChoice* skills = chooseLayer(0);
@@ -245,6 +300,23 @@ TEST_F(CampAndChoiceTest, TooLittleLightningOpensTheNoticeAndTakesNothing) {
     EXPECT_EQ(findFirst<Dialog>(skills), nullptr);
     EXPECT_TRUE(skills->getStartBtn()->getEnable());
     EXPECT_EQ(skillChoice(), skills) << "the player stays on the skill choice";
+}
+
+TEST_F(CampAndChoiceTest, BackKeysLeaveTheBackpackAndTheCampAsTheirButtonsDo) {
+    enterPlace(0);
+    chooseLayer(0);
+    tapNode(gaming()->getTreasureGoodsBtn());
+    advanceSeconds(0.4f);
+    ASSERT_NE(findFirst<UIBackpack>(), nullptr);
+    engine::KeyFocus* keys = director()->getKeyFocus();
+    keys->trigger(engine::InputAction::Back);
+    advanceSeconds(0.4f);
+    EXPECT_EQ(findFirst<UIBackpack>(), nullptr);
+    ASSERT_NE(depthChoice(), nullptr);
+    keys->trigger(engine::InputAction::Back);  // the camp's own back, to the level choice
+    advanceSeconds(0.7f);
+    EXPECT_EQ(gaming(), nullptr);
+    EXPECT_NE(findFirst<UILevelChoice>(), nullptr);
 }
 
 TEST_F(CampAndChoiceTest, TreasuresButtonOpensTheBackpackGivingHeldGoldBackAndReturnsToTheDepthChoice) {

@@ -8,7 +8,9 @@
 #include "UIBackpack.h"
 #include "UILevelChoice.h"
 #include "UIMainMenu.h"
+#include "engine/app/Director.h"
 #include "engine/base/Integer.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
@@ -70,6 +72,36 @@ TEST_F(LevelChoiceTest, ArrowsShowByPlaceAndStarTotalsFollowThePage) {
     EXPECT_EQ(screen->getStarNumLabel()->getString(), "0/60");
 }
 
+TEST_F(LevelChoiceTest, LeftAndRightTurnThePagesAndTheRingFollowsThePage) {
+    UILevelChoice* screen = open(1);
+    ASSERT_NE(screen, nullptr);
+    engine::KeyFocus* keys = director()->getKeyFocus();
+    auto key = [&](engine::InputAction a) {
+        keys->trigger(a);
+        advanceSeconds(1.2f);  // the glide
+    };
+    auto pageButton = [&](int place) {
+        return screen->getSlide()->getScrollBg()->getChildByTag(UILevelChoice::kPageTagBase + place)->getChildByTag(
+            UILevelChoice::kPageButtonTag);
+    };
+    key(engine::InputAction::Right);  // shows the ring only
+    EXPECT_EQ(screen->checkCenterBtnIndex(), 1);
+    EXPECT_EQ(keys->getFocused(), pageButton(1));
+    const struct {
+        engine::InputAction action;
+        int page;
+    } turns[] = {{engine::InputAction::Right, 2}, {engine::InputAction::Right, 3}, {engine::InputAction::Right, 3},
+                 {engine::InputAction::Left, 2},  {engine::InputAction::Left, 1},  {engine::InputAction::Left, 0},
+                 {engine::InputAction::Left, 0}};
+    for (const auto& t : turns) {
+        key(t.action);
+        EXPECT_EQ(screen->checkCenterBtnIndex(), t.page) << engine::inputActionName(t.action);
+        EXPECT_FLOAT_EQ(screen->getSlide()->getScrollBg()->getPositionX(), -480.0f * float(t.page));
+        EXPECT_EQ(keys->getFocused(), pageButton(t.page));
+    }
+    EXPECT_FALSE(screen->getLeftBtn()->isVisible()) << "the slide's listener saw the last page turn";
+}
+
 TEST_F(LevelChoiceTest, ArrowAtTheEndPlaysItsSoundAndMovesNothing) {
     UILevelChoice* screen = open(3);
     const float before = screen->getSlide()->getScrollBg()->getPositionX();
@@ -105,6 +137,29 @@ TEST_F(LevelChoiceTest, LockedPlaceShowsItsNeededStarsForThreeSeconds) {
     advanceSeconds(1.0f);
     EXPECT_TRUE(findAll<Toast>(screen).empty());
     EXPECT_EQ(findFirst<UILevelChoice>(), screen) << "the player stays on the screen";
+}
+
+TEST_F(LevelChoiceTest, TheLockedPlacesNoticeNamesBothConditions) {
+    // 33 stars on the first place, but its last layer is not open yet: the second stays locked.
+    GameData* data = GameData::shared();
+    for (int l = 0; l < 11; ++l) data->setLayerData(0, l, 0, 3);
+    ASSERT_EQ(data->getObtainStarTotal(0), 33);
+    ASSERT_FALSE(data->isLevelUnlocked(0, 19));
+    ASSERT_LE(data->getNeedStarNumber(1), 33);
+    UILevelChoice* screen = open(1);
+    tap(240, 400);
+    Toast* toast = findFirst<Toast>(screen);
+    ASSERT_NE(toast, nullptr);
+    auto* picture = dynamic_cast<engine::Sprite*>(toast->getBackground());
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->getFrameName(), "tishi.png");
+    // Two lines: the last layer of the place before above, the stars below, where the count sits.
+    EXPECT_GE(picture->getContentSize().height, 2 * 30);
+    auto* count = findFirst<engine::DigitLabel>(picture);
+    ASSERT_NE(count, nullptr);
+    EXPECT_EQ(count->getPosition(), Vec2(123, 22));
+    EXPECT_EQ(count->getString(), std::to_string(data->getNeedStarNumber(1)));
+    EXPECT_EQ(data->getUnlockMaxPlace(), 0);
 }
 
 TEST_F(LevelChoiceTest, OnlyATapOnAnOpenPageEntersIt) {

@@ -127,5 +127,15 @@ protected:
         return field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(col), float(row))) != 0;
     }
 
+    // Saves the frame under the build tree as screenshots/<name>.png, for a person to look at,
+    // and hands its pixels back.
+    std::vector<uint8_t> screenshot(const std::string& name) {
+        const std::filesystem::path dir = std::filesystem::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";
+        std::filesystem::create_directories(dir);
+        std::vector<uint8_t> pixels;
+        EXPECT_TRUE(saveScreenshot((dir / (name + ".png")).string(), 480, 800, &pixels)) << name;
+        return pixels;
+    }
+
     std::filesystem::path mapsDir_;
 };

@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "Audio.h"
 #include "PlayfieldFixture.h"
-#include "UIGradeEvaluate.h"
+#include "RoundRules.h"
 #include "engine/base/Clock.h"
 #include "ProgressBar.h"
 #include "Skill.h"
@@ -36,8 +39,9 @@ enum FixtureLayer {
     kNineRows = 14,       // tile115: rows 0-5 open over the floor
     kEightRows = 15,      // tile116
     kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
-    kBadHitPoints = 17,   // tile118: hit points no piece can hold, in row 7
-    kFlipBits = 18,       // tile119: row 7 holds tile ids with flip bits, some of them of no tile
+    kFloorInsideBand = 18,  // tile119: 10 rows, rows 0-6 open right over the floor
+    kGroundUnderTopBar = 17,  // tile118: ground and tiles in rows 0-1 over unbreakable stones, rows 2-6 open
+    kBadHitPoints = 19,   // tile120: hit points no piece can hold, in row 7
 };
 
 class PlayfieldTest : public PlayfieldFixture {
@@ -75,13 +79,21 @@ TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
     EXPECT_EQ(gemCount(), 0);
     tapCell(field, 3, 3);
     EXPECT_EQ(field->getSelection()->count(), 0u);
-    advanceSeconds(1.0f);  // the prompt ends, the first gems start
+    // The prompt ends, the first gems start: timed from the frame they appear in.
+    for (int frame = 0; frame < 90 && gemCount() == 0; ++frame) advanceFrames(1);
     EXPECT_FALSE(field->getIsUpdateTime());
     EXPECT_EQ(gemCount(), 7 * 8);
-    // The lowest gem falls 0.36 s, each one above 0.04 s longer.
-    advanceSeconds(0.38f);
-    EXPECT_NE(field->getDiamondByRowCol(6, 0, false), nullptr);
-    EXPECT_EQ(field->getDiamondByRowCol(0, 0, false), nullptr);
+    // The lowest gem falls 0.36 s, each one above 0.04 s longer: each lands within the frame
+    // its fall ends in.
+    std::vector<float> landedAt(7, -1);
+    for (int frame = 1; frame <= 60; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 7; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r = 0; r < 7; ++r)
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.36f + float(6 - r) * 0.04f, 1.0f / 60 + 1e-4f) << "row " << r;
     settle(field);
     for (int r = 0; r <= 6; ++r)
         for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(r, c, false), nullptr) << r << "," << c;
@@ -150,6 +162,34 @@ TEST_F(PlayfieldTest, LargeGroupTakesAHighlightOfItsColourOnly) {
         field->removeFromParent();
         advanceFrames(1);
     }
+}
+
+TEST_F(PlayfieldTest, ARefilledColumnFallsFromAboveTheTopRowAtAFallsPace) {
+    UIGaming2* field = start(kOpenOverGround);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    paint(field, checker(7));
+    paint(field, {"0", "0", "0", "0", "0", "0", "0"});
+    tapCell(field, 6, 0);
+    ASSERT_EQ(field->getRemovingCount(), 7);
+    int frames = 0;
+    while (field->getRemovingCount() > 0 && frames++ < 30) advanceFrames(1);
+    ASSERT_FALSE(ground(field, 7, 0)) << "the ground under the column is broken";
+    // Eight new gems for rows 7..0, stacked from row -1 up: each falls eight rows, 0.02 s after
+    // the one below it, so row 7 lands after 0.32 s and row 0 after 0.46 s.
+    const Diamond* lowest = field->getDiamondByRowCol(7, 0, true);
+    ASSERT_NE(lowest, nullptr);
+    EXPECT_LT(std::abs(lowest->getPositionY() - field->mapPointOfCell(-1, 0).y), 60.0f) << "starts just over the top row";
+    std::vector<float> landedAt(8, -1);
+    for (int frame = 1; frame <= 45; ++frame) {
+        advanceFrames(1);
+        for (int r = 0; r < 8; ++r)
+            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                landedAt[std::size_t(r)] = float(frame) / 60;
+    }
+    for (int r : {7, 0})
+        EXPECT_NEAR(landedAt[std::size_t(r)], 0.32f + float(7 - r) * 0.02f, 2.0f / 60) << "row " << r;
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, DamageBreaksSidesAndBelowAndLooseGroundFallsIntoTheHole) {
@@ -288,6 +328,50 @@ TEST_F(PlayfieldTest, ScrollClearsExactlyTheTwoRowsUnderTheTopBar) {
     expectConsistent(field);
 }
 
+TEST_F(PlayfieldTest, ScrollClearsTheGroundAndTilesOfTheTwoRowsItTakes) {
+    UIGaming2* field = start(kGroundUnderTopBar);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    SpecialTile* stone = tileAt(field, 0, 1);
+    SpecialTile* gold = tileAt(field, 0, 2);
+    SpecialTile* bedrock = tileAt(field, 1, 0);
+    ASSERT_TRUE(stone && gold && bedrock);
+    // Kept alive past their removal, to see that the map let them go.
+    const engine::RefPtr<SpecialTile> kept[] = {engine::RefPtr<SpecialTile>(stone), engine::RefPtr<SpecialTile>(gold),
+                                                engine::RefPtr<SpecialTile>(bedrock)};
+    ASSERT_TRUE(ground(field, 0, 0) && ground(field, 1, 2)) << "held up by the unbreakable stones";
+    std::vector<std::string> board = checker(7);
+    for (int r : {0, 1})
+        for (int c : {0, 1, 2}) board[std::size_t(r)][std::size_t(c)] = '.';
+    board[6] = "33333333";
+    paint(field, board);
+    const int goldBefore = GameData::shared()->getTotalDigGold();
+    tapCell(field, 6, 0);
+    advanceSeconds(0.2f);
+    ASSERT_TRUE(field->isMapMoving()) << "row 7 dug out";
+    advanceSeconds(1.0f);
+    settle(field);
+    EXPECT_EQ(field->getMapLayerUpRow(), -1);
+    for (int r : {0, 1})
+        for (int c = 0; c < 8; ++c) {
+            EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
+            EXPECT_EQ(field->getDiamondByRowCol(r, c, true), nullptr) << r << "," << c;
+        }
+    for (const engine::RefPtr<SpecialTile>& tile : kept) {
+        EXPECT_FALSE(field->getSpecialTiles()->containsObject(tile.get()));
+        EXPECT_EQ(tile->getParent(), nullptr);
+    }
+    EXPECT_EQ(field->getSpecialTiles()->count(), 0u) << "all five tiles were in the two rows";
+    EXPECT_EQ(GameData::shared()->getTotalDigGold(), goldBefore) << "cleared, not dug: the gold pays nothing";
+    // No ground edge is left for the cleared cells, and row 2 keeps its gems.
+    const float mapHeight = field->getMapHeight();
+    for (const engine::RefPtr<engine::Ref>& b : *field->getBorderSprites())
+        EXPECT_LT(static_cast<engine::Node*>(b.get())->getPositionY(), mapHeight - 120) << "an edge left in rows 0-1";
+    for (int c = 0; c < 8; ++c) EXPECT_NE(field->getDiamondByRowCol(2, c, false), nullptr) << c;
+    EXPECT_EQ(field->getDepthLabel()->getString(), "80");
+    expectConsistent(field);
+}
+
 TEST_F(PlayfieldTest, WinTestOnEvenAndOddRowCountsDownToNineRows) {
     struct Case {
         int layer;
@@ -349,15 +433,26 @@ TEST_F(PlayfieldTest, FirstFillAndRecolourReachBelowTheBand) {
 }
 
 TEST_F(PlayfieldTest, FloorRowsAreNeverHitFromAbove) {
-    UIGaming2* field = start(kFloor);
-    ASSERT_NE(field, nullptr);
-    settle(field);
-    paint(field, checker(9));
-    paint(field, {"", "", "", "", "", "", "", "", "", "33333333"});
-    tapCell(field, 9, 4);
-    settle(field);
-    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
-    expectConsistent(field);
+    struct Case {
+        int layer, bottomOpenRow;
+    };
+    // The floor right under the band, and a floor inside the band, whose bottom row is ground
+    // there: only the floor rule keeps the hits out.
+    for (const Case& c : {Case{kFloor, 9}, Case{kFloorInsideBand, 6}}) {
+        UIGaming2* field = start(c.layer);
+        ASSERT_NE(field, nullptr);
+        settle(field);
+        paint(field, checker(c.bottomOpenRow));
+        std::vector<std::string> bottom(std::size_t(c.bottomOpenRow) + 1);
+        bottom.back() = "33333333";
+        paint(field, bottom);
+        tapCell(field, c.bottomOpenRow, 4);
+        settle(field);
+        for (int col = 0; col < 8; ++col) EXPECT_TRUE(ground(field, c.bottomOpenRow + 1, col)) << c.layer << ": " << col;
+        expectConsistent(field);
+        field->removeFromParent();
+        advanceFrames(1);
+    }
 }
 
 TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
@@ -424,11 +519,11 @@ TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
         SpecialTile* tile = tileAt(field, 7, c.col);
         ASSERT_NE(tile, nullptr);
         EXPECT_EQ(tile->getHP(), c.hp);
-        EXPECT_EQ(loggedContaining("tile118.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
+        EXPECT_EQ(loggedContaining("tile120.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
         if (c.hp != 100) EXPECT_EQ(tile->getCurFrameIndex(), c.hp - 1);
     }
-    EXPECT_TRUE(loggedContaining("tile118.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
-    EXPECT_TRUE(loggedContaining("tile118.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
+    EXPECT_TRUE(loggedContaining("tile120.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
+    EXPECT_TRUE(loggedContaining("tile120.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
 
     // Gold pays for the hit points it holds; a total near the top of an int stays there.
     GameData* data = GameData::shared();
@@ -438,13 +533,22 @@ TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
     data->setTotalDigGold(INT_MAX - 10);
     field->handleSpecialTile(tileAt(field, 7, 7), 1);
     EXPECT_EQ(data->getTotalDigGold(), INT_MAX);
-    EXPECT_EQ(UIGradeEvaluate::goldGain(INT_MAX, INT_MAX), GameData::kMaxGold);
+    EXPECT_EQ(roundrules::goldGain(INT_MAX, INT_MAX), GameData::kMaxGold);
 }
 
 // A tile id is its low bits; the high ones only flip or turn the picture. Id 0 with any of them
 // is an empty cell: gems fill it and the playfield's own check holds.
 TEST_F(PlayfieldTest, TileIdsWithOnlyFlipBitsAreEmptyCells) {
-    UIGaming2* field = start(kFlipBits);
+    // tile101 with row 7 of ids with flip bits: five of no tile (0 flipped, turned or both), then
+    // flipped ground; written over the last layer's map for this test.
+    std::ifstream in(mapsDir_ / "layer" / "tile101.tmx");
+    std::string map{std::istreambuf_iterator<char>(in), {}};
+    const std::string row7 = "4,1,2,3,4,1,2,3,\n1,2,3,4";
+    ASSERT_NE(map.find(row7), std::string::npos);
+    map.replace(map.find(row7), row7.size(),
+                "2147483648,1073741824,536870912,4026531840,268435456,2147483649,3221225474,3,\n1,2,3,4");
+    std::ofstream(mapsDir_ / "layer" / "tile120.tmx") << map;
+    UIGaming2* field = start(kBadHitPoints);
     ASSERT_NE(field, nullptr);
     settle(field);
     expectConsistent(field);

@@ -21,15 +21,6 @@ using engine::Vec2;
 
 class RoundEndTest : public VisitFixture {
 protected:
-    // The camp of place/layer as it stands when a round has just ended and sunk back.
-    UIGaming* campAfterRound(int place, int layer) {
-        GameData* data = GameData::shared();
-        data->setLayerData(place, layer, 0, 0);
-        UIGaming* camp = enterPlace(place);
-        data->setCurLayer(layer);
-        camp->removeChild(depthChoice(), true);
-        return camp;
-    }
     UIGradeEvaluate* grade() const { return findFirst<UIGradeEvaluate>(); }
     UIUnknownGoodsTesting* appraisal() const { return findFirst<UIUnknownGoodsTesting>(); }
     // Until the grade's back button shows (it waits for the whole sequence).
@@ -351,6 +342,24 @@ TEST_F(AppraisalTest, WithTooLittleGoldOnlyThrowingAwayWorks) {
     EXPECT_EQ(appraisal(), nullptr);
     EXPECT_NE(grade(), nullptr);
     EXPECT_EQ(gold(), 299);
+}
+
+TEST_F(AppraisalTest, ExactlyTheFeeAppraisesOnceAndThenNoMore) {
+    GameData::shared()->setTotalGold(300);
+    UIUnknownGoodsTesting* screen = openAppraisal({0, 0});
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(gold(), 300);
+    EXPECT_TRUE(screen->getIdentifyBtn()->getEnable());
+    appraise();
+    ASSERT_EQ(appraisal(), screen);
+    // The fee is taken to the last coin; what a failed appraisal pays back is less than another.
+    const int left = gold();
+    EXPECT_LT(left, 300);
+    EXPECT_EQ(store().getIntegerForKey("totalGold"), left);
+    EXPECT_FALSE(screen->getIdentifyBtn()->getEnable()) << "nothing left to pay the next one with";
+    tapNode(screen->getIdentifyBtn());
+    advanceSeconds(3);
+    EXPECT_EQ(gold(), left);
 }
 
 TEST_F(AppraisalTest, ThrowingAwayTheLastCardsQuicklyPaysTheRoundOnceAndTakesNoFee) {

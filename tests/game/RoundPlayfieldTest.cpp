@@ -241,12 +241,16 @@ TEST_F(RoundPlayfieldTest, RoundEndFiresTheWaitingSkillsButRecolourThenRecordsOn
         Skill* recolour = placeSkill(field, 5, 5, board::kRecolour);
         GameData::shared()->setPassStatus(endStatus);
         std::vector<int> firedAt;
+        int taken = 0;  // the gems of every release, counted as each one starts
         int frame = 0;
         for (; frame < 600 && !field->isRoundOver(); ++frame) {
             const std::size_t before = field->getActivatedSkills()->count();
             advanceFrames(1);
             expectConsistent(field);
-            if (field->getActivatedSkills()->count() < before) firedAt.push_back(frame);
+            if (field->getActivatedSkills()->count() < before) {
+                firedAt.push_back(frame);
+                taken += field->getRemovingCount();
+            }
         }
         ASSERT_TRUE(field->isRoundOver()) << endStatus;
         ASSERT_EQ(firedAt.size(), 3u) << endStatus;
@@ -255,7 +259,9 @@ TEST_F(RoundPlayfieldTest, RoundEndFiresTheWaitingSkillsButRecolourThenRecordsOn
         EXPECT_EQ(status(), endStatus);
         EXPECT_EQ(field->getResultRequests(), 1);
         EXPECT_EQ(field->getRemovingCount(), 0);
-        EXPECT_GT(GameData::shared()->getTotalScore(), 0);
+        // Skill removals score a point a gem, each once, with no combo.
+        EXPECT_GT(taken, 10);
+        EXPECT_EQ(GameData::shared()->getTotalScore(), taken);
         EXPECT_TRUE(loggedContaining(endStatus == 1 ? "pass screen" : "failure screen"));
         run(field, 2.0f);
         EXPECT_EQ(field->getResultRequests(), 1);
@@ -403,6 +409,24 @@ TEST_F(RoundPlayfieldTest, RestartGoesBackToTheSkillChoiceOnce) {
     EXPECT_NE(skillChoice(), nullptr);
     EXPECT_FLOAT_EQ(gaming()->getPositionY(), 0);
     EXPECT_EQ(GameData::shared()->getTotalLightning(), lightning) << "what the round cost stays spent";
+}
+
+TEST_F(RoundPlayfieldTest, RestartSwitchesTheTutorialOffForGood) {
+    // A guided first round, restarted from the pause.
+    TeachingTool::shared()->setOpenModelOfTeaching(true);
+    store().setBoolForKey(TeachingTool::kTeachingKey, true);
+    UIGaming2* field = roundInScene(0);
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(TeachingTool::shared()->isOpenModelOfTeaching());
+    ASSERT_TRUE(tapNode(field->getPauseButton()));
+    ASSERT_TRUE(tapNode(pauseButton(1)));
+    advanceSeconds(1.2f);
+    EXPECT_NE(skillChoice(), nullptr);
+    EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
+    EXPECT_EQ(store().getRaw(TeachingTool::kTeachingKey), "false") << "saved: the next start has no tutorial";
+    purgeGame();
+    loadAndShowMainMenu();
+    EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
 }
 
 }  // namespace

@@ -117,4 +117,31 @@ TEST_F(RoundRecordTest, StarsDepthAndUnlocks) {
     }
 }
 
+TEST_F(RoundRecordTest, EveryLayerOfEveryPlaceOpensTheOneAfterItAndNoOther) {
+    auto* levels = engine::Dictionary::create();
+    for (int p = 2; p <= GameData::kPlaceCount; ++p) {
+        engine::ValueMap place;
+        place["need_star_number"] = engine::Value(999);
+        levels->setValue("BigLevel" + std::to_string(p), engine::Value(place));
+    }
+    data->setLevelDictionary(levels);
+    const int last = GameData::kLayerCount - 1;
+    for (int p = 0; p < GameData::kPlaceCount; ++p)
+        for (int l = 0; l <= last; ++l) {
+            reset();
+            // Beyond the first place, as a player who has opened all of the places before.
+            for (int q = 0; q < p; ++q)
+                for (int m = 0; m <= last; ++m) data->setLayerData(q, m, 0, 0);
+            if (p == 0) data->setLayerData(0, 0, 0, -1);
+            data->setUnlockMaxPlace(p);
+            data->setLayerData(p, l, 0, 0);
+            roundrules::recordRound(*data, p, l, 1, 80);
+            const int next = l == last ? 0 : l + 1;
+            for (int m = 0; m <= last; ++m)
+                EXPECT_EQ(data->isLevelUnlocked(p, m), m == l || m == next) << "place " << p << " layer " << l << ": " << m;
+            if (p + 1 < GameData::kPlaceCount) EXPECT_FALSE(data->isLevelUnlocked(p + 1, 0)) << p << "-" << l;
+            EXPECT_EQ(data->getUnlockMaxPlace(), p);
+        }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "DiamondManager.h"
 #include "PlayfieldFixture.h"
 #include "Skill.h"
 #include "SkillRules.h"
@@ -13,20 +14,13 @@
 
 namespace {
 
-namespace fs = std::filesystem;
 
 constexpr int kSkills = 13;  // tile114
 
 class RoundScreenshotTest : public PlayfieldFixture {
 protected:
     // Saves the frame as screenshots/round_<name>.png and hands its pixels back.
-    std::vector<uint8_t> shot(const std::string& name) {
-        const fs::path dir = fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots";
-        fs::create_directories(dir);
-        std::vector<uint8_t> pixels;
-        EXPECT_TRUE(saveScreenshot((dir / ("round_" + name + ".png")).string(), 480, 800, &pixels)) << name;
-        return pixels;
-    }
+    std::vector<uint8_t> shot(const std::string& name) { return screenshot("round_" + name); }
     static int brightness(const std::vector<uint8_t>& pixels, int x, int y) {
         const uint8_t* p = &pixels[(std::size_t(799 - y) * 480 + std::size_t(x)) * 4];
         return p[0] + p[1] + p[2];
@@ -34,26 +28,79 @@ protected:
 };
 
 TEST_F(RoundScreenshotTest, EachSkillHalfwayThroughItsRelease) {
+    using Cells = std::vector<board::Cell>;
+    auto row = [](int r, int except) {
+        Cells out;
+        for (int c = 0; c < 8; ++c)
+            if (c != except) out.push_back({r, c});
+        return out;
+    };
+    auto join = [](Cells a, const Cells& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // The skill stands at (3, 3) of tile114: rows 0-5 hold gems, and column 3 also row 6 over
+    // plain ground; the band ends at row 9.
+    const Cells column = {{2, 3}, {1, 3}, {0, 3}, {4, 3}, {5, 3}, {6, 3}};
+    const Cells columnGround = {{7, 3}, {8, 3}, {9, 3}};
+    const Cells around = {{2, 2}, {2, 3}, {2, 4}, {3, 2}, {3, 4}, {4, 2}, {4, 3}, {4, 4}};
     struct Case {
         const char* name;
-        int type, row, col;
+        int type;
         float after;
+        Cells taken;   // the gems the release removes
+        Cells opened;  // the ground it breaks
     };
     const Case cases[] = {
-        {"laser_h", board::kLaserH, 3, 3, 0.1f},   {"laser_v", board::kLaserV, 3, 3, 0.1f},
-        {"cross", board::kCrossLaser, 3, 3, 0.1f}, {"bomb", board::kBomb, 3, 3, 0.1f},
-        {"triple_bomb", board::kTripleBomb, 3, 3, 0.4f}, {"recolour", board::kRecolour, 3, 3, 0.05f},
+        {"laser_h", board::kLaserH, 0.1f, row(3, 3), {}},
+        {"laser_v", board::kLaserV, 0.1f, column, columnGround},
+        {"cross", board::kCrossLaser, 0.1f, join(row(3, 3), column), columnGround},
+        {"bomb", board::kBomb, 0.1f, around, {}},
+        {"triple_bomb", board::kTripleBomb, 0.4f, around, {}},
+        {"recolour", board::kRecolour, 0.05f, {}, {}},
     };
     for (const Case& c : cases) {
         UIGaming2* field = start(kSkills, {board::kLaserV, board::kLaserH, board::kCrossLaser});
         ASSERT_NE(field, nullptr);
         settle(field);
-        ASSERT_NE(placeSkill(field, c.row, c.col, c.type), nullptr) << c.name;
+        ASSERT_NE(placeSkill(field, 3, 3, c.type), nullptr) << c.name;
         advanceSeconds(1.0f);
         shot(std::string(c.name) + "_waiting");
-        tapCell(field, c.row, c.col);
+        std::vector<Diamond*> gems;
+        for (const board::Cell& cell : c.taken) {
+            gems.push_back(field->getDiamondByRowCol(cell.row, cell.col, false));
+            ASSERT_NE(gems.back(), nullptr) << c.name << " (" << cell.row << "," << cell.col << ")";
+        }
+        for (const board::Cell& cell : c.opened) ASSERT_TRUE(ground(field, cell.row, cell.col)) << c.name;
+        const std::size_t onBoard = DiamondManager::shared()->getArrDiamonds()->count();
+        tapCell(field, 3, 3);
         advanceSeconds(c.after);
         shot(c.name);
+        // At the moment of the picture: each gem it takes is going or gone, and nothing else.
+        for (std::size_t i = 0; i < gems.size(); ++i) {
+            const bool going = !DiamondManager::shared()->getArrDiamonds()->containsObject(gems[i]) || gems[i]->getRow() == -1;
+            EXPECT_TRUE(going) << c.name << " (" << c.taken[i].row << "," << c.taken[i].col << ")";
+        }
+        if (c.type != board::kTripleBomb && c.type != board::kRecolour)
+            EXPECT_EQ(field->getRemovingCount(), int(c.taken.size())) << c.name;
+        for (const board::Cell& cell : c.opened) EXPECT_FALSE(ground(field, cell.row, cell.col)) << c.name;
+        EXPECT_TRUE(ground(field, 10, 3)) << c.name << ": below the band";
+        EXPECT_TRUE(ground(field, 6, 6)) << c.name << ": out of reach";
+        if (c.type == board::kTripleBomb) {
+            EXPECT_GT(field->getTriBombCount(), 0) << "still blasting";
+            EXPECT_LT(field->getTriBombCount(), 3);
+        }
+        if (c.type == board::kRecolour) {
+            EXPECT_EQ(DiamondManager::shared()->getArrDiamonds()->count(), onBoard + 1) << "a gem in its own cell";
+            const Diamond* own = field->getDiamondByRowCol(3, 3, true);
+            ASSERT_NE(own, nullptr);
+            for (int r = 0; r <= 5; ++r)
+                for (int col = 0; col < 8; ++col) {
+                    const Diamond* gem = field->getDiamondByRowCol(r, col, true);
+                    ASSERT_NE(gem, nullptr) << r << "," << col;
+                    EXPECT_EQ(gem->getType(), own->getType()) << r << "," << col;
+                }
+        }
         expectConsistent(field);
         settle(field);
         field->removeFromParent();

@@ -9,6 +9,7 @@
 #include "UIHelp.h"
 #include "UIMainMenu.h"
 #include "engine/base/FailedCheck.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Sprite.h"
 #include "extension/advance/SpriteButton.h"
 
@@ -294,6 +295,26 @@ TEST_F(HelpGlideTest, ThrowsDragsAndTapsSettleInsideTheMargins) {
     release(240, 400);
     advanceSeconds(2);
     EXPECT_FLOAT_EQ(pictureY(), 790);
+}
+
+TEST_F(HelpGlideTest, UpAndDownScrollThePictureAndEnterPressesBack) {
+    engine::KeyFocus* keys = director()->getKeyFocus();
+    auto key = [&](engine::InputAction a) {
+        keys->trigger(a);
+        advanceSeconds(0.5f);
+    };
+    key(engine::InputAction::Down);  // shows the ring on the back button only
+    EXPECT_FLOAT_EQ(pictureY(), 790);
+    key(engine::InputAction::Down);
+    EXPECT_FLOAT_EQ(pictureY(), 790 + UIHelp::kKeyScroll);
+    key(engine::InputAction::Up);
+    key(engine::InputAction::Up);
+    EXPECT_FLOAT_EQ(pictureY(), 790) << "the top stops at its margin";
+    for (int i = 0; i < 20; ++i) key(engine::InputAction::Down);
+    EXPECT_FLOAT_EQ(pictureY(), pictureHeight() + 10) << "the bottom stops at its margin";
+    takeEffects();
+    key(engine::InputAction::Activate);
+    EXPECT_EQ(takeEffects(), std::vector<std::string>{"sound/10.MP3"}) << "Activate pressed the back button";
 }
 
 TEST_F(HelpGlideTest, BackPopsAHelpScreenPushedOverAnotherScene) {

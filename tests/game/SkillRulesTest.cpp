@@ -35,6 +35,8 @@ TEST(SkillRules, LasersStopWhereTheHitStopsAndNeverReachTheFloor) {
          {{0, 1}, {0, 2}}},
         {"vertical stops at a waking lock and at a star", {"0", "k", "K", "*", "0", "#", "#", "#"}, -3, {2, 0},
          board::kLaserV, 3, {}, {{1, 0}, {3, 0}}},
+        {"a big star stops it at any cell of its area", {"0*sK"}, -3, {0, 3}, board::kLaserH, 3, {}, {{0, 2}}},
+        {"and a vertical beam too", {"K", "s", "*", "0", "#", "#", "#"}, -3, {0, 0}, board::kLaserV, 3, {}, {{1, 0}}},
         {"vertical never into the three floor rows", {"0", "K", "0", "#", "#", "#"}, -3, {1, 0}, board::kLaserV, 3,
          {{0, 0}, {2, 0}}, {}},
         {"vertical stays within the band", {"0", "0", "0", "K", "0", "0", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#", "#"},

@@ -14,7 +14,9 @@ namespace {
 enum FixtureLayer {
     kOpenOverGround = 0,  // tile101: open rows 0-6 over ground; digging row 7 scrolls the map
     kFloor = 5,    // tile106: 13 rows, the floor rows 10-12 right under the band
-    kSkills = 13,  // tile114: row 6 holds an unbreakable stone (1), iron (4), a fragment (5), ground (6)
+    kSpecials = 2, // tile103: a star over rows 7-8, columns 3-4, its own cell (8, 3)
+    kSkills = 13,
+    kFloorInsideBand = 18,  // tile119: 10 rows, rows 0-6 open right over the floor (7-9)  // tile114: row 6 holds an unbreakable stone (1), iron (4), a fragment (5), ground (6)
 };
 
 class SkillsPlayfieldTest : public PlayfieldFixture {
@@ -45,6 +47,7 @@ TEST_F(SkillsPlayfieldTest, HorizontalLaserStopsAtStoneBreaksIronAndPassesAwakeS
     SpecialTile* iron = field->getSpecialTileByRowCol(6, 4);
     SpecialTile* bedrock = field->getSpecialTileByRowCol(6, 1);
     ASSERT_TRUE(iron && bedrock);
+    EXPECT_EQ(bedrock->getShowSprite()->getFrameName(), "dikuai_shitou04.png");
     expectConsistent(field);
 
     tapCell(field, 6, 3);
@@ -55,6 +58,10 @@ TEST_F(SkillsPlayfieldTest, HorizontalLaserStopsAtStoneBreaksIronAndPassesAwakeS
     EXPECT_FALSE(field->getSpecialTiles()->containsObject(laser));
     EXPECT_FALSE(field->getSpecialTiles()->containsObject(iron));
     EXPECT_TRUE(field->getSpecialTiles()->containsObject(bedrock));
+    // The unbreakable stone takes the hit as it is: its hit points, its look and its ground.
+    EXPECT_EQ(bedrock->getHP(), board::kUnbreakableHp);
+    EXPECT_EQ(bedrock->getShowSprite()->getFrameName(), "dikuai_shitou04.png");
+    EXPECT_TRUE(ground(field, 6, 1));
     EXPECT_TRUE(field->getActivatedSkills()->containsObject(other));
     EXPECT_FALSE(ground(field, 6, 4));
     EXPECT_FALSE(ground(field, 6, 5));
@@ -88,6 +95,25 @@ TEST_F(SkillsPlayfieldTest, VerticalLaserTakesTheColumnUntilGoldStopsIt) {
     EXPECT_EQ(GameData::shared()->getTotalScore(), 6);
 }
 
+TEST_F(SkillsPlayfieldTest, ABigStarStopsALaserAtAnyCellOfItsArea) {
+    UIGaming2* field = start(kSpecials);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_EQ(field->getStarTiles()->count(), 1u);
+    ASSERT_NE(placeSkill(field, 6, 4, board::kLaserV), nullptr);
+    tapCell(field, 6, 4);
+    // Rows 0-5 of the column go; the beam meets the star's area at (7, 4), collects the star,
+    // clears its whole area and stops there.
+    EXPECT_EQ(field->getRemovingCount(), 6);
+    EXPECT_EQ(field->getStarIndex(), 0);
+    EXPECT_TRUE(field->getStarTiles()->empty());
+    for (int r : {7, 8})
+        for (int c : {3, 4}) EXPECT_FALSE(ground(field, r, c)) << r << "," << c;
+    EXPECT_TRUE(ground(field, 9, 4)) << "the beam ends at the star";
+    run(field, 4.0f);
+    settle(field);
+}
+
 TEST_F(SkillsPlayfieldTest, FloorRowsAreNeverHitByLaserOrBomb) {
     UIGaming2* field = start(kFloor);
     ASSERT_NE(field, nullptr);
@@ -103,6 +129,25 @@ TEST_F(SkillsPlayfieldTest, FloorRowsAreNeverHitByLaserOrBomb) {
     tapCell(field, 9, 6);
     EXPECT_EQ(field->getRemovingCount(), 5) << "the bomb's rows 8 and 9; row 10 is floor";
     for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 10, c)) << c;
+    run(field, 0.5f);
+    settle(field);
+}
+
+TEST_F(SkillsPlayfieldTest, AFloorInsideTheBandIsNeverHitByLaserOrBomb) {
+    // The band's bottom row is floor here: only the floor rule keeps the skills out of it.
+    UIGaming2* field = start(kFloorInsideBand);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    ASSERT_NE(placeSkill(field, 6, 3, board::kLaserV), nullptr);
+    ASSERT_NE(placeSkill(field, 6, 6, board::kBomb), nullptr);
+    tapCell(field, 6, 3);
+    EXPECT_EQ(field->getRemovingCount(), 6) << "rows 0-5 of the column";
+    for (int r = 7; r <= 9; ++r) EXPECT_TRUE(ground(field, r, 3)) << r;
+    run(field, 0.3f);
+    settle(field);
+    tapCell(field, 6, 6);
+    EXPECT_EQ(field->getRemovingCount(), 5) << "the bomb's rows 5 and 6; row 7 is floor";
+    for (int c = 0; c < 8; ++c) EXPECT_TRUE(ground(field, 7, c)) << c;
     run(field, 0.5f);
     settle(field);
 }

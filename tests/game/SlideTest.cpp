@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "PlainModal.h"
 #include "Slide.h"
 #include "engine/asset/SpriteFrame.h"
 #include "engine/asset/Texture.h"
@@ -183,15 +184,7 @@ TEST_F(SlideTest, TypeResetsLengthAndZeroTileLengthChangesNothing) {
 
 class ModalLayerTest : public testsupport::HeadlessFixture {
 protected:
-    class Modal : public TouchDisableLayer {
-    public:
-        static Modal* create() {
-            auto* m = new Modal();
-            m->init();
-            m->autorelease();
-            return m;
-        }
-    };
+    using Modal = PlainModal;
     void SetUp() override {
         HeadlessFixture::SetUp();
         clicks_ = Clicks::create();

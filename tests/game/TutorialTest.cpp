@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +22,7 @@
 #include "UILevelChoice.h"
 #include "UITeachingLayer.h"
 #include "engine/base/Random.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TileLayer.h"
 
 namespace fs = std::filesystem;
@@ -58,9 +60,32 @@ protected:
         advanceSeconds(1.0f);
         tap(240, 400);
         EXPECT_FLOAT_EQ(intro->getStepDuration(), 0.05f) << "a touch hurries the lines";
+        EXPECT_EQ(intro->getChildByTag(UITeachingLayer::kPromptTag), nullptr) << "no prompt while lines appear";
         advanceSeconds(2.5f);
         EXPECT_TRUE(intro->isFinished());
         EXPECT_EQ(intro->getLineIndex(), 8);
+        // One size of line, all above the explorer, and a prompt to go on.
+        float lowestLine = 800, explorerTop = 0, lineHeight = -1;
+        for (engine::Node* child : intro->getChildren()) {
+            auto* sprite = dynamic_cast<engine::Sprite*>(child);
+            if (!sprite || sprite->getTag() == UITeachingLayer::kPromptTag) continue;
+            const float h = sprite->getContentSize().height;
+            if (child->getZOrder() == 2) {
+                if (lineHeight < 0) lineHeight = h;
+                EXPECT_FLOAT_EQ(h, lineHeight) << "lines in one size";
+                lowestLine = std::min(lowestLine, sprite->getPositionY() - h / 2);
+            } else if (child->getZOrder() == 1) {
+                explorerTop = sprite->getPositionY() + h;
+            }
+        }
+        EXPECT_GT(lineHeight, 0);
+        EXPECT_LT(explorerTop, lowestLine) << "the explorer's face stays clear of the lines";
+        engine::Node* prompt = intro->getChildByTag(UITeachingLayer::kPromptTag);
+        EXPECT_NE(prompt, nullptr) << "no tap to continue";
+        if (!prompt) return findFirst<UIGaming2>();
+        EXPECT_TRUE(prompt->isVisible());
+        EXPECT_GT(prompt->getPositionY() - prompt->getContentSize().height / 2, explorerTop);
+        EXPECT_LT(prompt->getPositionY() + prompt->getContentSize().height / 2, lowestLine);
         tap(240, 400);  // once all are up, a touch goes straight on
         advanceSeconds(6.0f);
         EXPECT_EQ(findFirst<UITeachingLayer>(), nullptr);
@@ -113,6 +138,21 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         ASSERT_EQ(step(), 0);
         ASSERT_NE(field->getHelpText(), nullptr);
 
+        // The blinking gems never sink below the dimmed ones, through a whole blink.
+        {
+            engine::Array* targets = TeachingTool::shared()->getTeachingPos()->at<engine::Array>(0);
+            ASSERT_FALSE(targets->empty());
+            auto* target = targets->at<Diamond>(0);
+            int darkest = 255;
+            for (int f = 0; f < 90; ++f) {
+                advanceFrames(1);
+                const engine::RgbColor c = target->getColor();
+                darkest = std::min({darkest, int(c.r), int(c.g), int(c.b)});
+            }
+            EXPECT_GT(darkest, 100 + 30) << "a blink darker than the dimmed gems";
+            EXPECT_LT(darkest, 200) << "and still a blink";
+        }
+
         // Step 0: only the blinking row of three counts.
         const std::size_t before = gems();
         tapCell(field, 4, 6);
@@ -128,6 +168,12 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         tapCell(field, 6, 4);
         ASSERT_EQ(step(), 2);
         if (pictures) shot("step2");
+        // The arrow beside the left edge keeps its pulsing ring (up to 1.5 times its size) on screen.
+        if (engine::Node* arrow = field->getChildByTag(UIGaming2::kTagArrowFirst))
+            for (engine::Node* ring : arrow->getChildren()) {
+                const engine::Vec2 centre = arrow->convertToWorldSpace(ring->getPosition());
+                EXPECT_GE(centre.x - 1.5f * ring->getContentSize().width / 2, -1) << "the pulsing ring leaves the screen";
+            }
 
         // Step 2: the pair first does nothing; the single, then the pair, go together.
         EXPECT_TRUE(arrowShown(field, UIGaming2::kTagArrowFirst));
@@ -136,6 +182,8 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         EXPECT_EQ(field->getSelection()->count(), 0u) << "the pair before the single is ignored";
         tapCell(field, 7, 0);
         EXPECT_EQ(field->getSelection()->count(), 1u) << "the single gem is highlighted";
+        if (field->getSelection()->count() == 1)
+            EXPECT_EQ(field->getSelection()->at<Diamond>(0)->getColor(), engine::RgbColor::WHITE) << "lit, not dimmed";
         EXPECT_TRUE(arrowShown(field, UIGaming2::kTagArrowSecond));
         EXPECT_FALSE(arrowShown(field, UIGaming2::kTagArrowFirst));
         tapCell(field, 6, 7);
@@ -143,6 +191,24 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         ASSERT_NE(field->getActivateSkillByRowCol(7, 1, true), nullptr);
         ASSERT_NE(field->getActivateSkillByRowCol(7, 6, true), nullptr);
         if (pictures) shot("step3");
+        if (pictures) {
+            // The arrow stops above the skill it points at.
+            engine::Node* arrow = field->getChildByTag(UIGaming2::kTagArrowFirst);
+            ASSERT_NE(arrow, nullptr);
+            const engine::Vec2 cell = field->convertToWorldSpace(field->screenPointOfCell(7, 1));
+            std::vector<uint8_t> with, without;
+            ASSERT_TRUE(saveScreenshot((fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots" / "tutorial_arrow.png").string(), 480, 800, &with));
+            arrow->setVisible(false);
+            ASSERT_TRUE(saveScreenshot((fs::path(CAIRNFOLDS_BINARY_DIR) / "screenshots" / "tutorial_no_arrow.png").string(), 480, 800, &without));
+            arrow->setVisible(true);
+            int covered = 0;
+            for (int y = int(cell.y) - 28; y < int(cell.y) + 28; ++y)
+                for (int x = int(cell.x) - 28; x < int(cell.x) + 28; ++x) {
+                    const std::size_t i = (std::size_t(799 - y) * 480 + std::size_t(x)) * 4;
+                    covered += !std::equal(&with[i], &with[i] + 3, &without[i]);
+                }
+            EXPECT_EQ(covered, 0) << "the arrow covers the skill";
+        }
 
         // Steps 3 and 4: the two skills, in their order.
         tapCell(field, 7, 6);
@@ -175,6 +241,29 @@ TEST_F(TutorialTest, ANewPlayerIsLedThroughEveryStepByTaps) {
         EXPECT_FALSE(TeachingTool::shared()->isOpenModelOfTeaching());
         EXPECT_EQ(store().getRaw(TeachingTool::kTeachingKey), "false");
     }
+}
+
+TEST_F(TutorialTest, ATutorialLeftHalfwayStartsAgainFromItsFirstStep) {
+    pressFirstPlace();
+    UIGaming2* field = throughTheIntroduction();
+    ASSERT_NE(field, nullptr);
+    tapCell(field, 5, 3);
+    ASSERT_EQ(step(), 1);
+    // Left for the main menu in the same run, the tutorial still on: the next press of the first
+    // place leads through the same steps from the first.
+    field->removeFromParent();
+    advanceFrames(1);
+    loadAndShowMainMenu();
+    pressFirstPlace();
+    field = throughTheIntroduction();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(GameData::shared()->getPassStatus(), 4);
+    const std::size_t before = gems();
+    tapCell(field, 6, 4);
+    EXPECT_EQ(gems(), before) << "the second step's tap does nothing at the first";
+    tapCell(field, 5, 3);
+    EXPECT_EQ(step(), 1);
 }
 
 TEST_F(TutorialTest, ASecondStartAfterTheTutorialGoesStraightToThePlace) {

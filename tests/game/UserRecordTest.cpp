@@ -47,9 +47,12 @@ TEST_F(UserRecordTest, FirstStartWritesFirstPlayOnce) {
     UserRecord::purge();
     store().setStringForKey("FirstPlay", "0");
     ASSERT_FALSE(store().getBoolForKey("FirstPlay", true));
-    UserRecord::shared();
+    UserRecord* record = UserRecord::shared();
     EXPECT_EQ(store().getRaw("FirstPlay"), "0");
-    EXPECT_EQ(UserRecord::shared(), UserRecord::shared());
+    // One record until it is purged: asking again runs no start of its own.
+    store().setStringForKey("FirstPlay", "true");
+    EXPECT_EQ(UserRecord::shared(), record);
+    EXPECT_EQ(store().getRaw("FirstPlay"), "true");
 }
 
 TEST_F(UserRecordTest, TypedLoadsGiveDefaultsForAbsentKeys) {

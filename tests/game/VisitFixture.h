@@ -10,6 +10,7 @@
 #include <string>
 
 #include "PlayfieldFixture.h"
+#include "RoundRules.h"
 #include "TreasureGoods.h"
 #include "UIGaming.h"
 #include "UIGaming2.h"
@@ -29,6 +30,15 @@ protected:
         runScene(GameWorld::shared()->getGaming());
         advanceSeconds(0.4f);
         return gaming();
+    }
+    // The game scene of place/layer as it stands when a round has just ended and sunk back.
+    UIGaming* campAfterRound(int place, int layer) {
+        GameData* data = GameData::shared();
+        data->setLayerData(place, layer, 0, 0);
+        UIGaming* camp = enterPlace(place);
+        data->setCurLayer(layer);
+        camp->removeChild(depthChoice(), true);
+        return camp;
     }
     UIGaming* gaming() const { return findFirst<UIGaming>(); }
     UILevelChoice_Depth* depthChoice() const { return findFirst<UILevelChoice_Depth>(); }
@@ -101,7 +111,7 @@ protected:
         }
         data->setIsDigUnknowGoods(chances.size() > 0);
     }
-    // What the playfield's round end leaves for the screens after it.
+    // What the playfield's round end leaves for the screens after it, with the winnings it saves.
     static void prepareRound(int score, int dugGold, int stars, int passStatus) {
         GameData* data = GameData::shared();
         data->setTotalScore(score);
@@ -110,6 +120,8 @@ protected:
         data->setPassStatus(passStatus);
         data->setIsDigUnknowGoods(false);
         data->getUnknownGoodsData()->removeAllObjects();
+        data->recordRoundWinnings(roundrules::goldGain(score, dugGold),
+                                  roundrules::lightningReward(stars, passStatus, data->getCurPlace(), data->getCurLayer()));
     }
 };
 

@@ -8,12 +8,16 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "UIGaming2.h"
 #include "UIGradeEvaluate.h"
 #include "UIUnknownGoodsTesting.h"
 #include "VisitFixture.h"
+#include "engine/base/Log.h"
 
 namespace {
 
@@ -109,6 +113,29 @@ TEST_F(VisitKillTest, KilledDuringTheStartsAnimationGivesTheSkillsGoldBack) {
     }
 }
 
+TEST_F(VisitKillTest, KilledAsSoonAsTheRoundIsInViewKeepsTheSkillsSpent) {
+    startOnSaveFolder();
+    GameData* data = GameData::shared();
+    data->setTotalGold(5000);
+    data->setTotalLightning(9);
+    data->setLayerData(0, 1, 0, 0);
+    ASSERT_TRUE(killedAfter([this] {
+        allColours(0, 1);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        tapSkill(0);
+        tapNode(skills->getStartBtn());
+        // The first frame with the scene raised onto the playfield: the round has begun.
+        for (int frame = 0; frame < 600 && !(gaming()->getPlayfield() && gaming()->getPositionY() == 800); ++frame)
+            advanceFrames(1);
+        if (!gaming()->getPlayfield() || gaming()->getPositionY() != 800) _exit(5);
+        advanceFrames(1);
+    }));
+    startOnSaveFolder();
+    EXPECT_EQ(gold(), 5000 - 150) << "the skill went into the round: nothing is given back";
+    EXPECT_EQ(lightning(), 9 - 5);
+}
+
 TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
     startOnSaveFolder();
     GameData* data = GameData::shared();
@@ -165,10 +192,105 @@ TEST_F(VisitKillTest, KilledAfterTheGradePayoutKeepsThePayoutAndTheRoundsProgres
     startOnSaveFolder();
     EXPECT_EQ(gold(), 1000 + 20 + 3);
     EXPECT_EQ(lightning(), 4 + 5);
+    EXPECT_FALSE(GameData::shared()->hasUnpaidWinnings()) << "the start finds nothing left to pay";
     data = GameData::shared();
     EXPECT_EQ(data->getLevelObtainStar(1, 3), 2);
     EXPECT_EQ(data->getLevelMaxDigDepth(1, 3), 41);
     EXPECT_TRUE(data->isLevelUnlocked(1, 4));
+}
+
+// The round-end kills: 1000 gold, 9 lightning, a round of layer 2 of the first place (5 to start)
+// dug through with a score of 1000 and 40 gold dug, so that its grade pays 42 gold and 5 lightning.
+class RoundEndKillTest : public VisitKillTest {
+protected:
+    static constexpr int kGoldAfter = 1000 + 40 + 1000 / 500, kLightningAfter = 9 - 5 + 5;
+
+    void SetUp() override {
+        VisitKillTest::SetUp();
+        startOnSaveFolder();
+        GameData* data = GameData::shared();
+        data->setTotalGold(1000);
+        data->setTotalLightning(9);
+        data->setLayerData(0, 1, 0, 0);
+    }
+    // In the killed copy: the round played to its end, which the playfield then records.
+    UIGaming2* playToTheEnd() {
+        UIGaming2* field = playRound(1);
+        if (!field) _exit(5);
+        GameData* d = GameData::shared();
+        d->setTotalScore(1000);
+        d->setTotalDigGold(40);
+        d->setPassStatus(1);  // the last row dug out
+        return field;
+    }
+    UIGradeEvaluate* waitForTheGrade() {
+        for (int i = 0; i < 600 && !findFirst<UIGradeEvaluate>(); ++i) advanceFrames(1);
+        UIGradeEvaluate* g = findFirst<UIGradeEvaluate>();
+        if (!g) _exit(6);
+        return g;
+    }
+    // Two starts on the save after the kill: the first pays what was left unpaid, the second nothing.
+    void expectPaidOnceOverTwoStarts() {
+        startOnSaveFolder();
+        EXPECT_EQ(gold(), kGoldAfter);
+        EXPECT_EQ(lightning(), kLightningAfter);
+        startOnSaveFolder();
+        EXPECT_EQ(gold(), kGoldAfter) << "paid once";
+        EXPECT_EQ(lightning(), kLightningAfter);
+    }
+};
+
+TEST_F(RoundEndKillTest, KilledBetweenTheRoundsEndAndItsGradeThePayoutComesAtTheNextStartOnce) {
+    ASSERT_TRUE(killedAfter([this] {
+        UIGaming2* field = playToTheEnd();
+        advanceSeconds(1.0f);
+        // The pass overlay is up; the grade has not come.
+        if (!field->isRoundOver() || findFirst<UIGradeEvaluate>() || !GameData::shared()->hasUnpaidWinnings()) _exit(7);
+    }));
+    std::vector<std::string> lines;
+    const int sink = engine::addLogSink([&](const std::string& l) { lines.push_back(l); });
+    startOnSaveFolder();
+    engine::removeLogSink(sink);
+    EXPECT_EQ(gold(), kGoldAfter) << "the dug gold and a five-hundredth of the score";
+    EXPECT_EQ(lightning(), kLightningAfter) << "the start's cost, and a layer dug through";
+    EXPECT_FALSE(GameData::shared()->isLevelUnlocked(0, 2)) << "no star, no next layer";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& l) { return l.find("is paid now: 42 gold, 5 lightning") != std::string::npos; }),
+              lines.end());
+    expectPaidOnceOverTwoStarts();
+}
+
+TEST_F(RoundEndKillTest, KilledWhileTheGradeCountsDownThePayoutComesAtTheNextStartOnce) {
+    ASSERT_TRUE(killedAfter([this] {
+        playToTheEnd();
+        UIGradeEvaluate* g = waitForTheGrade();
+        advanceSeconds(1.5f);  // the score is being drained
+        if (g->isPaidOut() || gold() != 1000) _exit(7);
+    }));
+    expectPaidOnceOverTwoStarts();
+}
+
+TEST_F(RoundEndKillTest, KilledInTheMiddleOfThePayoutsWritesThePayoutComesAtTheNextStartOnce) {
+    ASSERT_TRUE(killedAfter([this] {
+        playToTheEnd();
+        UIGradeEvaluate* g = waitForTheGrade();
+        // The pay-out's writes made, the transaction they belong to not yet ended.
+        store().beginBatch();
+        g->onScoreChangeFinished();
+        if (gold() != kGoldAfter) _exit(7);
+    }));
+    // None of the pay-out's writes landed, so the start pays.
+    expectPaidOnceOverTwoStarts();
+}
+
+TEST_F(RoundEndKillTest, KilledAfterTheGradesPayoutNothingIsPaidAgain) {
+    ASSERT_TRUE(killedAfter([this] {
+        playToTheEnd();
+        UIGradeEvaluate* g = waitForTheGrade();
+        for (int i = 0; i < 600 && !g->isPaidOut(); ++i) advanceFrames(1);
+        if (!g->isPaidOut() || gold() != kGoldAfter) _exit(7);
+    }));
+    expectPaidOnceOverTwoStarts();
 }
 
 TEST_F(VisitKillTest, KilledAfterAnAppraisalKeepsTheFeeWithItsPrize) {

@@ -4,10 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "engine/store/KeyValueStore.h"
 
@@ -122,6 +125,18 @@ TEST_F(AutoplayProgramTest, EachRoundReportsTheStarsItDug) {
     EXPECT_NE(out.find("round 2, level 1-4, greedy: won; stars 1,"), std::string::npos) << out;
 }
 
+TEST_F(AutoplayProgramTest, AWindowPauseIsContinuedAndTheRoundPlaysOn) {
+    // Leaving the window pauses the round (every half second here, so the pause comes while
+    // the board is at rest and while it moves); the autoplay continues it, as someone watching
+    // at the window would.
+    std::string script;
+    for (int i = 0; i < 40; ++i) script += "at " + std::to_string(8 + 0.5 * i) + " focus lost\n";
+    std::ofstream(dir / "leave.txt") << script;
+    std::string out;
+    ASSERT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-4 --script leave.txt", &out), 0) << out;
+    EXPECT_NE(out.find("round 1, level 1-4, greedy: won;"), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
     // Level 1-3 of the fixture cannot be dug below its row of unbreakable stone: the round plays
     // on until the clock and every second the lightning buys have run out.
@@ -140,7 +155,7 @@ TEST_F(AutoplayProgramTest, TimeBoughtAtTimeUpIsReported) {
 TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     std::string out;
     EXPECT_EQ(run(game() + " --autoplay best", &out), 2);
-    EXPECT_NE(out.find("no strategy 'best' (one of random, greedy, lookahead)"), std::string::npos) << out;
+    EXPECT_NE(out.find("no strategy 'best' (one of random, greedy, human, lookahead)"), std::string::npos) << out;
     EXPECT_EQ(run(game() + " --autoplay greedy --level 5-1", &out), 2);
     EXPECT_NE(out.find("--level"), std::string::npos) << out;
     EXPECT_EQ(run(game() + " --autoplay greedy --rounds -1", &out), 2);
@@ -148,8 +163,9 @@ TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
 }
 
-// Each reason the autoplay stops has its own exit status, and the replay line keeps the save
-// folder and the rounds.
+// A level that cannot be played has its own exit status, apart from a fault of the game (3),
+// and the replay line keeps the save folder and the rounds. (Out of lightning, the autoplay
+// waits for time to bring it back.)
 TEST_F(AutoplayProgramTest, TheAutoplayStopsWithAStatusForEachReason) {
     std::string out;
     // A level whose map cannot be read.
@@ -157,24 +173,20 @@ TEST_F(AutoplayProgramTest, TheAutoplayStopsWithAStatusForEachReason) {
     EXPECT_EQ(run(game() + " --autoplay greedy --level 1-3", &out), 5) << out;
     EXPECT_NE(out.find("does not start (its level map cannot be played)"), std::string::npos) << out;
 
-    // A save with too little lightning for the start.
+    // A round on a save folder: the replay line plays it again on the same folder.
     {
         engine::KeyValueStore& store = engine::KeyValueStore::shared();
         ASSERT_TRUE(store.open((dir / "save").string()));
-        store.setIntegerForKey("totalLightning", 2);
         store.setBoolForKey("isTeaching", false);
         engine::KeyValueStore::purgeShared();
     }
-    EXPECT_EQ(run(game() + " --seed 4 --autoplay greedy --level 1-2 --rounds 3 --save-dir save", &out), 4) << out;
-    EXPECT_NE(out.find("out of lightning: the round of level 1-2 needs 5, 2 left"), std::string::npos) << out;
+    EXPECT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2 --rounds 3 --save-dir save", &out), 0) << out;
     const size_t at = out.find("replay: ");
     ASSERT_NE(at, std::string::npos) << out;
     const std::string line = out.substr(at + 8, out.find('\n', at) - at - 8);
-    EXPECT_NE(line.find("--seed 4 --autoplay greedy --level 1-2 --rounds 1 --save-dir save --maps-dir maps"),
+    EXPECT_NE(line.find("--seed 7 --autoplay lookahead --level 1-2 --rounds 1 --save-dir save --maps-dir maps"),
               std::string::npos)
         << line;
-    std::string again;
-    EXPECT_EQ(run(line, &again), 4) << again;
 
     // A broken invariant keeps its status 3 (the check's own test makes one).
 }
@@ -255,6 +267,24 @@ TEST_F(AutoplayProgramTest, TheLevelCheckFailsOnALevelNoSeedWins) {
     EXPECT_NE(out.find("no end after 0.01 s of real time"), std::string::npos) << out;
 }
 
+TEST_F(AutoplayProgramTest, AFreshSavePlaysOnWithoutEndWaitingForLightningWhenDry) {
+    // --rounds 0 by the level check's --endless, stopped after 40 rounds (the soak plays 200); the
+    // random player on seed 1 first runs dry by round 30.
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() + "' --assets-dir '" +
+                              CAIRNFOLDS_ASSETS_DIR + "' --levels 1-1 --seeds 1 --strategies random --endless 40";
+    std::string out;
+    ASSERT_EQ(run(check, &out), 0) << out;
+    EXPECT_NE(out.find("endless: 40 of 40 rounds from a fresh save"), std::string::npos) << out;
+    EXPECT_NE(out.find("--autoplay random --rounds 0"), std::string::npos) << out;
+    // The random player spends more than it earns: it runs dry, waits, and plays on.
+    const size_t at = out.find(" starts waited for lightning");
+    ASSERT_NE(at, std::string::npos) << out;
+    const size_t from = out.rfind(' ', at - 1) + 1;
+    EXPECT_GT(std::stoi(out.substr(from, at - from)), 0) << out;
+    EXPECT_NE(out.find("lightning at a start 0.."), std::string::npos) << out;
+}
+
 TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
     // Each ends its first round in its own way: a new playfield where the old one was freed, the
     // tutorial's closing dialog, a long volley of the skills left on the board.
@@ -264,6 +294,122 @@ TEST_F(AutoplayProgramTest, PlaysRoundAfterRoundOnTheGamesLevels) {
         EXPECT_EQ(run("'" + program.string() + "' --headless --rounds 2 " + how, &out), 0) << how << "\n" << out;
         EXPECT_NE(out.find("round 2,"), std::string::npos) << how << "\n" << out;
     }
+}
+
+// The human-paced player, on the game's own levels: a round it records replays to the same
+// scene, and the pace it keeps is read back from that recording.
+TEST_F(AutoplayProgramTest, TheHumanPlayerReplaysAndKeepsAPersonsPace) {
+    const std::string game = "'" + program.string() + "' --headless --seed 4 --level 1-6";
+    std::string out;
+    ASSERT_EQ(run(game + " --autoplay human --record round.txt --report report.json --dump-scene played.json", &out), 0)
+        << out;
+    EXPECT_NE(out.find("level 1-6, human: won"), std::string::npos) << out;
+    ASSERT_EQ(run(game + " --script round.txt --dump-scene replayed.json", &out), 0) << out;
+    const std::string played = readFile(dir / "played.json");
+    ASSERT_FALSE(played.empty());
+    EXPECT_TRUE(played == readFile(dir / "replayed.json")) << "the replay's scene differs from the round's";
+    // The same seed plays the same taps at the same times; the player's own stream is the seed's.
+    const std::string recorded = readFile(dir / "round.txt");
+    ASSERT_EQ(run(game + " --autoplay human --record round.txt", &out), 0) << out;
+    EXPECT_TRUE(readFile(dir / "round.txt") == recorded) << "the same seed played other taps";
+
+    // Taps on the board land on the centre of a cell (x = 60c + 30, y = 770 - 60k); the
+    // screens' buttons do not, and the report's count of board taps says whether any did.
+    std::istringstream script(readFile(dir / "round.txt"));
+    std::vector<double> board;
+    for (std::string l; std::getline(script, l);) {
+        double t = 0, x = 0, y = 0;
+        if (std::sscanf(l.c_str(), "at %lf tap %lf %lf", &t, &x, &y) != 3) continue;
+        if (std::fmod(x, 60) == 30 && y <= 770 && std::fmod(770 - y, 60) == 0) board.push_back(t);
+    }
+    const std::string report = readFile(dir / "report.json");
+    const size_t at = report.find("\"taps\": ");
+    ASSERT_NE(at, std::string::npos) << report;
+    ASSERT_EQ(int(board.size()), std::atoi(report.c_str() + at + 8)) << report;
+    ASSERT_GE(board.size(), 30u);
+    double sum = 0, squares = 0, shortest = 1e9;
+    for (size_t k = 1; k < board.size(); ++k) {
+        const double gap = board[k] - board[k - 1];
+        sum += gap;
+        squares += gap * gap;
+        shortest = std::min(shortest, gap);
+    }
+    const double n = double(board.size() - 1), mean = sum / n, spread = std::sqrt(squares / n - mean * mean);
+    EXPECT_GT(mean, 1.3) << "a tap about each 1.5 s";
+    EXPECT_LT(mean, 1.75) << "a tap about each 1.5 s";
+    EXPECT_GT(spread, 0.3) << "a person's taps are not evenly spaced";
+    EXPECT_GE(shortest, 0.3) << "even a planned second tap takes the finger a while";
+}
+
+// The clocks of the levels that are tightest for the human player, each played on three seeds:
+// a clock set below what most of them need fails here (the level check's whole table holds every
+// level to this), and the check itself fails on a clock cut short.
+TEST_F(AutoplayProgramTest, TheTightestClocksLeaveTheHumanPlayerEnoughTime) {
+    const fs::path script = fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "scripts" / "levelcheck";
+    const std::string check = "'" + script.string() + "' --program '" + program.string() +
+                              "' --seeds 3 --strategies human --jobs 2 --min-in-time 2";
+    std::string out;
+    EXPECT_EQ(run(check + " --assets-dir '" + CAIRNFOLDS_ASSETS_DIR + "' --levels 1-20,2-20,3-20,4-20", &out), 0) << out;
+    EXPECT_EQ(out.find("TOO TIGHT"), std::string::npos) << out;
+
+    // The same game with 4-20's clock cut to 150 s.
+    const fs::path assets = dir / "assets", data = dir / "data";
+    fs::create_directories(assets / "layer");
+    fs::create_directories(data);
+    for (const auto& e : fs::directory_iterator(CAIRNFOLDS_ASSETS_DIR))
+        if (e.path().filename() != "layer") fs::create_symlink(e.path(), assets / e.path().filename());
+    for (const auto& e : fs::directory_iterator(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer"))
+        if (e.path().filename() != "leveldata.plist") fs::create_symlink(e.path(), assets / "layer" / e.path().filename());
+    const fs::path table = data / "leveldata.txt";
+    // A clock of Egypt's in the level table ("  1 ": its first layer), and the game's assets built with
+    // the table as it stands.
+    auto egyptClock = [&](const char* layer, const std::string* set) {
+        std::string text = readFile(table);
+        const size_t line = text.find(std::string("\n") + layer, text.find("place 4"));
+        EXPECT_NE(line, std::string::npos);
+        const size_t at = text.find_first_not_of(' ', line + 4), end = text.find(' ', at);
+        if (set) std::ofstream(table) << text.replace(at, end - at, *set);
+        return std::atoi(text.c_str() + at);
+    };
+    auto build = [&] {
+        const fs::path builder = fs::path(CAIRNFOLDS_BINARY_DIR) / "tools" / "assets" / "asset_data";
+        std::string log;
+        EXPECT_EQ(run("'" + builder.string() + "' --out '" + assets.string() + "' --data '" + data.string() +
+                          "' --only levels",
+                      &log),
+                  0)
+            << log;
+    };
+    fs::copy_file(fs::path(CAIRNFOLDS_TEST_DATA).parent_path().parent_path() / "data" / "leveldata.txt", table);
+    const std::string cut = "150";
+    egyptClock(" 20 ", &cut);
+    build();
+    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-20", &out), 1) << out;
+    EXPECT_NE(out.find("within the clock on fewer than 2 of 3 seeds: 4-20"), std::string::npos) << out;
+
+    // A clock set from the rounds played with the whole clock: on a place's first layer every seed is
+    // won within it, with time to spare.
+    const std::string ample = "220";
+    egyptClock("  1 ", &ample);
+    build();
+    ASSERT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-1 --set-clocks --level-table '" +
+                      table.string() + "'",
+                  &out),
+              0)
+        << out;
+    EXPECT_NE(out.find("clocks written to " + table.string() + " (rebuild the assets): 4-1 220 -> "),
+              std::string::npos)
+        << out;
+    const int set = egyptClock("  1 ", nullptr);
+    EXPECT_GE(set, 90);
+    EXPECT_LT(set, 220) << "the human player needs less than the whole clock";
+    EXPECT_EQ(set % 5, 0);
+    EXPECT_EQ(egyptClock(" 20 ", nullptr), 150) << "only the levels played get clocks";
+    build();
+    EXPECT_EQ(run(check + " --assets-dir '" + assets.string() + "' --levels 4-1 --min-in-time 3", &out), 0) << out;
+    const size_t row = out.find("\n4-1 ");
+    ASSERT_NE(row, std::string::npos) << out;
+    EXPECT_NE(out.find("3/3", row), std::string::npos) << out;
 }
 
 }  // namespace

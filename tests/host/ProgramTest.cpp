@@ -2,16 +2,21 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "engine/store/KeyValueStore.h"
 #include "render/MiniJson.h"
 
 namespace fs = std::filesystem;
@@ -81,10 +86,54 @@ protected:
         r.output = readFile(out);
         return r;
     }
+    // Starts the program and stops it as soon as its output holds the text, or after the limit
+    // of real seconds; returns what it printed by then.
+    std::string outputUntil(const std::string& args, const std::string& text, int limitSeconds = 60) {
+        int pipeFds[2];
+        if (::pipe(pipeFds) != 0) return {};
+        const std::string cmd = "cd '" + dir.string() + "' && SDL_AUDIODRIVER=dummy exec '" + program.string() +
+                                "' --save-dir '" + (dir / "save").string() + "' " + args + " </dev/null";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setpgid(0, 0);
+            ::dup2(pipeFds[1], 1);
+            ::dup2(pipeFds[1], 2);
+            ::close(pipeFds[0]);
+            ::execl("/bin/sh", "sh", "-c", cmd.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(pipeFds[1]);
+        std::string out;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(limitSeconds);
+        while (out.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            pollfd ready{pipeFds[0], POLLIN, 0};
+            if (::poll(&ready, 1, 100) <= 0) continue;
+            char buffer[4096];
+            const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+            if (n <= 0) break;
+            out.append(buffer, std::size_t(n));
+        }
+        ::kill(-child, SIGKILL);
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        ::close(pipeFds[0]);
+        return out;
+    }
     fs::path writeScript(const std::string& text) {
         const fs::path p = dir / "input.txt";
         std::ofstream(p) << text;
         return p;
+    }
+
+    // A shell script that starts the program (its arguments), waits for the game to dump
+    // ready.json and for its window ($w), runs the actions and waits for the game to end.
+    void writeDriver(const std::string& name, const std::string& actions) {
+        std::ofstream(dir / name) << "\"$@\" &\n"
+                                     "game=$!\n"
+                                     "i=0\n"
+                                     "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
+                                     "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
+                                  << actions << "wait $game\n";
     }
 
     fs::path program = fs::path(CAIRNFOLDS_BINARY_DIR) / "host/desktop/cairnfolds";
@@ -189,6 +238,57 @@ TEST_F(ProgramTest, SameSeedAndScriptGiveTheSameGame) {
     EXPECT_TRUE(otherDump != dumps[0] || otherShot != shots[0]) << "seed 8 played the same game as seed 7";
 }
 
+// The text of the first label that shows a clock ("m:ss") under the node.
+std::string clockTextUnder(const minijson::Value& node) {
+    const std::string& t = node["text"].string;
+    if (t.size() == 4 && t[1] == ':') return t;
+    for (const minijson::Value& child : node["children"].array)
+        if (std::string found = clockTextUnder(child); !found.empty()) return found;
+    return "";
+}
+
+const minijson::Value* findClass(const minijson::Value& node, const std::string& name) {
+    if (node["class"].string == name) return &node;
+    for (const minijson::Value& child : node["children"].array)
+        if (const minijson::Value* found = findClass(child, name)) return found;
+    return nullptr;
+}
+
+// The round's clock: the playfield's (the camp above it has a clock reading of its own, the
+// wait for the next lightning).
+std::string clockText(const minijson::Value& node) {
+    const minijson::Value* field = findClass(node, "UIGaming2");
+    return field ? clockTextUnder(*field) : "";
+}
+
+TEST_F(ProgramTest, LeavingTheWindowPausesTheRoundAndItStaysPausedUntilContinued) {
+    // Level 1-2 from the depth choice, started with no skill; each way of leaving the window
+    // opens the pause layer, which stays when the window comes back.
+    writeScript(
+        "at 2.6 tap 240 400\nat 3.2 tap 240 400\nat 3.8 tap 176 604\nat 4.4 tap 240 217\n"
+        "at 12 dump play.json\n"
+        "at 12.1 focus lost\nat 12.2 dump lost.json\nat 14 focus gained\nat 20 dump back.json\n"
+        "at 20.1 tap 240 460\nat 20.6 dump continued.json\n"
+        "at 21 background\nat 30 foreground\nat 30.5 dump restored.json\n");
+    RunResult r = run("--headless --seed 3 --level 1-2 --script input.txt");
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto scene = [&](const char* name) {
+        std::optional<minijson::Value> v = minijson::parse(readFile(dir / name));
+        EXPECT_TRUE(v.has_value()) << name;
+        return v.value_or(minijson::Value{});
+    };
+    const minijson::Value play = scene("play.json"), lost = scene("lost.json"), back = scene("back.json"),
+                          continued = scene("continued.json"), restored = scene("restored.json");
+    ASSERT_TRUE(holdsClass(play, "UIGaming2")) << "the script no longer reaches a round";
+    EXPECT_FALSE(holdsClass(play, "UIPause"));
+    EXPECT_TRUE(holdsClass(lost, "UIPause")) << "focus lost did not pause";
+    EXPECT_TRUE(holdsClass(back, "UIPause")) << "focus regained took the pause away";
+    EXPECT_FALSE(clockText(lost).empty());
+    EXPECT_EQ(clockText(back), clockText(lost)) << "the clock ran behind the pause";
+    EXPECT_FALSE(holdsClass(continued, "UIPause"));
+    EXPECT_TRUE(holdsClass(restored, "UIPause")) << "a minimised window came back without the pause";
+}
+
 TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
     // The main menu's music button shows the switch the game took from the host.
     for (bool mute : {false, true}) {
@@ -267,14 +367,8 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     // click waits for that and for the window, however slow the build, and the game runs on
     // long enough after it.
     writeScript("at 4 dump ready.json\n");
-    std::ofstream(dir / "click.sh") << "\"$@\" &\n"  // the program and its arguments
-                                       "game=$!\n"
-                                       "i=0\n"
-                                       "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
-                                       "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
-                                       "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
-                                       "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n"
-                                       "wait $game\n";
+    writeDriver("click.sh", "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
+                            "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n");
     RunResult r = run("--script input.txt --run-for 10 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
                       "xvfb-run -a -n 171 -s '-screen 0 1000x800x24' sh click.sh");
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
@@ -357,10 +451,11 @@ TEST_F(ProgramTest, UnwritableOutputIsAFailureNotASuccess) {
 
 TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
     writeScript("at 1e12 quit\n");
-    // The warning comes before the game starts; the run itself is stopped from outside.
-    RunResult r = run("--headless --script input.txt", "", "timeout 3");
-    EXPECT_NE(r.output.find("goes on for 1000000000000 s of game time (over a day"), std::string::npos) << r.output;
-    r = run("--headless --run-for 0.1");
+    // The warning comes before the game starts; the run itself is stopped once it is printed.
+    const std::string warning = "goes on for 1000000000000 s of game time (over a day";
+    const std::string out = outputUntil("--headless --script input.txt", warning);
+    EXPECT_NE(out.find(warning), std::string::npos) << out;
+    RunResult r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
 }
 
@@ -393,8 +488,10 @@ TEST_F(ProgramTest, ReadOnlySaveIsPlayedFromAndThePlayerIsTold) {
     fs::permissions(db, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     fs::permissions(dir, fs::perms::all);
     const std::string before = readFile(db);
-    // Root writes through file modes; the second run is an ordinary user's.
-    const std::string asUser = ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "";
+    // Root writes through file modes: the second run is root without the power to override them,
+    // so it meets the modes as an ordinary user would. (Another user could not even reach the
+    // program in a clone under a folder only root may enter.)
+    const std::string asUser = ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search,-fowner" : "";
     RunResult r = run("--headless --run-for 3 --dump-scene menu.json", "", asUser);
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("nothing played this run will be saved"), std::string::npos) << r.output;
@@ -452,6 +549,138 @@ TEST_F(ProgramTest, QuitBeforeTheFirstLoadingSavesOnlyWhatExists) {
     RunResult r = run("--headless --run-for 0.1");
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_EQ(r.output, "") << "a quiet start and close";
+}
+
+const minijson::Value* findFocused(const minijson::Value& node) {
+    if (node["focused"].boolean) return &node;
+    for (const minijson::Value& child : node["children"].array)
+        if (const minijson::Value* found = findFocused(child)) return found;
+    return nullptr;
+}
+
+// A whole visit without a finger: the main menu, the first place, its second layer, the
+// skill choice's start, a round played with the board's cursor, time-up given up, the
+// results, and back out to the main menu. The same visit by keys and by a gamepad's buttons
+// (the stick and a held direction too), on a save past the tutorial with the second layer open.
+class VisitByKeysTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        ASSERT_EQ(run("--headless --run-for 1").status, 0);
+        engine::KeyValueStore& store = engine::KeyValueStore::shared();
+        ASSERT_TRUE(store.open((dir / "save").string()));
+        store.setBoolForKey("isTeaching", false);
+        store.setIntegerForKey("layerData:000", 1);
+        store.setIntegerForKey("layerData:010", 0);
+        store.close();
+        engine::KeyValueStore::purgeShared();
+    }
+    // The names of Activate, Back, Left and Up, and the script's word for them.
+    struct Device {
+        std::string activate, back, left, up;
+        std::string command;  // "key" or "button"
+    };
+    void visit(const Device& k) {
+        auto press = [&](double t, const std::string& name) {
+            return "at " + std::to_string(t) + " " + k.command + " " + name + "\n";
+        };
+        std::string text;
+        text += press(4, k.activate);   // shows the ring on the start button
+        text += press(4.5, k.activate);  // start
+        text += press(6, k.activate);    // the first place's page
+        text += "at 7.5 dump depth.json\n";
+        text += press(8, k.activate);    // the furthest open layer
+        text += "at 9 dump skills.json\n";
+        text += press(9.5, k.activate);  // the skill choice's start
+        text += "at 13.5 dump round.json\n";
+        text += stickAndHold;
+        text += "at 15.5 dump cursor.json\n";
+        // Taps up a column, a step a second, as a person plays.
+        for (int i = 0; i < 6; ++i) text += press(16 + i, k.activate) + press(16.5 + i, k.up);
+        text += "at 22.5 dump played.json\n";
+        text += "at 110.5 dump timeup.json\n";
+        text += press(111, k.back);  // time is up: give up
+        text += "at 118 dump grade.json\n";
+        text += press(118.5, k.back) + press(120.5, k.back) + press(122.5, k.back);
+        text += "at 124 dump end.json\n";
+        writeScript(text);
+        RunResult r = run("--headless --no-render --script input.txt");
+        ASSERT_EQ(r.status, 0) << r.output;
+        auto dump = [&](const char* name) {
+            auto v = minijson::parse(readFile(dir / name));
+            EXPECT_TRUE(v) << name;
+            return v ? *v : minijson::Value();
+        };
+        auto focusedAt = [](const minijson::Value& root, double x, double y) {
+            const minijson::Value* f = findFocused(root);
+            return f && f->operator[]("focusShown").boolean && f->operator[]("worldX").number == x &&
+                   f->operator[]("worldY").number == y;
+        };
+        const minijson::Value depth = dump("depth.json"), skills = dump("skills.json");
+        EXPECT_TRUE(holdsClass(depth, "UILevelChoice_Depth")) << "the first place's page was not pressed";
+        EXPECT_TRUE(focusedAt(depth, 176, 604)) << "the ring is not on the furthest open layer (2)";
+        EXPECT_TRUE(focusedAt(skills, 240, 217)) << "the ring is not on the skill choice's start";
+
+        const minijson::Value round = dump("round.json"), cursor = dump("cursor.json"), played = dump("played.json");
+        const minijson::Value* c = findClass(round, "BoardCursor");
+        ASSERT_NE(c, nullptr) << "the visit no longer reaches a round";
+        EXPECT_TRUE((*c)["visible"].boolean) << "keys were in use: the cursor shows at once";
+        EXPECT_EQ((*c)["row"].number, 3);
+        EXPECT_EQ((*c)["col"].number, 3);
+        c = findClass(cursor, "BoardCursor");
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ((*c)["row"].number, cursorRow) << "the held direction's repeats";
+        EXPECT_EQ((*c)["col"].number, cursorCol) << "the stick's push";
+        EXPECT_EQ(findFocused(played) && (*findFocused(played))["focusShown"].boolean, false)
+            << "a focus ring shows on the board";
+        const minijson::Value* score = nullptr;
+        for (const minijson::Value& child : (*findClass(played, "UIGaming2"))["children"].array)
+            if (child["file"].string.find("shuzi_25x35") != std::string::npos && !score) score = &child;
+        ASSERT_NE(score, nullptr);
+        EXPECT_NE((*score)["text"].string, "0") << "the cursor's taps took no gems";
+
+        ASSERT_TRUE(holdsClass(dump("timeup.json"), "UITimeIsUpLayer")) << "the round's time is not up at 110 s";
+        EXPECT_TRUE(holdsClass(dump("grade.json"), "UIGradeEvaluate")) << "giving up at time-up did not lead to the results";
+        EXPECT_TRUE(holdsClass(dump("end.json"), "UIMainMenu")) << "Back did not lead out to the main menu";
+    }
+    std::string stickAndHold;
+    int cursorRow = 0, cursorCol = 0;
+};
+
+TEST_F(VisitByKeysTest, AWholeVisitWithKeysOnly) {
+    // A held key repeats: down at 14, up at 14.6, three steps (at 14, 14.4 and 14.525).
+    stickAndHold = "at 14 key s down\nat 14.6 key s up\nat 15 key a\n";
+    cursorRow = 6;
+    cursorCol = 2;
+    visit({"enter", "escape", "left", "up", "key"});
+}
+
+TEST_F(VisitByKeysTest, AWholeVisitWithAGamepad) {
+    // The stick inside its dead zone does nothing; pushed, one step, and it repeats while held.
+    stickAndHold = "at 14 stick 0.3 0.3\nat 14.2 stick 0 0\nat 14.5 stick -0.9 0.2\nat 14.7 stick 0 0\n"
+                   "at 14.8 button dpdown down\nat 15.4 button dpdown up\n";
+    cursorRow = 6;
+    cursorCol = 2;
+    visit({"a", "b", "dpleft", "dpup", "button"});
+}
+
+TEST_F(ProgramTest, KeyPressesInARealWindowReachARound) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    // A new player's first start, by the keyboard of a real window: Enter shows the ring on
+    // the start button and presses it, presses the first place's page, which opens the
+    // tutorial's introduction, hurries its lines and starts the round. The game says when the
+    // start button is up by dumping its scene; the keys wait for that and for the window.
+    writeScript("at 4 dump ready.json\n");
+    writeDriver("keys.sh", "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
+                           "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n");
+    RunResult r = run("--script input.txt --run-for 22 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
+                      "xvfb-run -a -n 201 -s '-screen 0 1000x800x24' sh keys.sh");
+    ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto end = minijson::parse(readFile(dir / "end.json"));
+    ASSERT_TRUE(end) << r.output;
+    EXPECT_TRUE(holdsClass(*end, "UIGaming2")) << "the keys did not reach a round\n" << r.output;
 }
 
 TEST_F(ProgramTest, HelpAndVersion) {

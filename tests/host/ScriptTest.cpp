@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "InputMap.h"
 #include "Script.h"
 
 using namespace cairnfolds::host;
@@ -75,6 +76,15 @@ TEST(Script, BadLinesNameTheFileAndLine) {
         {"at 1 focus away\n", "s.txt:1: 'focus' takes 'lost' or 'gained', not 'away'"},
         {"at 1 screenshot\n", "s.txt:1: 'screenshot' takes one FILE"},
         {"\n\nat 1 jump\n", "s.txt:3: unknown command 'jump'"},
+        {"at 1 key\n", "s.txt:1: 'key' takes NAME, and 'down' or 'up' to hold it"},
+        {"at 1 key f12\n", "s.txt:1: no key named 'f12' (up, down, left, right, w, s, a, d, tab"},
+        {"at 1 key Enter\n", "s.txt:1: no key named 'Enter'"},
+        {"at 1 button start pressed\n", "s.txt:1: 'button' takes 'down' or 'up' after its name, not 'pressed'"},
+        {"at 1 button z\n", "s.txt:1: no button named 'z' (dpup, dpdown, dpleft, dpright, a, b"},
+        {"at 1 key up down now\n", "s.txt:1: 'key' takes NAME"},
+        {"at 1 stick 0.5\n", "s.txt:1: 'stick' takes X Y (each -1..1, y downward)"},
+        {"at 1 stick 1.5 0\n", "s.txt:1: '1.5' is not a stick x (a number -1..1)"},
+        {"at 1 stick 0 nan\n", "s.txt:1: 'nan' is not a stick y"},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -89,6 +99,76 @@ TEST(Script, BadLinesNameTheFileAndLine) {
     auto edge = parseScript("at 1 move -100000 100000\n", "s.txt", &error);
     ASSERT_TRUE(edge) << error;
     EXPECT_EQ(edge->commands[0].x, -100000);
+}
+
+TEST(Script, KeysButtonsAndTheStickByTheirNamesInTheInputMap) {
+    std::string error;
+    auto s = parseScript("at 1 key enter\nat 1.5 key down down\nat 2 key down up\nat 2 key shift+tab\n"
+                         "at 3 button a\nat 3 button dpleft down\nat 4 stick -1 0.25\n",
+                         "s.txt", &error);
+    ASSERT_TRUE(s) << error;
+    ASSERT_EQ(s->commands.size(), 7u);
+    using Hold = ScriptCommand::Hold;
+    const struct {
+        Kind kind;
+        const char* name;
+        Hold hold;
+    } want[] = {{Kind::Key, "enter", Hold::Both},   {Kind::Key, "down", Hold::Down},      {Kind::Key, "down", Hold::Up},
+                {Kind::Key, "shift+tab", Hold::Both}, {Kind::Button, "a", Hold::Both}, {Kind::Button, "dpleft", Hold::Down}};
+    for (size_t i = 0; i < std::size(want); ++i) {
+        EXPECT_EQ(s->commands[i].kind, want[i].kind) << i;
+        EXPECT_EQ(s->commands[i].path, want[i].name) << i;
+        EXPECT_EQ(s->commands[i].hold, want[i].hold) << i;
+        EXPECT_TRUE(s->commands[i].isInput());
+    }
+    EXPECT_EQ(s->commands[6].kind, Kind::Stick);
+    EXPECT_FLOAT_EQ(s->commands[6].x, -1);
+    EXPECT_FLOAT_EQ(s->commands[6].y, 0.25f);
+}
+
+TEST(InputMap, EveryKeyAndButtonOfThePlaySectionHasItsAction) {
+    using engine::InputAction;
+    const struct {
+        const char* key;
+        InputAction action;
+    } keys[] = {{"up", InputAction::Up},         {"w", InputAction::Up},          {"s", InputAction::Down},
+                {"a", InputAction::Left},        {"d", InputAction::Right},       {"enter", InputAction::Activate},
+                {"space", InputAction::Activate}, {"escape", InputAction::Back},   {"backspace", InputAction::Back},
+                {"1", InputAction::Skill1},      {"2", InputAction::Skill2},      {"3", InputAction::Skill3},
+                {"p", InputAction::Pause},       {"tab", InputAction::Next},      {"shift+tab", InputAction::Previous}};
+    for (const auto& k : keys) {
+        const KeyBinding* b = keyNamed(k.key);
+        ASSERT_NE(b, nullptr) << k.key;
+        EXPECT_EQ(b->action, k.action) << k.key;
+        EXPECT_EQ(keyFor(b->key, b->shift), b) << k.key;
+    }
+    // Shift changes only Tab: Shift+W is still Up.
+    EXPECT_EQ(keyFor(SDLK_w, true)->action, InputAction::Up);
+    EXPECT_EQ(keyFor(SDLK_TAB, true)->action, InputAction::Previous);
+    EXPECT_EQ(keyFor(SDLK_F1, false), nullptr);
+    const struct {
+        const char* button;
+        InputAction action;
+    } buttons[] = {{"a", InputAction::Activate}, {"b", InputAction::Back},      {"x", InputAction::Skill1},
+                   {"y", InputAction::Skill2},   {"leftshoulder", InputAction::Skill3}, {"rightshoulder", InputAction::Skill3},
+                   {"start", InputAction::Pause}, {"dpup", InputAction::Up},   {"dpright", InputAction::Right}};
+    for (const auto& k : buttons) {
+        const ButtonBinding* b = buttonNamed(k.button);
+        ASSERT_NE(b, nullptr) << k.button;
+        EXPECT_EQ(b->action, k.action) << k.button;
+        EXPECT_EQ(buttonFor(b->button), b) << k.button;
+    }
+}
+
+TEST(InputMap, TheStickPointsByItsLargerAxisOutsideTheDeadZone) {
+    using engine::InputAction;
+    const struct {
+        float x, y;
+        std::optional<InputAction> want;
+    } cases[] = {{0, 0, std::nullopt},         {0.49f, -0.49f, std::nullopt},   {0.5f, 0, InputAction::Right},
+                 {-0.7f, 0.6f, InputAction::Left}, {0.2f, -0.9f, InputAction::Up}, {0.3f, 0.8f, InputAction::Down},
+                 {-1, -1, InputAction::Left},  {NAN, 1, std::nullopt}};
+    for (const auto& c : cases) EXPECT_EQ(stickDirection(c.x, c.y), c.want) << c.x << "," << c.y;
 }
 
 TEST(Script, AFolderIsNotAnEmptyScript) {

@@ -167,6 +167,17 @@ bool SpriteButton::isTouchInside(engine::Touch* touch) const {
     return boundingBox().containsPoint(parent->convertToNodeSpace(touch->getLocation()));
 }
 
+bool SpriteButton::canBePressed() const {
+    return m_enable && isVisible() && isAllParentVisible() && getParent() && (m_pressedUp || m_pressedDown);
+}
+
+engine::Rect SpriteButton::addPressTargets(std::vector<engine::Node*>& out) {
+    // What a touch begin would claim: the same tests as onTouchBegan's, but for the point.
+    if (!m_enable || !isVisible() || !isAllParentVisible() || !getParent()) return engine::Rect();
+    if (canBePressed()) out.push_back(this);
+    return worldBoundingBox();
+}
+
 void SpriteButton::zoomTo(float scale) {
     stopActionByTag(kZoomActionTag);
     engine::Action* zoom = engine::ScaleTo::create(kZoomSeconds, scale);

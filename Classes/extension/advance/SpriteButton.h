@@ -5,6 +5,7 @@
 
 #include "engine/asset/SpriteFrame.h"
 #include "engine/base/CallBack.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/ColorOpacity.h"
 
@@ -12,7 +13,7 @@ namespace engine {
 class Sprite;
 }
 
-class SpriteButton : public engine::Layer, public engine::ColorOpacity {
+class SpriteButton : public engine::Layer, public engine::ColorOpacity, public engine::Pressable {
 public:
     static constexpr int kTouchPriority = 2;
     static constexpr float kZoomScale = 1.1f;
@@ -105,6 +106,15 @@ public:
     // Against the bounding box in the parent's space (zoom included); never without a parent.
     bool isTouchInside(engine::Touch* touch) const;
 
+    // Keys and gamepads: the focus stands on a button that a touch would press and that has a
+    // handler; Back presses the screen's back button, and the focus starts on a first one.
+    bool canBePressed() const override;
+    bool isBackButton() const override { return m_backButton; }
+    void setBackButton(bool on) { m_backButton = on; }
+    bool isFocusFirst() const override { return m_focusFirst; }
+    void setFocusFirst(bool on) { m_focusFirst = on; }
+    engine::Rect addPressTargets(std::vector<engine::Node*>& out) override;
+
 protected:
     SpriteButton() = default;
     ~SpriteButton() override = default;
@@ -127,4 +137,6 @@ private:
     engine::RefPtr<engine::SpriteFrame> m_normalFrame, m_highlightFrame, m_disableFrame;
     engine::Sprite* m_displaySprite = nullptr;  // a child, owned by the node tree
     bool m_spriteMode = false;
+    bool m_backButton = false;
+    bool m_focusFirst = false;
 };

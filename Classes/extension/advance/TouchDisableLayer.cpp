@@ -61,6 +61,14 @@ bool TouchDisableLayer::isAllParentVisible() const {
     return true;
 }
 
+Rect TouchDisableLayer::addPressTargets(std::vector<Node*>& out) {
+    if (!m_enable || !isAllParentVisible()) return Rect();
+    for (const auto& d : m_delegates)
+        if (auto* node = dynamic_cast<Node*>(d.get())) out.push_back(node);
+    // Every touch, wherever it lands.
+    return Rect(-1e9f, -1e9f, 2e9f, 2e9f);
+}
+
 bool TouchDisableLayer::offerBeganToDelegates(Touch* touch, const char* source) {
     bool claimed = false;
     // A delegate may remove delegates (a button closing its dialog), so walk a copy.

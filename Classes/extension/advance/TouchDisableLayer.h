@@ -28,6 +28,8 @@ public:
     virtual void setEnable(bool enable) { m_enable = enable; }
 
     bool isAllParentVisible() const;
+    // Keys: while it takes touches, only its own buttons can be pressed, and nothing below.
+    engine::Rect addPressTargets(std::vector<engine::Node*>& out) override;
     std::size_t getDelegateCount() const { return m_delegates.size(); }
 
 protected:

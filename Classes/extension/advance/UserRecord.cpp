@@ -43,6 +43,12 @@ bool isIntegerArrayText(const std::string& text) {
     return true;
 }
 
+// Only what the saves write: an optional minus and digits, nothing around them.
+bool isWholeNumber(const std::string& t) {
+    const std::size_t digits = !t.empty() && t[0] == '-' ? 1 : 0;
+    return t.size() != digits && t.find_first_not_of("0123456789", digits) == std::string::npos;
+}
+
 // The usual decimal reading (sign and digits, 0 when there are none), clamped to int so that
 // a damaged save cannot overflow.
 int decimalValue(const std::string& item) {
@@ -82,11 +88,20 @@ bool UserRecord::loadInt(const std::string& key, int& value, int defaultValue) {
     value = defaultValue;
     const std::optional<std::string> raw = store().getRaw(key);
     if (!raw) return true;
-    // Only what saveInt writes: an optional minus and digits, nothing around them.
-    const std::string& t = *raw;
-    const std::size_t digits = !t.empty() && t[0] == '-' ? 1 : 0;
-    if (t.size() == digits || t.find_first_not_of("0123456789", digits) != std::string::npos) return false;
-    value = decimalValue(t);
+    if (!isWholeNumber(*raw)) return false;
+    value = decimalValue(*raw);
+    return true;
+}
+
+void UserRecord::saveInt64(const std::string& key, int64_t value) { store().setStringForKey(key, std::to_string(value)); }
+
+bool UserRecord::loadInt64(const std::string& key, int64_t& value, int64_t defaultValue) {
+    value = defaultValue;
+    const std::optional<std::string> raw = store().getRaw(key);
+    if (!raw) return true;
+    if (!isWholeNumber(*raw)) return false;
+    // Beyond 64 bits strtoll gives the nearest end, as loadInt does for int.
+    value = int64_t(std::strtoll(raw->c_str(), nullptr, 10));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // mark. Saves are written at once but made durable only by over().
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -25,6 +26,9 @@ public:
     // alone. A whole number beyond int is brought to the nearest int.
     void saveInt(const std::string& key, int value);
     bool loadInt(const std::string& key, int& value, int defaultValue = 0);
+    // Whole numbers beyond int (a time stamp in seconds), kept as decimal text like saveInt's.
+    void saveInt64(const std::string& key, int64_t value);
+    bool loadInt64(const std::string& key, int64_t& value, int64_t defaultValue = 0);
     void saveBool(const std::string& key, bool value);
     bool loadBool(const std::string& key, bool& value, bool defaultValue = false);
 

@@ -8,6 +8,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/input/KeypadDispatcher.h"
 #include "engine/input/TouchDispatcher.h"
 #include "engine/scene/Scene.h"
@@ -40,9 +41,12 @@ Director::Director()
       scheduler_(new Scheduler()),
       actionManager_(new ActionManager()),
       touchDispatcher_(new TouchDispatcher()),
-      keypadDispatcher_(new KeypadDispatcher()) {}
+      keypadDispatcher_(new KeypadDispatcher()),
+      keyFocus_(new KeyFocus(touchDispatcher_)) {}
 
 Director::~Director() {
+    delete keyFocus_;
+    keyFocus_ = nullptr;
     delete touchDispatcher_;
     touchDispatcher_ = nullptr;
     delete keypadDispatcher_;
@@ -212,6 +216,7 @@ void Director::teardown() {
     endPending_ = false;
     nextScene_ = nullptr;
     touchDispatcher_->cancelAllTouches();
+    keyFocus_->clear();
     Scene* cleaned = runningScene_;
     if (Scene* running = runningScene_) {
         runningScene_ = nullptr;
@@ -245,6 +250,7 @@ void Director::mainLoop(float dt) {
     if (Clock::isVirtual()) Clock::advance(dt);
     if (!animating_) return;
     inMainLoop_ = true;
+    keyFocus_->update();
     scheduler_->update(dt);
     actionManager_->update(dt);
     if (auto* t = dynamic_cast<TransitionFade*>(runningScene_)) {
@@ -260,6 +266,7 @@ void Director::mainLoop(float dt) {
 void Director::drawScene(RenderQueue& queue) {
     if (ended_ || !runningScene_) return;
     runningScene_->visit(queue, AffineTransform::identity());
+    keyFocus_->draw(queue);
 }
 
 void Director::frame(float dt, RenderQueue* queue) {

@@ -68,6 +68,14 @@ void FileUtils::addSearchPath(const std::string& dir, NameFilter only) {
     filters_.push_back(std::move(only));
 }
 
+bool FileUtils::isRestrictedSearchPath(const std::string& dir) const {
+    const std::string abs = absoluteDir(dir);
+    for (std::size_t i = 0; i < searchPaths_.size(); ++i)
+        if (filters_[i] && std::filesystem::path(searchPaths_[i]).lexically_normal() == std::filesystem::path(abs).lexically_normal())
+            return true;
+    return false;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty() || isAbsolute(name)) return name;
     for (std::size_t i = 0; i < searchPaths_.size(); ++i) {
@@ -147,8 +155,9 @@ std::optional<std::string> pathInside(const std::string& root, const std::string
     const fs::path rel = joined.lexically_relative(base);
     if (rel.empty() || *rel.begin() == ".." || rel == ".")
         return refuse(("leaves the assets folder " + (root.empty() ? std::string(".") : root)).c_str());
-    bool reached = resolvesInside(joined.string(), base.string());
-    for (const std::string& other : FileUtils::shared().getSearchPaths()) reached = reached || resolvesInside(joined.string(), other);
+    const FileUtils& files = FileUtils::shared();
+    bool reached = !files.isRestrictedSearchPath(base.string()) || resolvesInside(joined.string(), base.string());
+    for (const std::string& other : files.getSearchPaths()) reached = reached || resolvesInside(joined.string(), other);
     if (!reached)
         return refuse(("leads out of the assets folder " + (root.empty() ? std::string(".") : root) +
                        " through a symbolic link")

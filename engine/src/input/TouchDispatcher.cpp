@@ -93,6 +93,7 @@ void TouchDispatcher::sortHandlers() {
 }
 
 void TouchDispatcher::touchBegan(int id, const Vec2& location) {
+    if (id != kKeyTouchId) ++fingerTouches_;
     if (touches_.count(id)) touchCancelled(id);
     if (!dispatchEvents_ || holdingPresses_) return;
     if (dispatching_ == 0) sortHandlers();

@@ -8,7 +8,9 @@
 #include <fstream>
 #include <typeinfo>
 
+#include "engine/app/Director.h"
 #include "engine/asset/FileUtils.h"
+#include "engine/input/KeyFocus.h"
 #include "engine/base/Log.h"
 #include "engine/scene/DigitLabel.h"
 #include "engine/scene/TextLabel.h"
@@ -58,7 +60,12 @@ size_t utf8Length(const std::string& s, size_t i) {
     return n;
 }
 
-void dumpNode(Node* node, std::string& out, int depth) {
+struct Focus {
+    Node* node = nullptr;
+    bool shown = false;
+};
+
+void dumpNode(Node* node, std::string& out, int depth, const Focus& focus) {
     const std::string pad(size_t(depth) * 2, ' ');
     auto field = [&](const char* key, const std::string& value) {
         out += pad;
@@ -103,6 +110,15 @@ void dumpNode(Node* node, std::string& out, int depth) {
         field("text", jsonQuote(atlas->getString()));
         field("file", jsonQuote(atlas->getCharMapFile()));
     }
+    if (node == focus.node) {
+        field("focused", "true");
+        field("focusShown", focus.shown ? "true" : "false");
+    }
+    if (auto* extra = dynamic_cast<DumpFields*>(node)) {
+        std::vector<std::pair<std::string, std::string>> fields;
+        extra->addDumpFields(fields);
+        for (const auto& [key, value] : fields) field(key.c_str(), value);
+    }
     node->sortAllChildren();
     const auto& children = node->getChildren();
     out += pad;
@@ -111,7 +127,7 @@ void dumpNode(Node* node, std::string& out, int depth) {
         out += i == 0 ? "\n" : ",\n";
         out += pad;
         out += "    ";
-        dumpNode(children[i], out, depth + 2);
+        dumpNode(children[i], out, depth + 2, focus);
     }
     if (!children.empty()) {
         out += "\n";
@@ -161,8 +177,13 @@ std::string jsonQuote(const std::string& text) {
 
 std::string dumpSceneJson(Node* root) {
     if (!root) return "null";
+    Focus focus;
+    if (Director* d = Director::sharedIfExists()) {
+        focus.node = d->getKeyFocus()->getFocused();
+        focus.shown = focus.node && d->getKeyFocus()->isRingShown();
+    }
     std::string out;
-    dumpNode(root, out, 0);
+    dumpNode(root, out, 0, focus);
     out += "\n";
     return out;
 }

@@ -267,10 +267,11 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
     return touch ? convertToNodeSpaceAR(touch->getLocation()) : Vec2();
 }
 
-Rect Node::boundingBox() const {
-    const AffineTransform t = nodeToParentTransform();
-    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({contentSize_.width, 0}), t.apply({0, contentSize_.height}),
-                             t.apply({contentSize_.width, contentSize_.height})};
+namespace {
+// The upright box around a content rectangle placed by t.
+Rect boundsOf(const AffineTransform& t, const Size& size) {
+    const Vec2 corners[4] = {t.apply({0, 0}), t.apply({size.width, 0}), t.apply({0, size.height}),
+                             t.apply({size.width, size.height})};
     float minX = corners[0].x, maxX = minX, minY = corners[0].y, maxY = minY;
     for (const Vec2& c : corners) {
         minX = std::min(minX, c.x);
@@ -280,6 +281,11 @@ Rect Node::boundingBox() const {
     }
     return Rect(minX, minY, maxX - minX, maxY - minY);
 }
+}  // namespace
+
+Rect Node::boundingBox() const { return boundsOf(nodeToParentTransform(), contentSize_); }
+
+Rect Node::worldBoundingBox() const { return boundsOf(nodeToWorldTransform(), contentSize_); }
 
 // ---- stage ----
 

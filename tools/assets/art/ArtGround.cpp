@@ -93,6 +93,67 @@ Canvas fragmentRelic(int size) {
     return c;
 }
 
+// Iron: a polished steel plate, bright and cold with a mirror streak and screwed corners,
+// so it reads as metal at a glance and never as gold ore (stone with nuggets) or as the dark
+// banded bedrock.
+Canvas ironPlate() {
+    Canvas c(60, 60);
+    cairo_t* cr = c.cr();
+    auto plate = [](cairo_t* k) { pathRoundRect(k, 2, 2, 56, 56, 6); };
+    cairo_new_path(cr);
+    plate(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, 2, 60, 58);
+    cairo_pattern_add_color_stop_rgb(p, 0.0, 0.84, 0.87, 0.91);
+    cairo_pattern_add_color_stop_rgb(p, 0.45, 0.52, 0.56, 0.62);
+    cairo_pattern_add_color_stop_rgb(p, 0.55, 0.70, 0.74, 0.79);
+    cairo_pattern_add_color_stop_rgb(p, 1.0, 0.34, 0.37, 0.43);
+    cairo_set_source(cr, p);
+    cairo_fill_preserve(cr);
+    cairo_pattern_destroy(p);
+    cairo_set_line_width(cr, kOutline);
+    setRgb(cr, kInk);
+    cairo_stroke(cr);
+    cairo_save(cr);
+    cairo_new_path(cr);
+    plate(cr);
+    cairo_clip(cr);
+    // Brushed grain, then the mirror streak across it.
+    for (int i = 0; i < 14; ++i) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 2, 6 + i * 3.8);
+        cairo_line_to(cr, 58, 6 + i * 3.8);
+        setRgb(cr, i % 2 ? Rgb{1, 1, 1} : Rgb::hex(0x3a4250), 0.12);
+        cairo_set_line_width(cr, 1);
+        cairo_stroke(cr);
+    }
+    cairo_new_path(cr);
+    cairo_move_to(cr, 10, 58);
+    cairo_line_to(cr, 24, 58);
+    cairo_line_to(cr, 58, 18);
+    cairo_line_to(cr, 58, 4);
+    cairo_close_path(cr);
+    setRgb(cr, {1, 1, 1}, 0.35);
+    cairo_fill(cr);
+    // Bevel: a light top-left rim and a dark bottom-right one.
+    cairo_new_path(cr);
+    pathRoundRect(cr, 6, 6, 48, 48, 4);
+    cairo_set_line_width(cr, 2);
+    setRgb(cr, Rgb::hex(0x2e3440), 0.55);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+    for (double x : {10.0, 50.0})
+        for (double y : {10.0, 50.0}) {
+            shaded(cr, [=](cairo_t* k) { pathCircle(k, x, y, 3.6); }, Rgb::hex(0xdfe6ee), 1.2, false);
+            cairo_new_path(cr);
+            cairo_move_to(cr, x - 2, y + 2);
+            cairo_line_to(cr, x + 2, y - 2);
+            cairo_set_line_width(cr, 1.2);
+            setRgb(cr, kInk, 0.8);
+            cairo_stroke(cr);
+        }
+    return c;
+}
+
 }  // namespace
 
 void addGroundArt(Catalog& cat) {
@@ -125,12 +186,7 @@ void addGroundArt(Catalog& cat) {
         }
         return c;
     });
-    cat.frame(kSheet, "dikuai_tiekuai.png", [] {
-        Canvas c(60, 60);
-        stoneBlock(c.cr(), Rgb::hex(0x8d7f74), 41);
-        nuggets(c.cr(), Rgb::hex(0xb7c3cf), 5, 0);
-        return c;
-    });
+    cat.frame(kSheet, "dikuai_tiekuai.png", [] { return ironPlate(); });
     cat.frame(kSheet, "dikuai_suipian.png", [] {
         Canvas c(60, 60);
         cairo_t* cr = c.cr();

@@ -10,7 +10,8 @@ void drawGem(cairo_t* cr, int colour, double cx, double cy, double s, bool highl
     switch (colour) {
         case 0: shape = [=](cairo_t* c) { pathLeaf(c, cx, cy, s * 0.98); }; break;
         case 1: shape = [=](cairo_t* c) { pathDrop(c, cx, cy + s * 0.02, s * 0.98); }; break;
-        case 2: shape = [=](cairo_t* c) { pathSoftStar(c, cx, cy + s * 0.04, s * 0.54, s * 0.27); }; break;
+        // Not a star: the buried stars and the top bar's star slots are yellow stars.
+        case 2: shape = [=](cairo_t* c) { pathTrillion(c, cx, cy, s); }; break;
         case 3: shape = [=](cairo_t* c) { pathHeart(c, cx, cy + s * 0.04, s * 0.96); }; break;
         case 4: shape = [=](cairo_t* c) { pathDiamond(c, cx, cy, s * 0.98, s * 0.86); }; break;
         default: shape = [=](cairo_t* c) { pathCircle(c, cx, cy, s * 0.46); }; break;
@@ -44,6 +45,31 @@ void drawGem(cairo_t* cr, int colour, double cx, double cy, double s, bool highl
             cairo_line_to(cr, cx + s * 0.14, cy - s * 0.43);
             cairo_stroke(cr);
             break;
+        case 2: {
+            // A smaller triangle inside, joined to the corners: the trillion's table and facets.
+            const double px[3] = {cx, cx + s * 0.5, cx - s * 0.5};
+            const double py[3] = {cy - s * 0.54, cy + s * 0.46, cy + s * 0.46};
+            const double mx = cx, my = cy + s * 0.13;  // the middle of the triangle
+            auto toward = [&](int i, double k, double* x, double* y) {
+                *x = mx + (px[i] - mx) * k;
+                *y = my + (py[i] - my) * k;
+            };
+            double x = 0, y = 0;
+            for (int i = 0; i < 3; ++i) {
+                toward(i, 0.45, &x, &y);
+                if (i == 0) cairo_move_to(cr, x, y);
+                else cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
+            for (int i = 0; i < 3; ++i) {
+                toward(i, 0.45, &x, &y);
+                cairo_move_to(cr, x, y);
+                toward(i, 0.85, &x, &y);
+                cairo_line_to(cr, x, y);
+            }
+            cairo_stroke(cr);
+            break;
+        }
         case 5:
             cairo_arc(cr, cx, cy, s * 0.3, 0, 2 * M_PI);
             cairo_stroke(cr);

@@ -91,9 +91,11 @@ void addMenuArt(Catalog& cat) {
     cat.frame(kSheet, "an_jn02.png", [] { return button(150, 60, buttonBlue, true); });
     cat.frame(kSheet, "an_zanting.png", [] { return button(264, 74, buttonBlue, false); });
     cat.frame(kSheet, "an_zanting02.png", [] { return button(264, 74, buttonBlue, true); });
+    // The clock's plate: no wider than "0:00", whose centre stands 42 points from the left edge
+    // when the time has run out, so the plate never leaves the screen.
     cat.frame(kSheet, "an_hong.png", [] {
-        Canvas c(92, 36);
-        shaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 89, 33, 16); }, buttonRed);
+        Canvas c(84, 36);
+        shaded(c.cr(), [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 81, 33, 16); }, buttonRed);
         return c;
     });
     cat.frame(kSheet, "an_S_jineng.png", [] {
@@ -176,14 +178,17 @@ void addMenuArt(Catalog& cat) {
         return c;
     });
     cat.frame(kSheet, "tishi.png", [] {
-        Canvas c(300, 48);
+        // Both conditions of a place's unlock; the level choice puts the star count at (123, 22)
+        // from the bottom left, on the second line.
+        Canvas c(340, 76);
         cairo_t* cr = c.cr();
-        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 297, 45, 20); }, Rgb::hex(0x3a2a4a));
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, 337, 73, 22); }, Rgb::hex(0x3a2a4a));
         TextStyle st;
-        st.size = 20;
+        st.size = 18;
         st.outlineWidth = 4;
-        drawText(cr, "Need", 56, 24, st);
-        drawTextLeft(cr, "stars to open", 152, 24, st);
+        drawText(cr, "Reach layer 20 of the place before", 170, 23, st, 316);
+        drawText(cr, "and", 80, 54, st);
+        drawTextLeft(cr, "stars to open", 150, 54, st);
         return c;
     });
     cat.frame(kSheet, "xinxicao02.png", [] {
@@ -258,6 +263,21 @@ void addMenuArt(Catalog& cat) {
         flatShaded(c.cr(), [](cairo_t* k) { pathCircle(k, 56, 56, 43); }, Rgb::hex(0x2a2230), 2.0);
         return c;
     });
+    // On a skill whose colour the chosen layer has none of: a red no-entry badge, where a
+    // skill too dear only shows its price in red.
+    cat.frame(kSheet, "icon_bky.png", [] {
+        Canvas c(34, 34);
+        cairo_t* cr = c.cr();
+        shaded(cr, [](cairo_t* k) { pathCircle(k, 17, 17, 15); }, palette::buttonRed);
+        cairo_new_path(cr);
+        cairo_move_to(cr, 8, 17);
+        cairo_line_to(cr, 26, 17);
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_set_line_width(cr, 6);
+        setRgb(cr, {1, 1, 1});
+        cairo_stroke(cr);
+        return c;
+    });
     cat.frame(kSheet, "bg_jnsuo02.png", [] { return icon(92, 100, [](cairo_t* cr, double x, double y) { drawPadlock(cr, x, y + 6, 84); }); });
     cat.frame(kSheet, "xinxicao02_quan.png", [] {
         Canvas c(72, 72);
@@ -274,7 +294,54 @@ void addMenuArt(Catalog& cat) {
     });
 
     // Backpack.
-    cat.frame(kSheet, "bg_shenwu.png", [] { return panel(424, 430, Rgb::hex(0x2a4a5e), 14, 28); });
+    // The help screen's band under its back button: the screen's own colour, with a shaded
+    // wooden lip along its top edge for the picture to scroll under.
+    cat.frame(kSheet, "bg_bangzhu_di.png", [] {
+        Canvas c(480, 100);
+        cairo_t* cr = c.cr();
+        cairo_rectangle(cr, 0, 0, 480, 100);
+        setRgb(cr, Rgb::hex(0xffddcc));
+        cairo_fill(cr);
+        cairo_pattern_t* shade = cairo_pattern_create_linear(0, 0, 0, 14);
+        cairo_pattern_add_color_stop_rgba(shade, 0, 0, 0, 0, 0.25);
+        cairo_pattern_add_color_stop_rgba(shade, 1, 0, 0, 0, 0);
+        cairo_rectangle(cr, 0, 0, 480, 14);
+        cairo_set_source(cr, shade);
+        cairo_fill(cr);
+        cairo_pattern_destroy(shade);
+        flatShaded(cr, [](cairo_t* k) { pathRoundRect(k, -4, -4, 488, 10, 3); }, palette::wood, 2.0);
+        return c;
+    });
+    cat.frame(kSheet, "bg_shenwu.png", [] {
+        // A round bite out of the top-right corner for the game scene's music button, which
+        // stands at (430, 689) while the panel is centred at (240, 500).
+        Canvas c = panel(424, 430, Rgb::hex(0x2a4a5e), 14, 28);
+        cairo_t* cr = c.cr();
+        const double bx = 430 - (240 - 212), by = 430 - (689 - (500 - 215)), r = 44;
+        // A wooden rim round the bite, inside the panel's own outline.
+        cairo_save(cr);
+        cairo_new_path(cr);
+        pathRoundRect(cr, 0, 0, 424, 430, 28);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        cairo_arc(cr, bx, by, r + 12, 0, 2 * M_PI);
+        setRgb(cr, palette::wood);
+        cairo_fill(cr);
+        cairo_arc(cr, bx, by, r + 12, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 2.5);
+        setRgb(cr, kInk);
+        cairo_stroke(cr);
+        cairo_restore(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+        cairo_arc(cr, bx, by, r, 0, 2 * M_PI);
+        cairo_fill(cr);
+        cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+        cairo_arc(cr, bx, by, r, 0, 2 * M_PI);
+        cairo_set_line_width(cr, 2.5);
+        setRgb(cr, kInk);
+        cairo_stroke(cr);
+        return c;
+    });
     cat.frame(kSheet, "bg_shenwu02.png", [] { return panel(440, 180, Rgb::hex(0x5a3a24), 12, 24); });
     cat.frame(kSheet, "bg_shenwu_shuzi.png", [] {
         Canvas c(78, 24);

@@ -329,19 +329,21 @@ void addPlayfieldArt(Catalog& cat) {
         return c;
     });
 
-    // Tutorial pointer: an arrow whose tip is its bottom edge, and the pulsing ring under it.
+    // Tutorial pointer: an arrow standing on the point it shows, its tip about 40 above the frame's
+    // bottom edge so that it stops short of the 60-point cell it points at, and the pulsing
+    // ring under it, small enough to stay on screen at 1.5 times its size beside the left edge.
     cat.frame(kSheet, "jiantou.png", [] {
-        Canvas c(56, 72);
-        drawArrow(c.cr(), 28, 36, 68, M_PI / 2, Rgb::hex(0xffd23a));
+        Canvas c(56, 106);
+        drawArrow(c.cr(), 28, 36, 54, M_PI / 2, Rgb::hex(0xffd23a));
         return c;
     });
     cat.frame(kSheet, "zhishi.png", [] {
-        Canvas c(56, 56);
+        Canvas c(34, 34);
         cairo_t* cr = c.cr();
-        glow(cr, 28, 28, 27, Rgb::hex(0xfff3a0), 0.8);
-        for (double r : {22.0, 13.0}) {
+        glow(cr, 17, 17, 16, Rgb::hex(0xfff3a0), 0.8);
+        for (double r : {13.0, 7.0}) {
             cairo_new_path(cr);
-            cairo_arc(cr, 28, 28, r, 0, 2 * M_PI);
+            cairo_arc(cr, 17, 17, r, 0, 2 * M_PI);
             cairo_set_line_width(cr, 5);
             setRgb(cr, kInk, 0.8);
             cairo_stroke_preserve(cr);

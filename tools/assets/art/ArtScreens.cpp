@@ -7,6 +7,10 @@
 
 #include "ArtKit.h"
 #include "Catalog.h"
+// The figures the help quotes are the game's own, from Classes/.
+#include "LightningRefill.h"
+#include "UITimeIsUpLayer.h"
+#include "UIUnknownGoodsTesting.h"
 
 namespace art {
 
@@ -465,8 +469,56 @@ TextStyle inkText(double size) {
     return st;
 }
 
+// "Below 50, one returns every 5 minutes.": the refill's pace, as the game keeps it.
+std::string lightningPace() {
+    const int seconds = lightningrefill::kRefillSeconds;
+    const std::string every = seconds % 60 == 0
+                                  ? (seconds == 60 ? "minute" : std::to_string(seconds / 60) + " minutes")
+                                  : std::to_string(seconds) + " seconds";
+    return "Below " + std::to_string(lightningrefill::kRefillCap) + ", one returns every " + every + ".";
+}
+
 Canvas helpSheet() {
-    const int w = 480, h = 1600;
+    const int w = 480;
+    struct Section {
+        const char* head;
+        std::vector<std::string> pieces;
+        std::vector<std::string> lines;
+    };
+    // Each section shows the game's own pieces.
+    const std::vector<Section> sections = {
+        {"Match gems", {"qizi_hong02.png", "qizi_hong02.png", "qizi_hong02.png", "qizi_lan.png"},
+         {"Tap 3 or more touching gems", "of one colour to clear them."}},
+        {"Two taps", {"qizi_lan.png", "arrow right", "qizi_lan.png", "qizi_lan.png"},
+         {"Tap a lone gem or a pair: it lights up.", "Then tap a pair or a lone gem of its", "colour: together they make three."}},
+        {"Dig down", {"dikuai_shitou03.png", "dikuai_shitou01.png", "arrow down", "bu_shang.png"},
+         {"Cleared gems break the ground", "beside and below them.", "Dig out the bottom row to go deeper."}},
+        {"Mind the ground", {"dikuai_shitou03.png", "dikuai_shitou04.png", "dikuai_huangjin02.png", "icon03_jinbi.png"},
+         {"Stone takes several hits, bedrock", "never breaks. Gold ore pays coins."}},
+        {"Iron", {"dikuai_tiekuai.png", "jinengS_lan.png", "jinengS_zi.png"},
+         {"Iron shrugs off cleared gems:", "only a fired skill breaks it.", "A bottom row of iron and bedrock", "counts as dug out."}},
+        {"Beat the clock", {"xingxing_01.png", "jia15s.png", "zi_lianji.png"},
+         {"Stars in the ground add time.", "Quick clears in a row make combos."}},
+        {"Use skills", {"jinengS_lan.png", "jinengS_zi.png", "jinengS_hong.png", "jinengS_lv.png"},
+         {"Clear gems of a skill's colour to", "charge it, then tap it to fire."}},
+        {"Lightning", {"icon04_shandian.png", "jia20s.png", "xingxing_01.png"},
+         {"A round costs 5 lightning. At time-up,", std::to_string(UITimeIsUpLayer::kAddTimeCost) + " lightning buy " +
+              std::to_string(UITimeIsUpLayer::kAddTimeSeconds) + " more seconds.",
+          "Rounds pay lightning for their stars.", lightningPace()}},
+        {"Appraisal", {"dikuai_suipian02.png", "an_mibao.png", "an_mibao02.png", "icon03_jinbi.png"},
+         {"Dug-up finds wait for appraisal after",
+          "the round: " + std::to_string(UIUnknownGoodsTesting::kIdentifyPrice) + " gold each. A good find", "gives a treasure fragment, the rest", "a handful of coins. Or discard it."}},
+        {"Find treasures", {"mibao_01.png", "mibao_05.png", "mibao_09.png"},
+         {"Fragments make up twelve treasures,", "three in each land. A whole treasure", "gives a lasting bonus."}},
+    };
+    auto boxHeight = [](const Section& sec) { return 134 + 28.0 * sec.lines.size(); };
+    // The closing line must scroll clear of the back button's band, which covers the bottom
+    // 100 points of the screen: the picture stops 10 above the bottom edge, so it ends with an
+    // empty margin taller than that.
+    constexpr double kBottomMargin = 120;
+    double total = 124;
+    for (const Section& sec : sections) total += boxHeight(sec) + 14;
+    const int h = int(total + 80 + kBottomMargin);
     Canvas c(w, h);
     cairo_t* cr = c.cr();
     drawPanel(cr, 6, 0, w - 12, h, palette::wood, palette::parchment, 24, 12);
@@ -477,46 +529,25 @@ Canvas helpSheet() {
     title.shadeBottom = Rgb::hex(0xffa21a);
     drawText(cr, "How to dig", w / 2.0, 60, title);
 
-    struct Section {
-        const char* head;
-        std::vector<std::string> lines;
-    };
-    const Section sections[] = {
-        {"Match gems", {"Tap 3 or more touching gems", "of one colour to clear them."}},
-        {"Dig down", {"Cleared gems break the ground", "beside and below them.", "Dig out the bottom row to go deeper."}},
-        {"Mind the ground", {"Stone takes several hits, bedrock", "never breaks. Gold ore pays coins."}},
-        {"Beat the clock", {"Stars in the ground add time.", "Quick clears in a row make combos."}},
-        {"Use skills", {"Clear gems of a skill's colour to", "charge it, then tap it to fire."}},
-        {"Find treasures", {"Dig up fragments and have them", "appraised. A whole treasure gives", "a lasting bonus."}},
-    };
-    // The sections are packed tight enough that the closing line stays clear of the back
-    // button, which covers the picture's bottom ~90 points when it is scrolled to its end.
     double y = 124;
-    for (int s = 0; s < 6; ++s) {
-        const Section& sec = sections[s];
-        double boxH = 134 + 28.0 * sec.lines.size();
+    for (const Section& sec : sections) {
+        const double boxH = boxHeight(sec);
         flatShaded(cr, [=](cairo_t* k) { pathRoundRect(k, 26, y, w - 52, boxH, 18); }, Rgb::hex(0xfff4dc), 2.0);
         TextStyle head = inkText(28);
         head.fill = Rgb::hex(0xb0401a);
         drawText(cr, sec.head, w / 2.0, y + 26, head);
-        // A small drawing for each section.
-        double iy = y + 74;
-        // Each section shows the game's own pieces.
-        static const std::vector<std::string> pieces[6] = {
-            {"qizi_hong02.png", "qizi_hong02.png", "qizi_hong02.png", "qizi_lan.png"},
-            {"dikuai_shitou03.png", "dikuai_shitou01.png", "jiantou.png", "bu_shang.png"},
-            {"dikuai_shitou03.png", "dikuai_shitou04.png", "dikuai_huangjin02.png", "icon03_jinbi.png"},
-            {"xingxing_01.png", "jia15s.png", "zi_lianji.png"},
-            {"jinengS_lan.png", "jinengS_zi.png", "jinengS_hong.png", "jinengS_lv.png"},
-            {"dikuai_suipian02.png", "an_mibao.png", "mibao_03.png"},
-        };
-        const auto& row = pieces[s];
-        double step = 62;
-        double x0 = w / 2.0 - step * (row.size() - 1) / 2.0;
+        const double iy = y + 74, step = 62;
+        const auto& row = sec.pieces;
+        const double x0 = w / 2.0 - step * (row.size() - 1) / 2.0;
         for (size_t i = 0; i < row.size(); ++i) {
             if (row[i] == "bu_shang.png") continue;
-            double size = (row[i] == "zi_lianji.png" || row[i] == "jia15s.png") ? 60 : 48;
-            paintPicture(cr, row[i], x0 + step * i, iy, size);
+            const bool wide = row[i] == "zi_lianji.png" || row[i] == "jia15s.png";
+            // Arrows read "then" between two taps and "down" beside the ground.
+            if (row[i] == "arrow right" || row[i] == "arrow down") {
+                drawArrow(cr, x0 + step * i, iy, 44, row[i] == "arrow down" ? M_PI / 2 : 0, Rgb::hex(0xffd23a));
+                continue;
+            }
+            paintPicture(cr, row[i], x0 + step * i, iy, wide ? 60 : 48);
         }
         for (size_t l = 0; l < sec.lines.size(); ++l)
             drawText(cr, sec.lines[l], w / 2.0, y + 122 + 28 * l, inkText(21), w - 80);
@@ -528,10 +559,37 @@ Canvas helpSheet() {
     return c;
 }
 
-Canvas explorer() {
-    // Friendly explorer with a pickaxe, standing on the bottom edge, facing left.
-    Canvas c(344, 520);
+// The about screen's card: the game's name on parchment; the screen writes its version,
+// licence and credits on it.
+Canvas aboutCard() {
+    const int w = 400, h = 470;
+    Canvas c(w, h);
     cairo_t* cr = c.cr();
+    drawPanel(cr, 0, 0, w, h, palette::wood, palette::parchment, 24, 12);
+    TextStyle title;
+    title.size = 54;
+    title.outlineWidth = 8;
+    title.fill = Rgb::hex(0xfff07a);
+    title.shadeBottom = Rgb::hex(0xffa21a);
+    drawText(cr, "Cairnfolds", w / 2.0, 62, title, w - 40);
+    drawText(cr, "Dig deep, find the lost treasures", w / 2.0, 112, inkText(20), w - 50);
+    cairo_new_path(cr);
+    cairo_move_to(cr, 40, 140);
+    cairo_line_to(cr, w - 40, 140);
+    cairo_set_line_width(cr, 2);
+    setRgb(cr, Rgb::hex(0xb0733c), 0.7);
+    cairo_stroke(cr);
+    return c;
+}
+
+// Friendly explorer with a pickaxe, standing on the bottom edge, facing left.
+Canvas explorer() {
+    // Drawn on a 344 x 520 figure and shown at 0.56: the introduction's eight lines run down
+    // to 356 points above the bottom edge, and the whole explorer, hat and all, stays below them.
+    constexpr double kScale = 0.56;
+    Canvas c(int(344 * kScale), int(520 * kScale));
+    cairo_t* cr = c.cr();
+    cairo_scale(cr, kScale, kScale);
     const Rgb skin = Rgb::hex(0xf2c49a), shirt = Rgb::hex(0x4f9ad8), pants = Rgb::hex(0x8a6a4a),
               hat = Rgb::hex(0xd8b070), boot = Rgb::hex(0x5a3a24);
     // Pickaxe behind the body, its handle through the left hand at (85, 300).
@@ -676,27 +734,34 @@ void addScreenArt(Catalog& cat) {
     cat.file("bg_xuanguan_00.png", levelChoiceBackdrop);
     cat.file("bangzhu.png", helpSheet);
     cat.file("jiaoxue/jiaoxue_ren.png", explorer);
+    cat.file("guanyu.png", aboutCard);
     cat.file("jiaoxue/lianji_guang.png", comboGlow);
 
     // The tutorial's eight lines, each its own picture.
     const char* lines[8] = {"Deep below lie the treasures of four lost lands.",
                             "Tap three or more touching gems of one colour.",
-                            "Cleared gems break the ground beside and below them.",
+                            "Cleared gems break the ground next to them.",
                             "Dig out the bottom row and you go deeper.",
                             "Stars in the ground add time to the clock.",
-                            "Clear gems to charge skills, then tap them to fire.",
-                            "Buried fragments can be appraised into treasures.",
+                            "Clear gems to charge skills, then tap to fire.",
+                            "Dug-up finds can be appraised into treasures.",
                             "Reach the bottom before time runs out!"};
+    // One size for all eight: the size at which the widest line fits the screen.
+    TextStyle lineStyle;
+    lineStyle.size = 20;
+    lineStyle.outlineWidth = 4.5;
+    {
+        Canvas probe(4, 4);
+        double widest = 0;
+        for (const char* line : lines) widest = std::max(widest, measureText(probe.cr(), line, lineStyle).width);
+        const double room = 464 - lineStyle.outlineWidth;
+        if (widest > room) lineStyle.size *= room / widest;
+    }
     for (int i = 0; i < 8; ++i) {
         char name[40];
         std::snprintf(name, sizeof name, "jiaoxue/shuoming_%02d.png", i + 1);
         std::string text = lines[i];
-        cat.file(name, [text] {
-            TextStyle st;
-            st.size = 20;
-            st.outlineWidth = 4.5;
-            return textPicture(text, st, 470);
-        });
+        cat.file(name, [text, lineStyle] { return textPicture(text, lineStyle, 470); });
     }
     // The first loading screen shows its caption from its own file.
     cat.file("zi_jiazai.png", [] {

@@ -3,6 +3,7 @@
 
 #include "ArtKit.h"
 #include "Catalog.h"
+#include "SkillInfoText.h"  // the game's words, from Classes/
 
 namespace art {
 
@@ -32,11 +33,19 @@ DrawFn lines(std::vector<std::string> text, TextStyle st, double maxWidth = 440)
     return [text, st, maxWidth] { return textLines(text, st, maxWidth); };
 }
 
+// A see-through rounded plate behind text; its outline stays the current path.
+void shadePlate(cairo_t* cr, double x, double y, double w, double h, double r, Rgb fill, double alpha) {
+    cairo_new_path(cr);
+    pathRoundRect(cr, x, y, w, h, r);
+    setRgb(cr, fill, alpha);
+    cairo_fill_preserve(cr);
+}
+
 // A notice that stands alone over the board: text on its own dark plate.
-DrawFn notice(std::string text, double size, int width) {
+DrawFn notice(std::vector<std::string> text, double size, int width) {
     return [text, size, width] {
         TextStyle st = style(size);
-        Canvas t = textPicture(text, st, width - 24);
+        Canvas t = textLines(text, st, width - 24);
         int h = t.height() + 18;
         Canvas c(width, h);
         flatShaded(c.cr(), [=](cairo_t* k) { pathRoundRect(k, 1.5, 1.5, width - 3, h - 3, 18); }, Rgb::hex(0x3a2a4a));
@@ -51,6 +60,11 @@ DrawFn stoneLetter(std::string letter, Rgb tint) {
     return [letter, tint] {
         Canvas c(96, 104);
         cairo_t* cr = c.cr();
+        // Condensed about the middle: R and N land 80 points apart on the board, and the
+        // full-width serif letters ran into each other there.
+        cairo_translate(cr, 48, 0);
+        cairo_scale(cr, 0.8, 1);
+        cairo_translate(cr, -48, 0);
         // Serifs read as chiselled stone, unlike the rounded face of the other captions.
         cairo_select_font_face(cr, "DejaVu Serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
         cairo_set_font_size(cr, 100);
@@ -91,7 +105,11 @@ DrawFn stoneLetter(std::string letter, Rgb tint) {
 }
 
 // One row of glyphs, each centred in a cell of exactly cellW x cellH.
-Canvas digitAtlas(const std::string& glyphs, int cellW, int cellH, TextStyle st) {
+// tall: glyphs narrowed to fit a cell much taller than wide, where fitting the width alone
+// left digits half the cell's height.
+// timesForColon: the glyph after '9' drawn as a multiplication sign ("x3" rather than ":3").
+Canvas digitAtlas(const std::string& glyphs, int cellW, int cellH, TextStyle st, bool tall = false,
+                  bool timesForColon = false) {
     Canvas c(cellW * int(glyphs.size()), cellH);
     cairo_t* cr = c.cr();
     // Numbers use a heavier face than the captions: they must stay legible in 12-pixel cells.
@@ -112,26 +130,45 @@ Canvas digitAtlas(const std::string& glyphs, int cellW, int cellH, TextStyle st)
             hmax = std::max(hmax, te.height);
         }
         double ow = st.outlineWidth;
-        if (wmax + ow + 1 <= cellW && hmax + ow + 1 <= cellH) break;
+        // Narrowed to no less than 0.7 of their width: thinner digits blur into each other.
+        const double squeeze = tall ? 0.7 : 1.0;
+        if (wmax * squeeze + ow + 1 <= cellW && hmax + ow + 1 <= cellH) break;
     }
     st.size = size;
+    double narrow = 1;
+    if (tall) {
+        selectDigitFont(cr, size);
+        double wmax = 0;
+        for (char g : glyphs) {
+            char s[2] = {g, 0};
+            cairo_text_extents_t te;
+            cairo_text_extents(cr, s, &te);
+            wmax = std::max(wmax, te.width);
+        }
+        narrow = std::min(1.0, (cellW - st.outlineWidth - 1) / wmax);
+    }
     for (size_t i = 0; i < glyphs.size(); ++i) {
         char s[2] = {glyphs[i], 0};
         selectDigitFont(cr, size);
+        const char* text = timesForColon && glyphs[i] == ':' ? "\u00d7" : s;
         cairo_text_extents_t te;
-        cairo_text_extents(cr, s, &te);
+        cairo_text_extents(cr, text, &te);
         // Centre each glyph by its ink box; all digits share the cell's vertical centre
         // through the height of '0' so that they line up.
         cairo_text_extents_t zero;
         cairo_text_extents(cr, "0", &zero);
-        double x = i * cellW + cellW / 2.0 - (te.x_bearing + te.width / 2);
+        double x = -(te.x_bearing + te.width / 2);
         double baseline = cellH / 2.0 - (zero.y_bearing + zero.height / 2);
         cairo_save(cr);
         cairo_rectangle(cr, i * cellW, 0, cellW, cellH);
         cairo_clip(cr);
         cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, i * cellW + cellW / 2.0, 0);
+        cairo_scale(cr, narrow, 1);
         cairo_move_to(cr, x, baseline);
-        cairo_text_path(cr, s);
+        cairo_text_path(cr, text);
+        cairo_restore(cr);
         if (st.outlineWidth > 0) {
             cairo_set_line_width(cr, st.outlineWidth);
             setRgb(cr, st.outline);
@@ -154,6 +191,8 @@ struct Atlas {
     const char* glyphs;
     bool gold;
     bool outlined = true;
+    bool tall = false;
+    bool timesForColon = false;
 };
 
 }  // namespace
@@ -169,12 +208,13 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_zhunbei.png", caption("Ready!", goldStyle(64)));
     cat.frame(kSheet, "zi_kaishi.png", caption("Start", style(24), 72));
     cat.frame(kSheet, "zi_mi.png", caption("m", style(26)));
-    TextStyle combo = goldStyle(32);
+    TextStyle combo = goldStyle(24);
     combo.fill = Rgb::hex(0xffd23a);
     combo.shadeBottom = Rgb::hex(0xff6a1a);
-    // The round hangs the word off the badge's left edge at x 110: keep it on screen.
-    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo, 100));
-    cat.frame(kSheet, "zi_lianji_x.png", caption("\u00d7", goldStyle(56)));
+    // Small enough to pop up below the top bar's star slots and skills (the round hangs the
+    // word off the badge's left edge and the number off its right one) and to stay on screen.
+    cat.frame(kSheet, "zi_lianji.png", caption("Combo", combo, 90));
+    cat.frame(kSheet, "zi_lianji_x.png", caption("\u00d7", goldStyle(30)));
     cat.frame(kSheet, "zi_lianji_xs.png", caption("\u00d7", style(20)));
 
     TextStyle help = style(22);
@@ -186,10 +226,7 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_help_kuang.png", [] {
         Canvas c(444, 96);
         cairo_t* cr = c.cr();
-        cairo_new_path(cr);
-        pathRoundRect(cr, 2, 2, 440, 92, 22);
-        setRgb(cr, Rgb::hex(0x1a1230), 0.82);
-        cairo_fill_preserve(cr);
+        shadePlate(cr, 2, 2, 440, 92, 22, Rgb::hex(0x1a1230), 0.82);
         cairo_set_line_width(cr, 3);
         setRgb(cr, Rgb::hex(0xffd54a));
         cairo_stroke(cr);
@@ -198,6 +235,10 @@ void addTextArt(Catalog& cat) {
 
     cat.frame(kSheet, "zi_shijiandao.png", caption("Time's up!", goldStyle(50)));
     cat.frame(kSheet, "zi_gmsj.png", caption("Buy 20 more seconds?", style(28), 380));
+    cat.frame(kSheet, "zi_fangqi.png", caption("Give up", style(26), 150));
+    cat.frame(kSheet, "zi_sjyw.png", caption("Time ran out", goldStyle(50), 440));
+    cat.frame(kSheet, "zi_haicha.png", caption("m to go", style(20), 110));
+    cat.frame(kSheet, "zi_zuihou.png", caption("Bottom row!", goldStyle(22), 150));
     cat.frame(kSheet, "zi_tongguan.png", caption("Layer cleared!", goldStyle(54), 460));
     cat.frame(kSheet, "zi_yxzt.png", caption("Paused", style(52)));
     cat.frame(kSheet, "zi_zt_jxyx.png", caption("Continue", style(32), 230));
@@ -207,12 +248,30 @@ void addTextArt(Catalog& cat) {
     cat.frame(kSheet, "zi_hzcd.png", caption("Back to the main menu?", style(28), 380));
     cat.frame(kSheet, "zi_tlbu.png", caption("Not enough lightning!", style(28), 380));
     cat.frame(kSheet, "zi_jbbu.png", caption("Not enough gold!", style(28), 380));
-    cat.frame(kSheet, "zi_bky.png", notice("This skill can't be used here", 20, 330));
+    // Beside a clock reading (m:ss): when the next lightning comes, and when there is enough.
+    cat.frame(kSheet, "zi_sdhf.png", caption("+1 in", style(16, 3), 70));
+    cat.frame(kSheet, "zi_sdzg.png", caption("Enough in", style(24), 150));
+    // Two short lines: the notice is centred 60 above the pressed skill, and the first skill
+    // stands 90 from the left edge.
+    cat.frame(kSheet, "zi_bky.png", notice({"This skill can't", "be used here"}, 19, 176));
     cat.frame(kSheet, "zi_jnxz.png", caption("Choose skills", goldStyle(40)));
     cat.frame(kSheet, "zi_sdjl.png", caption("Deepest dig", style(26), 150));
     cat.frame(kSheet, "zi_dqsd.png", caption("Depth reached", style(26), 170));
     cat.frame(kSheet, "zi_cjtj.png", caption("Results", goldStyle(48)));
-    cat.frame(kSheet, "zi_spjd.png", caption("Appraise finds", goldStyle(40)));
+    // The plate under the appraisal's gold: a "+" on its left, the number right-aligned to
+    // 6 points from its right edge.
+    cat.frame(kSheet, "an_jdjg.png", [] {
+        Canvas c(84, 36);
+        cairo_t* cr = c.cr();
+        shadePlate(cr, 1, 1, 82, 34, 16, Rgb::hex(0x3a2a20), 0.85);
+        cairo_new_path(cr);
+        drawText(cr, "+", 17, 18, goldStyle(26));
+        return c;
+    });
+    cat.frame(kSheet, "zi_xjl.png", caption("New record!", goldStyle(24), 100));
+    cat.frame(kSheet, "zi_djjx.png", caption("Tap to continue", style(26), 300));
+    // Kept clear of the music button, whose left edge is 95 points right of the centre.
+    cat.frame(kSheet, "zi_spjd.png", caption("Appraisal", goldStyle(40), 280));
     cat.frame(kSheet, "zi_jd.png", caption("Appraise", style(24), 92));
     cat.frame(kSheet, "zi_dq.png", caption("Discard", style(28), 140));
     cat.frame(kSheet, "zi_jsxjn.png", caption("Unlock this skill?", style(26), 290));
@@ -231,11 +290,11 @@ void addTextArt(Catalog& cat) {
 
     // Skill explanations, by the index the skill choice passes.
     TextStyle info = style(21);
-    cat.frame(kSheet, "zi_jnsm_lv.png", lines({"Recolour: turns a band of rows", "into one colour"}, info, 400));
-    cat.frame(kSheet, "zi_jnsm_huang.png", lines({"Vertical laser:", "clears its whole column"}, info, 400));
-    cat.frame(kSheet, "zi_jnsm_lan.png", lines({"Horizontal laser:", "clears its whole row"}, info, 400));
-    cat.frame(kSheet, "zi_jnsm_hong.png", lines({"Triple bomb:", "blasts the gems around it three times"}, info, 400));
-    cat.frame(kSheet, "zi_jnsm_zi.png", lines({"Cross laser:", "clears its row and its column"}, info, 400));
+    const char* infoFrames[5] = {"zi_jnsm_lv.png", "zi_jnsm_huang.png", "zi_jnsm_lan.png", "zi_jnsm_hong.png",
+                                 "zi_jnsm_zi.png"};
+    for (int k = 0; k < 5; ++k)
+        cat.frame(kSheet, infoFrames[k],
+                  lines({std::string(kSkillInfoText[k].name) + ":", kSkillInfoText[k].effect}, info, 400));
 
     // Treasure names and what each complete treasure gives.
     struct Treasure { const char* key; const char* name; const char* line1; const char* line2; };
@@ -260,12 +319,14 @@ void addTextArt(Catalog& cat) {
 
     // Digit atlases: one row, glyphs exactly the size in the name.
     const Atlas atlases[] = {
-        {"shuzi_12x22.png", 12, 22, "0123456789:", false},
+        // Counters and skill prices: read at a glance, so as tall as the cell allows.
+        {"shuzi_12x22.png", 12, 22, "0123456789:", false, true, true},
         {"shuzi_13x17.png", 13, 17, "0123456789:", false},
         {"shuzi_20x30.png", 20, 30, "0123456789:", false},
         {"shuzi_20x30_2.png", 20, 30, "0123456789:", false},
         {"shuzi_25x35.png", 25, 35, "0123456789:", false},
-        {"shuzi_25x35_02.png", 25, 35, "0123456789:", true},
+        // The appraisal's card count reads "x3".
+        {"shuzi_25x35_02.png", 25, 35, "0123456789:", true, true, false, true},
         {"zi_ljshuzi_13x19.png", 13, 19, "0123456789:", true},
         {"zi_ljshuzi_28x38.png", 28, 38, "0123456789:", true},
         {"xianshi.png", 12, 15, "./0123456789", false, false},
@@ -281,7 +342,7 @@ void addTextArt(Catalog& cat) {
                 st.outlineWidth = 1;
                 st.fill = st.shadeBottom = st.outline = {1, 1, 1};
             }
-            return digitAtlas(a.glyphs, a.w, a.h, st);
+            return digitAtlas(a.glyphs, a.w, a.h, st, a.tall, a.timesForColon);
         });
     }
 }

@@ -127,6 +127,25 @@ void pathStar(cairo_t* cr, double cx, double cy, double outer, double inner, int
     cairo_close_path(cr);
 }
 
+namespace {
+// A closed polygon whose corners are rounded: each corner a curve from t of the way along the
+// edge before it to t of the way along the edge after it, pulled through the corner point.
+void pathRoundedCorners(cairo_t* cr, const double* px, const double* py, int n, double t) {
+    cairo_new_sub_path(cr);
+    for (int i = 0; i < n; ++i) {
+        const int prev = (i + n - 1) % n, next = (i + 1) % n;
+        const double ax = px[i] + (px[prev] - px[i]) * t, ay = py[i] + (py[prev] - py[i]) * t;
+        const double bx = px[i] + (px[next] - px[i]) * t, by = py[i] + (py[next] - py[i]) * t;
+        if (i == 0)
+            cairo_move_to(cr, ax, ay);
+        else
+            cairo_line_to(cr, ax, ay);
+        cairo_curve_to(cr, px[i], py[i], px[i], py[i], bx, by);
+    }
+    cairo_close_path(cr);
+}
+}  // namespace
+
 void pathSoftStar(cairo_t* cr, double cx, double cy, double outer, double inner) {
     // Quadratic-looking corners: each tip is a curve through the tip point.
     const int n = 5;
@@ -137,19 +156,7 @@ void pathSoftStar(cairo_t* cr, double cx, double cy, double outer, double inner)
         px[i] = cx + r * std::cos(a);
         py[i] = cy + r * std::sin(a);
     }
-    cairo_new_sub_path(cr);
-    const double t = 0.22;
-    for (int i = 0; i < 2 * n; ++i) {
-        int prev = (i + 2 * n - 1) % (2 * n), next = (i + 1) % (2 * n);
-        double ax = px[i] + (px[prev] - px[i]) * t, ay = py[i] + (py[prev] - py[i]) * t;
-        double bx = px[i] + (px[next] - px[i]) * t, by = py[i] + (py[next] - py[i]) * t;
-        if (i == 0)
-            cairo_move_to(cr, ax, ay);
-        else
-            cairo_line_to(cr, ax, ay);
-        cairo_curve_to(cr, px[i], py[i], px[i], py[i], bx, by);
-    }
-    cairo_close_path(cr);
+    pathRoundedCorners(cr, px, py, 2 * n, 0.22);
 }
 
 void pathHeart(cairo_t* cr, double cx, double cy, double s) {
@@ -193,6 +200,13 @@ void pathDiamond(cairo_t* cr, double cx, double cy, double w, double h) {
     double pts[] = {cx - w * 0.28, cy - h * 0.5, cx + w * 0.28, cy - h * 0.5, cx + w * 0.5,
                     cy - h * 0.18, cx, cy + h * 0.5, cx - w * 0.5, cy - h * 0.18};
     pathPolygon(cr, pts, 5);
+}
+
+void pathTrillion(cairo_t* cr, double cx, double cy, double s) {
+    // As tall as the other gems and nearly as wide at its base.
+    const double px[3] = {cx, cx + s * 0.5, cx - s * 0.5};
+    const double py[3] = {cy - s * 0.54, cy + s * 0.46, cy + s * 0.46};
+    pathRoundedCorners(cr, px, py, 3, 0.2);
 }
 
 void pathPolygon(cairo_t* cr, const double* xy, int points) {

@@ -65,6 +65,8 @@ void pathHeart(cairo_t* cr, double cx, double cy, double size);
 void pathDrop(cairo_t* cr, double cx, double cy, double size);
 void pathLeaf(cairo_t* cr, double cx, double cy, double size);
 void pathDiamond(cairo_t* cr, double cx, double cy, double w, double h);
+// A triangle standing on its base with rounded corners: a trillion-cut gem.
+void pathTrillion(cairo_t* cr, double cx, double cy, double size);
 void pathPolygon(cairo_t* cr, const double* xy, int points);
 
 // --- fills ---

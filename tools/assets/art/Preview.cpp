@@ -191,10 +191,12 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             s.put("xinxicao02_jinducao.png", 207 + 110 * i, 675).put("skillcao2.png", 170 + 110 * i, 677, 1, 0, 0.5, 0, 0.6, 1);
             s.put(i ? "jinengS_huang2_01.png" : "jinengS_lv.png", 160 + 110 * i, 675, 0.7, 0.5, 0.5, i ? 90 : 0);
         }
-        s.put("zi_lianji_x.png", 130, 600).put("zi_lianji.png", 130 - 60, 600).digits("zi_ljshuzi_28x38.png", 28, 38, '0', "3", 170, 600, 1, 0);
+        // The combo badge pops up below the top bar, its middle 50 under its place (130, 670).
+        s.put("zi_lianji_x.png", 130, 620).put("zi_lianji.png", 130 - 55, 620).digits("zi_ljshuzi_28x38.png", 28, 38, '0', "3", 152, 620, 1, 0);
         s.put("fengexian.png", 240, 140);
         s.dim(120.0 / 255, 0, 140);
         s.digits("shuzi_20x30.png", 20, 30, '0', "24", 450, 123, 0.6, 1).put("zi_mi.png", 460, 123, 0.8);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "160", 14, 123, 0.6, 0).put("zi_haicha.png", 14 + 38.4, 123, 1, 0, 0.5);
         ok = s.write(dir + "/playfield.png") && ok;
     }
     {
@@ -223,6 +225,7 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             s.digits("shuzi_12x22.png", 12, 22, '0', "200", xp, yp, 0.8);
             if (k != 1) s.put(small[k], x, 528, 1, 0.5, 0.5, k == 2 ? 90 : 0);
             if (k == 4) s.put("bg_jnsuo02.png", x, 528, 0.5);
+            if (k == 3) s.put("icon_bky.png", x + 24, 528 - 24);  // the layer has no red gems
         }
         for (int sl = 0; sl < 3; ++sl) s.put("bg_jnsuo.png", 100 + 140 * sl, 365);
         s.put("jinengL_lan.png", 100, 365);
@@ -312,6 +315,9 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         s.put("an_01.png", 240, 310).put("zi_jd.png", 240 - 120 + 67, 310, 0.9).put("icon03_jinbi.png", 240 - 120 + 131, 310, 0.9);
         s.digits("shuzi_20x30.png", 20, 30, '0', "300", 240 - 120 + 185, 310);
         s.put("an_01s.png", 240, 230, 1.1).put("zi_dq.png", 240, 230, 0.9);
+        // Gold instead of a fragment: the coin, and the number on its "+" plate.
+        s.put("icon03_jinbi.png", 240, 487).put("an_jdjg.png", 276, 467, 1, 1, 0.5);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "63", 270, 467, 0.8, 1);
         ok = s.write(dir + "/appraisal.png") && ok;
     }
     {
@@ -330,7 +336,8 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
         for (int i = 0; i < 2; ++i) s.put("xingxing_s.png", sx[i], sy[i] - 1, 1.3);
         s.put("zi_cjtj.png", 240, 680).put("zi_dqsd.png", 170, 286).digits("shuzi_20x30.png", 20, 30, '0', "24", 295, 286);
         s.put("zi_mi.png", 360, 286, 1.2).put("zi_sdjl.png", 170, 236, 0.8);
-        s.digits("shuzi_20x30.png", 20, 30, '0', "31", 280, 237, 0.8).put("zi_mi.png", 330, 237);
+        s.digits("shuzi_20x30.png", 20, 30, '0', "24", 280, 237, 0.8).put("zi_mi.png", 330, 237);
+        s.put("zi_xjl.png", 395, 244, 1, 0.5, 0.5, -8);  // deeper than the old record
         s.put("an_fanhui.png", 70, 50);
         ok = s.write(dir + "/grade.png") && ok;
     }
@@ -343,7 +350,14 @@ bool writePreviews(const std::string& dir, const PictureLookup& L) {
             std::snprintf(n, sizeof n, "jiaoxue/shuoming_%02d.png", i);
             s.put(n, 240, 650 - 40 * (i - 1) - 40 + 40);
         }
+        s.put("zi_djjx.png", 240, 650 - 40 * 8);
         ok = s.write(dir + "/tutorial.png") && ok;
+    }
+    {
+        // About: the card over the main menu's picture.
+        Screen s(L);
+        s.put("bg_zhucaidan.png", 240, 400).put("guanyu.png", 240, 460).put("an_fanhui.png", 70, 50);
+        ok = s.write(dir + "/about.png") && ok;
     }
     return ok;
 }

@@ -18,7 +18,7 @@ namespace {
 constexpr int kPlaces = 4;
 constexpr int kLayers = 20;
 constexpr int kMinTime = 90;
-constexpr int kMaxTime = 200;
+constexpr int kMaxTime = 220;  // with the treasures' 20 s, the most the round's clock holds
 constexpr int kStarsPerLayer = 3;
 const std::array<const char*, 5> kColours = {"red", "green", "blue", "yellow", "purple"};
 
@@ -104,7 +104,7 @@ private:
         if (number != expected)
             return fail("layer " + w[0] + " out of order (expected " + std::to_string(expected) + ")");
         if (layer.time < kMinTime || layer.time > kMaxTime)
-            return fail("time " + w[1] + " is outside 90 to 200 seconds");
+            return fail("time " + w[1] + " is outside 90 to 220 seconds");
         int count = 0;
         for (size_t i = 2; i < w.size(); ++i) {
             const int c = colourIndex(w[i]);

@@ -194,6 +194,13 @@ Sound clockShown() {  // a clock appears: tick-tock of a wooden clock and a smal
     return s;
 }
 
+Sound clockTick() {  // a second of the last ten: one dry, urgent tick of a clock
+    Sound s = Sound::mono(0.12);
+    bell(s, 0, 2400, 0.55, 0.012, 0, {1.0, 2.6});
+    noiseBurst(s, 0, 0.015, 7000, 3000, 0.35, 0.004, 73);
+    return s;
+}
+
 Sound treasureDug() {  // a star or a fragment comes out of the ground: a sparkling chime
     Sound s = Sound::mono(1.0);
     const int notes[] = {84, 88, 91, 96};
@@ -334,6 +341,7 @@ bool writeSounds(const BuildPaths& paths) {
         {"10.MP3", back, 0.2},          {"11.MP3", clockShown, 0.2},   {"12.MP3", treasureDug, 0.22},
         {"13.MP3", mapScroll, 0.18},    {"add_score_1.mp3", scoreTick, 0.14},
         {"game_win.mp3", win, 0.24},    {"unlock_something.mp3", unlock, 0.22},
+        {"tick.mp3", clockTick, 0.16},
     };
     bool ok = true;
     for (const Recipe& r : effects) {

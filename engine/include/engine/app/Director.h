@@ -1,9 +1,10 @@
 // Director: owns the scene stack and the per-frame services (scheduler, action manager, touch
 // and keypad dispatchers, view). The host drives it, one frame at a time:
-//   1. feed touches and keys to getTouchDispatcher() / getKeypadDispatcher();
+//   1. feed touches and keys to getTouchDispatcher() / getKeypadDispatcher() / getKeyFocus();
 //   2. mainLoop(dt): scheduled updates, then actions, then any pending scene change (including
 //      the end of a fade); nothing happens while the animation is stopped;
-//   3. drawScene(queue): the running scene (or the fade between two scenes);
+//   3. drawScene(queue): the running scene (or the fade between two scenes), then the focus
+//      ring when keys are in use;
 //   4. AutoreleasePool::shared().drain().
 // frame(dt, queue) does 2 to 4 in that order.
 #pragma once
@@ -15,6 +16,7 @@
 namespace engine {
 
 class ActionManager;
+class KeyFocus;
 class KeypadDispatcher;
 class RenderQueue;
 class Scene;
@@ -74,6 +76,8 @@ public:
     ActionManager* getActionManager() const { return actionManager_; }
     TouchDispatcher* getTouchDispatcher() const { return touchDispatcher_; }
     KeypadDispatcher* getKeypadDispatcher() const { return keypadDispatcher_; }
+    // Keys and gamepads: the focus over the buttons a finger could press.
+    KeyFocus* getKeyFocus() const { return keyFocus_; }
 
 private:
     Director();
@@ -97,6 +101,7 @@ private:
     ActionManager* actionManager_;
     TouchDispatcher* touchDispatcher_;
     KeypadDispatcher* keypadDispatcher_;
+    KeyFocus* keyFocus_;
 };
 
 }  // namespace engine

@@ -22,6 +22,8 @@ public:
     // must really lie inside it: one that a symbolic link leads out of is passed over (logged).
     void addSearchPath(const std::string& dir, NameFilter only = {});
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // A search path added with a name filter (its files follow no link out of it).
+    bool isRestrictedSearchPath(const std::string& dir) const;
 
     // The full path of an asset: the first search path holding it; if none does, the name
     // joined to the first search path (so that messages show where it was expected).
@@ -47,10 +49,10 @@ private:
 bool writeFileReplacing(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // A file named inside a data file (a tileset, an image, a texture): `dir`/`name`, made
-// normal, when `name` is relative and the result stays inside `root`, the symbolic links on
-// its way followed (they may lead into another search path, never elsewhere); otherwise
-// nothing and *error says why. Data files are outside input: their names must not reach
-// other files.
+// normal, when `name` is relative and the result stays inside `root` (for a restricted search
+// path, with the symbolic links on its way followed: they may lead into another search path,
+// never elsewhere); otherwise nothing and *error says why. Data files are outside input: their
+// names must not reach other files.
 std::optional<std::string> pathInside(const std::string& root, const std::string& dir, const std::string& name,
                                       std::string* error = nullptr);
 

@@ -15,7 +15,9 @@
 
 namespace engine {
 
+class Node;
 class Touch;
+enum class InputAction;
 
 // What a single-touch handler implements. Handlers default to "not handled".
 class TouchDelegate {
@@ -26,6 +28,17 @@ public:
     virtual void onTouchMoved(Touch* touch) {}
     virtual void onTouchEnded(Touch* touch) {}
     virtual void onTouchCancelled(Touch* touch) {}
+
+    // ---- keys and gamepads (KeyFocus) ----
+    // Adds the buttons that a finger could press through this handler now to out, and returns
+    // the area (design points) whose touches it takes, so that what handlers after it offer
+    // there cannot be reached; an empty rectangle when it takes none or does not tell.
+    virtual Rect addPressTargets(std::vector<Node*>& out) { return Rect(); }
+    // An action for a handler that plays the finger itself (a board's cursor, a pager); true
+    // when it used it. Only the handlers a finger could reach now are asked, in touch order.
+    virtual bool onInputAction(InputAction action) { return false; }
+    // True while it moves a cursor of its own with the directions: the focus ring stays hidden.
+    virtual bool hasOwnCursor() const { return false; }
 };
 
 class TouchDispatcher {
@@ -51,6 +64,22 @@ public:
     // meanwhile would act on the scene that is leaving (many taps in one frame would each
     // start a change of their own).
     void setHoldingPresses(bool on) { holdingPresses_ = on; }
+    bool isHoldingPresses() const { return holdingPresses_; }
+    // Whether a new touch would be offered to anyone now.
+    bool takesNewTouches() const { return dispatchEvents_ && !holdingPresses_; }
+
+    // The registered handlers in the order a new touch is offered to them, until visit
+    // returns false. Handlers must not be added or removed meanwhile.
+    template <class Visit>
+    void forEachHandler(Visit visit) {
+        if (dispatching_ == 0) sortHandlers();
+        for (auto& h : handlers_)
+            if (!h->removed && !visit(h->delegate)) return;
+    }
+    // The id of the taps that keys make (KeyFocus); every other id is a finger or the mouse.
+    static constexpr int kKeyTouchId = -77;
+    // Touches begun by fingers (or the mouse) so far, taken or not.
+    unsigned long getFingerTouchCount() const { return fingerTouches_; }
 
     // Input from the host, in design points. A begin for an id already down ends the old touch
     // as cancelled first; moves and ends for unknown ids are ignored.
@@ -90,6 +119,7 @@ private:
     bool dispatchEvents_ = true;
     bool holdingPresses_ = false;
     bool needsSort_ = false;
+    unsigned long fingerTouches_ = 0;
 };
 
 }  // namespace engine

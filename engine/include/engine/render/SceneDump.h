@@ -4,12 +4,22 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 class Node;
 
-// The subtree under root as one JSON object (or "null" without a root).
+// A node that tells more of itself in the dump: fields by key, each value already JSON.
+class DumpFields {
+public:
+    virtual ~DumpFields() = default;
+    virtual void addDumpFields(std::vector<std::pair<std::string, std::string>>& out) const = 0;
+};
+
+// The subtree under root as one JSON object (or "null" without a root). The button that keys
+// focus carries "focused": true and "focusShown" (whether its ring shows).
 std::string dumpSceneJson(Node* root);
 // Writes it to a file; false and a log line naming the file when it cannot.
 bool writeSceneDump(Node* root, const std::string& path);

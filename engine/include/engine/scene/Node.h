@@ -107,6 +107,8 @@ public:
     Vec2 convertTouchToNodeSpaceAR(const Touch* touch) const;
     // The content rectangle transformed into the parent's space (axis-aligned hull).
     Rect boundingBox() const;
+    // The same box in design points on the screen (every ancestor's placement applied).
+    Rect worldBoundingBox() const;
 
     // ---- stage ----
     virtual void onEnter();
