@@ -29,7 +29,7 @@ protected:
         for (auto it = rows.begin(); it != rows.end();) {
             bool kept = false;
             for (const char* prefix : {"totalGold", "totalLightning", "virtualMoney", "goldBeforeSkills", "unlockSkill",
-                                       "layerData:", "unLockMaxPalce"})
+                                       "layerData:", "unLockMaxPalce", GameData::kUnpaidRoundKey})
                 kept = kept || it->first.rfind(prefix, 0) == 0;
             it = kept ? std::next(it) : rows.erase(it);
         }
@@ -173,7 +173,10 @@ TEST_F(StoreFailureVisitTest, AtEachWriteOfAVisitTheFileKeepsAStatePlayWrote) {
         visit();
         if (HasFatalFailure()) return;
         EXPECT_EQ(outcome(), played);
+        // The close saves and flushes, which is the next write when the visit made none after.
+        GameData::shared()->saveData();
         EXPECT_EQ(moneyAndProgress(), finalState) << "what was held back landed with the next write";
+        EXPECT_FALSE(store().hasUnsavedChanges());
     }
 }
 
