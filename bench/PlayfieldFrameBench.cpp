@@ -4,14 +4,19 @@
 // Of the frames that follow (lasers and blasts with their particles, the refill falling), the one
 // with the most quads is drawn again and again by our renderer, against the same quads in the
 // same batches sent by plain SDL_RenderGeometry to a software renderer of the same size.
-//   bench_playfield [frames [P-L [PNG]]]   (default 120 frames, level 1-5; the frame drawn by ours
-//                                         is saved to PNG when given)
+// With --window, the same frame is then drawn into a real window too, as a person sees it: by
+// SDL's accelerated renderer (under a virtual display, Mesa's software GL), ours against the
+// upright quads sent as SDL_RenderCopyF; and by SDL's software renderer, ours against SDL's
+// triangles. Those figures are frames a second, each frame presented.
+//   bench_playfield [--window] [frames [P-L [PNG]]]   (default 120 frames, level 1-5; the frame
+//                                                    drawn by ours is saved to PNG when given)
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -248,14 +253,144 @@ private:
     std::vector<Call> calls_;
 };
 
+// Upright quads of one colour, the rest of the quads as geometry, to a window's renderer: how
+// SDL's copy path does there.
+class CopiedFrame {
+public:
+    CopiedFrame(SDL_Renderer* renderer, const Recorder& rec) : renderer_(renderer), rec_(rec) {
+        for (const Recorder::Batch& b : rec.batches)
+            if (Texture* t = b.texture.get()) {
+                SDL_Texture*& up = uploads_[t];
+                if (up) continue;
+                up = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t->getPixelsWide(),
+                                       t->getPixelsHigh());
+                SDL_UpdateTexture(up, nullptr, t->getPixels().data(), t->getPixelsWide() * 4);
+                SDL_SetTextureScaleMode(up, SDL_ScaleModeLinear);
+            }
+    }
+    ~CopiedFrame() {
+        for (auto& [t, up] : uploads_) SDL_DestroyTexture(up);
+    }
+    void draw() {
+        int w = 0, h = 0;
+        SDL_GetRendererOutputSize(renderer_, &w, &h);
+        const float sx = float(w) / kW, sy = float(h) / kH;
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        std::vector<SDL_Vertex> vertices;
+        std::vector<int> indices;
+        for (const Recorder::Batch& b : rec_.batches) {
+            SDL_Texture* t = b.texture ? uploads_[b.texture.get()] : nullptr;
+            const SDL_BlendMode mode = plainBlendMode(b.blend);
+            if (t) SDL_SetTextureBlendMode(t, mode);
+            else SDL_SetRenderDrawBlendMode(renderer_, mode);
+            auto sendGeometry = [&] {
+                if (!indices.empty())
+                    SDL_RenderGeometry(renderer_, t, vertices.data(), int(vertices.size()), indices.data(), int(indices.size()));
+                vertices.clear(), indices.clear();
+            };
+            for (const Quad& q : b.quads) {
+                const bool upright = t && q.tl.position.x == q.bl.position.x && q.tr.position.x == q.br.position.x &&
+                                     q.tl.position.y == q.tr.position.y && q.bl.position.y == q.br.position.y &&
+                                     q.tl.position.x < q.tr.position.x && q.tl.position.y > q.bl.position.y &&
+                                     q.tl.u == q.bl.u && q.tl.v == q.tr.v && q.tl.color == q.bl.color &&
+                                     q.tl.color == q.tr.color && q.tl.color == q.br.color;
+                if (upright) {
+                    sendGeometry();
+                    const float tw = float(b.texture->getPixelsWide()), th = float(b.texture->getPixelsHigh());
+                    const SDL_Rect src{int(q.tl.u * tw), int(q.tl.v * th), int((q.tr.u - q.tl.u) * tw), int((q.bl.v - q.tl.v) * th)};
+                    const SDL_FRect dst{q.tl.position.x * sx, (kH - q.tl.position.y) * sy,
+                                        (q.tr.position.x - q.tl.position.x) * sx, (q.tl.position.y - q.bl.position.y) * sy};
+                    SDL_SetTextureColorMod(t, q.tl.color.r, q.tl.color.g, q.tl.color.b);
+                    SDL_SetTextureAlphaMod(t, q.tl.color.a);
+                    SDL_RenderCopyF(renderer_, t, &src, &dst);
+                    continue;
+                }
+                const int base = int(vertices.size());
+                for (const Vertex* v : {&q.tl, &q.bl, &q.tr, &q.br})
+                    vertices.push_back({{v->position.x * sx, (kH - v->position.y) * sy},
+                                        {v->color.r, v->color.g, v->color.b, v->color.a},
+                                        {v->u, v->v}});
+                for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(base + k);
+            }
+            sendGeometry();
+            if (t) SDL_SetTextureColorMod(t, 255, 255, 255), SDL_SetTextureAlphaMod(t, 255);
+        }
+        SDL_RenderPresent(renderer_);
+    }
+
+private:
+    SDL_Renderer* renderer_;
+    const Recorder& rec_;
+    std::map<Texture*, SDL_Texture*> uploads_;
+};
+
+void replay(Renderer& r, const Recorder& rec) {
+    r.beginFrame();
+    for (const Recorder::Batch& b : rec.batches) r.drawQuads(b.texture.get(), b.blend, b.quads.data(), b.quads.size());
+    r.endFrame();
+}
+
+// The frame in a window of the design size, by SDL's accelerated renderer and by its software one.
+void windowFigures(const Recorder& frame, int count) {
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames as fast as they are drawn
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::printf("in a window: no display (%s); run under xvfb-run -s '-screen 0 1000x900x24'\n", SDL_GetError());
+        return;
+    }
+    for (const char* driver : {"", "software"}) {
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, driver);
+        SDL_Window* window = SDL_CreateWindow("bench_playfield", 0, 0, kW, kH, SDL_WINDOW_SHOWN);
+        std::unique_ptr<Renderer> r = window ? Renderer::createForWindow(window) : nullptr;
+        if (!r) {
+            std::printf("in a window: cannot open one (%s)\n", SDL_GetError());
+            if (window) SDL_DestroyWindow(window);
+            break;
+        }
+        SDL_RendererInfo info{};
+        SDL_GetRendererInfo(r->getSDLRenderer(), &info);
+        const char* glRenderer = "";
+        if (std::string(info.name).rfind("opengl", 0) == 0) {
+            using GetString = const unsigned char* (*)(unsigned);
+            if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+                glRenderer = reinterpret_cast<const char*>(get(0x1F01));  // GL_RENDERER
+        }
+        const bool software = r->isSoftware();
+        CopiedFrame copied(r->getSDLRenderer(), frame);
+        auto ours = [&](int) { replay(*r, frame); };
+        auto other = [&](int) {
+            if (software) {
+                r->setSoftwareCopies(false);
+                replay(*r, frame);
+                r->setSoftwareCopies(true);
+            } else {
+                copied.draw();
+            }
+        };
+        for (int i = 0; i < 5; ++i) ours(i), other(i);
+        const bench::Paired p = bench::runPaired(count, 4, ours, other);
+        std::printf("in a window, SDL's '%s' renderer%s%s: ours %.1f frames/s (%s); %s %.1f frames/s; ratio %.2f "
+                    "(median of %d paired slices; quartiles %.2f..%.2f)\n",
+                    info.name, *glRenderer ? " on " : "", glRenderer, 1000 / p.oursMs,
+                    software ? "our copies and triangles" : "SDL_RenderGeometry", software ? "SDL's triangles" : "upright quads as SDL_RenderCopyF",
+                    1000 / p.floorMs, p.ratio, p.slices, p.lowRatio, p.highRatio);
+        r.reset();
+        SDL_DestroyWindow(window);
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    bool window = false;
+    if (argc > 1 && std::string(argv[1]) == "--window") window = true, --argc, ++argv;
     const int count = argc > 1 ? std::atoi(argv[1]) : 120;
     int place = 1, layer = 5;
     if (count <= 0 || (argc > 2 && (std::sscanf(argv[2], "%d-%d", &place, &layer) != 2 || place < 1 || place > 4 ||
                                     layer < 1 || layer > 20))) {
-        std::fprintf(stderr, "bench_playfield: usage: bench_playfield [frames [P-L]] (frames > 0, P 1..4, L 1..20)\n");
+        std::fprintf(stderr,
+                     "bench_playfield: usage: bench_playfield [--window] [frames [P-L [PNG]]] (frames > 0, P 1..4, L 1..20)\n");
         return 2;
     }
     --place, --layer;
@@ -290,12 +425,23 @@ int main(int argc, char** argv) {
     const bench::Paired r = bench::runPaired(count, 4, ours, floor);
     std::printf("busiest frame of level %d-%d (frame %d after the first tap): %zu quads, %.0f pixels drawn (%.1f screens)\n",
                 place + 1, layer + 1, busiest, frame.quads, pixels, pixels / (kW * kH));
-    std::printf("ours %.3f ms/frame in %d draw calls; plain SDL_RenderGeometry %.3f ms/frame in %zu calls\n", r.oursMs,
-                renderer->getDrawCallsThisFrame(), r.floorMs, plain.calls());
-    std::printf("ratio %.2f (median of %d paired slices; quartiles %.2f..%.2f); goal <= 1.30\n", r.ratio, r.slices,
+    std::printf("ours %.3f ms/frame in %d draw calls (%d quads copied, %d triangles of our own, the rest SDL's); plain "
+                "SDL_RenderGeometry %.3f ms/frame in %zu calls\n",
+                r.oursMs, renderer->getDrawCallsThisFrame(), renderer->getCopiedQuadsThisFrame(),
+                renderer->getOwnTrianglesThisFrame(), r.floorMs, plain.calls());
+    std::printf("ratio %.2f (median of %d paired slices; quartiles %.2f..%.2f); goal <= 0.25\n", r.ratio, r.slices,
                 r.lowRatio, r.highRatio);
+    // The frame as SDL's triangles draw it must be the same, byte for byte.
+    const std::vector<uint8_t> ourPixels = renderer->readPixels(nullptr, nullptr);
+    renderer->setSoftwareCopies(false);
+    ours(0);
+    const bool same = renderer->readPixels(nullptr, nullptr) == ourPixels;
+    renderer->setSoftwareCopies(true);
+    ours(0);
+    std::printf("the frame drawn by SDL's triangles alone: %s\n", same ? "the same pixels" : "OTHER PIXELS");
     if (argc > 3 && !renderer->saveScreenshot(argv[3])) return 1;
     renderer.reset();
+    if (window) windowFigures(frame, count);
     frame.batches.clear();
     bench::stopHeadlessGame();
     return 0;

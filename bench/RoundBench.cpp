@@ -6,9 +6,11 @@
 //    headless run does without --no-render). A run's cost is its difference from the start-only
 //    run of its slice, so start-up is not counted as play; the figure is the median of the
 //    slices' ratios, with their spread;
+//  - drawn: the same, one round a run with every frame drawn offscreen (--draw-all), as a window
+//    would draw it: what the software renderer costs over a whole round;
 //  - memory: peak resident size over a long autoplay session (level 2-5, round after round),
 //    against the peak after its first round.
-//   bench_round [slices]   (default 7)
+//   bench_round [slices [drawn slices]]   (default 7 and 3)
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -73,6 +75,7 @@ Run runProgram(const std::vector<std::string>& args, const std::string& recordPa
 
 int main(int argc, char** argv) {
     const int slices = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const int drawnSlices = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3;
     char scratch[] = "/tmp/bench_round_XXXXXX";
     if (!mkdtemp(scratch)) return 1;
     const std::string rec = std::string(scratch) + "/round.txt";
@@ -108,6 +111,30 @@ int main(int argc, char** argv) {
                 "(median of the slices' ratios, %s; goal >= 500x); frames walked as drawing does: %.0fx (%s)\n",
                 slices, bench::median(games), bench::median(cpus), bench::median(ratios), spread(ratios).c_str(), bench::median(walkedRatios),
                 spread(walkedRatios).c_str());
+
+    if (drawnSlices > 0) {
+        std::vector<double> drawnRatios, drawnGames, drawnCpus;
+        for (int i = 0; i < drawnSlices; ++i) {
+            const std::string seed = std::to_string(i + 1);
+            const Run start = runProgram(with(play, {"--seed", seed, "--run-for", "1", "--draw-all"}), rec);
+            const Run drawn = runProgram(with(play, {"--seed", seed, "--rounds", "1", "--draw-all"}), rec);
+            if (start.status != 0 || drawn.status != 0 || drawn.gameSeconds <= 1) {
+                std::fprintf(stderr, "bench_round: the drawn round did not run (status %d, %d)\n", start.status, drawn.status);
+                return 1;
+            }
+            const double game = drawn.gameSeconds - start.gameSeconds;
+            const double cpu = std::max(1e-3, drawn.cpuSeconds - start.cpuSeconds);
+            drawnRatios.push_back(game / cpu);
+            drawnGames.push_back(game);
+            drawnCpus.push_back(cpu);
+        }
+        std::printf("a round of 2-5, greedy, every frame drawn offscreen at 480 x 800 (--draw-all), %d slices: %.1f game s "
+                    "in %.2f s of CPU time (medians): %.2fx real time (median of the slices' ratios, %.2f..%.2f; goal >= 2.7x, "
+                    "three times the 0.90x of SDL's triangles)\n",
+                    drawnSlices, bench::median(drawnGames), bench::median(drawnCpus), bench::median(drawnRatios),
+                    *std::min_element(drawnRatios.begin(), drawnRatios.end()),
+                    *std::max_element(drawnRatios.begin(), drawnRatios.end()));
+    }
 
     const Run first = runProgram(with(play, {"--seed", "1", "--rounds", "1", "--no-render"}), rec);
     const Run session = runProgram(with(play, {"--seed", "1", "--rounds", "12", "--no-render"}), rec);

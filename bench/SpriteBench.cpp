@@ -94,6 +94,7 @@ struct Result {
     double ratio = 0;  // median of the paired slices
     double lowRatio = 0, highRatio = 0;  // their quartiles
     int drawCalls = 0;
+    bool samePixels = false;  // as SDL's triangles draw the frame
 };
 
 Result measure(int count, int frames) {
@@ -171,6 +172,16 @@ Result measure(int count, int frames) {
         r.lowRatio = paired.lowRatio;
         r.highRatio = paired.highRatio;
         r.drawCalls = renderer->getDrawCallsThisFrame();
+        // The last frame again by SDL's triangles alone: the same pixels, byte for byte.
+        auto drawn = [&] {
+            renderer->beginFrame();
+            d->drawScene(*renderer);
+            renderer->endFrame();
+            return renderer->readPixels(nullptr, nullptr);
+        };
+        const std::vector<uint8_t> ours = drawn();
+        renderer->setSoftwareCopies(false);
+        r.samePixels = drawn() == ours;
         SDL_DestroyTexture(tex);
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
@@ -188,14 +199,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench_sprites: frames must be a positive number, not '%s'\n", argv[1]);
         return 2;
     }
-    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio (median of paired slices)  quartiles    draw calls/frame  scene graph alone ms/frame\n");
+    std::printf("sprites  ours ms/frame  baseline ms/frame  ratio (median of paired slices)  quartiles    draw calls/frame  scene graph alone ms/frame  pixels as SDL's\n");
     for (int count : {500, 2000, 8000}) {
         const int n = count > 2000 ? std::max(1, frames / 3) : frames;
         Result r = measure(count, n);
-        std::printf("%7d  %14.3f  %17.3f  %32.2f  %4.2f..%4.2f  %16d  %26.3f\n", count, r.oursMs, r.baselineMs, r.ratio,
-                    r.lowRatio, r.highRatio, r.drawCalls, r.graphMs);
+        std::printf("%7d  %14.3f  %17.3f  %32.2f  %4.2f..%4.2f  %16d  %26.3f  %s\n", count, r.oursMs, r.baselineMs, r.ratio,
+                    r.lowRatio, r.highRatio, r.drawCalls, r.graphMs, r.samePixels ? "the same" : "OTHER");
         std::fflush(stdout);
     }
-    std::printf("goal: ratio <= 1.30 at 2000 sprites\n");
+    std::printf("goal: ratio <= 0.30 at 2000 sprites\n");
     return 0;
 }

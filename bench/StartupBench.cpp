@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
     std::printf("start to the first main-menu frame (%d frames stepped, one drawn): ours %.2f ms, reading and decoding "
                 "its %zu files alone %.2f ms (means of %d starts)\n",
                 stepped, oursTotal / starts, paths.size(), floorTotal / starts, starts);
-    std::printf("ratio %.2f (median of the paired starts; quartiles %.2f..%.2f); goal <= 1.30\n", bench::median(ratios),
+    std::printf("ratio %.2f (median of the paired starts; quartiles %.2f..%.2f); goal <= 1.10\n", bench::median(ratios),
                 bench::quantile(ratios, 0.25), bench::quantile(ratios, 0.75));
     return 0;
 }

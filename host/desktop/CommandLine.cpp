@@ -19,6 +19,7 @@ const std::vector<OptionDoc>& optionDocs() {
         {"--fullscreen", "", "start in fullscreen (F11 toggles)"},
         {"--headless", "", "no window: draw offscreen, game time steps 1/60 s a frame,\nas fast as possible"},
         {"--no-render", "", "with --headless, build no picture of a frame but the ones\nsaved (screenshots): the fastest run"},
+        {"--draw-all", "", "with --headless, draw every frame offscreen as a window\nwould (to measure drawing)"},
         {"--seed", "N", "seed the random numbers (0..4294967295)"},
         {"--run-for", "SECONDS", "stop after SECONDS of game time"},
         {"--script", "FILE", "feed timed input from FILE"},
@@ -160,6 +161,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         }
         bool* boolField = arg == "--mute" ? &o.mute : arg == "--fullscreen" ? &o.fullscreen
                         : arg == "--headless" ? &o.headless : arg == "--no-render" ? &o.noRender
+                        : arg == "--draw-all" ? &o.drawAll
                         : arg == "--check-invariants" ? &o.checkInvariants : nullptr;
         if (boolField) {
             if (!flag(boolField)) return fail("option " + quoteWord(arg) + " takes no value");
@@ -203,6 +205,7 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
             return fail("unknown option " + quoteWord(argv[i]) + " (see --help)");
         }
     }
+    if (o.drawAll && o.noRender) return fail("options '--draw-all' and '--no-render' contradict each other");
     return r;
 }
 

@@ -16,6 +16,7 @@ struct Options {
     bool fullscreen = false;
     bool headless = false;
     bool noRender = false;   // headless frames nobody looks at are not walked for drawing
+    bool drawAll = false;    // headless frames are all drawn, as a window's are
     std::optional<uint32_t> seed;
     std::optional<double> runForSeconds;
     std::string scriptPath;

@@ -280,7 +280,7 @@ int DesktopHost::run() {
         // looked at are drawn; the others still walk the scene as drawing does, or with
         // --no-render only put its children in drawing order.
         engine::Director* d = director();
-        const bool draw = window_ || pixelsWanted(now, timeUp);
+        const bool draw = window_ || options_.drawAll || pixelsWanted(now, timeUp);
         if (draw) renderer_->beginFrame();
         engine::RenderQueue* queue = nullptr;
         if (draw) queue = renderer_.get();

@@ -38,6 +38,8 @@ TEST(CommandLine, ReadsEveryOptionInBothValueForms) {
     EXPECT_EQ(o.scriptPath, "in.txt");
     EXPECT_EQ(o.screenshotPath, "x.png");
     EXPECT_EQ(o.dumpScenePath, "d.json");
+    EXPECT_FALSE(o.drawAll);
+    EXPECT_TRUE(parse({"--headless", "--draw-all"}).options.drawAll);
 }
 
 TEST(CommandLine, HelpAndVersionWinOverWhatFollows) {
@@ -86,6 +88,8 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--level", "1-21"}, "--level: '1-21' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
         {{"--level", "0-1"}, "--level: '0-1' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
         {{"--level", "1-"}, "--level: '1-' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--headless", "--draw-all", "--no-render"}, "options '--draw-all' and '--no-render' contradict each other"},
+        {{"--draw-all=1"}, "option '--draw-all' takes no value"},
     };
     for (const Case& c : cases) {
         ParsedCommandLine p = parse(c.args);

@@ -59,7 +59,8 @@ TEST(Entries, StartOnceThenLaterRendererStartsOnlyReload) {
     auto renderer = Renderer::createOffscreen(48, 80);
     Renderer::setCurrent(renderer.get());
     RefPtr<Texture> texture = Texture::createWithPixels(2, 2, std::vector<uint8_t>(16, 255));
-    Quad q{};
+    Quad q{};  // over the whole target: a quad that draws nothing is not sent
+    q.tl.position = {0, 800}, q.tr.position = {480, 800}, q.br.position = {480, 0};
     renderer->beginFrame();
     renderer->drawQuads(texture.get(), BlendFunc::ALPHA_NON_PREMULTIPLIED, &q, 1);
     renderer->endFrame();

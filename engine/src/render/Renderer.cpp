@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "SoftwareDrawing.h"
 #include "engine/asset/FileUtils.h"
 #include "engine/base/Log.h"
 
@@ -19,6 +20,19 @@ struct Renderer::Upload {
     Texture* texture;  // not retained: the texture owns this upload
     SDL_Texture* sdlTexture;
     uint32_t generation;
+    // Software uploads: SDL's own copy of the pixels, padded, which the renderer's own drawing reads.
+    const uint8_t* pixels = nullptr;
+    int pitch = 0;
+};
+
+// An upright quad, or a triangle, drawn by the renderer itself after the batch's triangles
+// indexed before it.
+struct Renderer::PendingCopy {
+    std::size_t afterIndex;
+    bool triangle = false;
+    software::UprightQuad quad;    // unless a triangle
+    software::Corner corners[3]{};  // of a triangle
+    int indices[3]{};               // its vertices, should SDL have to draw it after all
 };
 
 namespace {
@@ -34,6 +48,15 @@ SDL_BlendMode blendModeFor(const BlendFunc& f) {
         (f.src == BlendFunc::ZERO && f.dst == BlendFunc::SRC_COLOR))
         return SDL_BLENDMODE_MOD;
     return SDL_BLENDMODE_BLEND;
+}
+
+software::Blend copyBlendFor(SDL_BlendMode mode) {
+    switch (mode) {
+        case SDL_BLENDMODE_NONE: return software::Blend::None;
+        case SDL_BLENDMODE_ADD: return software::Blend::Add;
+        case SDL_BLENDMODE_MOD: return software::Blend::Mod;
+        default: return software::Blend::Alpha;
+    }
 }
 
 }  // namespace
@@ -66,6 +89,8 @@ Renderer::Renderer(SDL_Renderer* renderer, SDL_Surface* surface, SDL_Window* win
     : renderer_(renderer), surface_(surface), window_(window) {
     SDL_RendererInfo info;
     software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    copyTarget_ = software_ && software::targetFor(softwareTarget()).valid();
+    SDL_GetRendererOutputSize(renderer, &targetW_, &targetH_);
     vertices_.reserve(4 * 1024);
     indices_.reserve(6 * 1024);
 }
@@ -89,14 +114,16 @@ std::unique_ptr<Renderer> Renderer::createForWindow(SDL_Window* window) {
     return std::unique_ptr<Renderer>(new Renderer(r, nullptr, window));
 }
 
-std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) {
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h) { return createOffscreen(w, h, SDL_PIXELFORMAT_RGBA32); }
+
+std::unique_ptr<Renderer> Renderer::createOffscreen(int w, int h, uint32_t format) {
     if (w <= 0 || h <= 0) {
         log("Renderer: bad offscreen size %d x %d", w, h);
         return nullptr;
     }
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, int(SDL_BITSPERPIXEL(format)), format);
     if (!s) {
-        log("Renderer: cannot create a %d x %d offscreen surface: %s", w, h, SDL_GetError());
+        log("Renderer: cannot create a %d x %d offscreen surface (%s): %s", w, h, SDL_GetPixelFormatName(format), SDL_GetError());
         return nullptr;
     }
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
@@ -132,13 +159,24 @@ int Renderer::getOutputHeight() const {
     return h;
 }
 
+SDL_Surface* Renderer::softwareTarget() const {
+    if (!software_) return nullptr;
+    // A window's surface is replaced when the window is resized.
+    return surface_ ? surface_ : window_ ? SDL_GetWindowSurface(window_) : nullptr;
+}
+
 void Renderer::beginFrame() {
     vertices_.clear();
     indices_.clear();
+    copies_.clear();
     batchTexture_.reset();
     drawCalls_ = 0;
+    copiedQuads_ = 0;
+    ownTriangles_ = 0;
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
+    targetW_ = w, targetH_ = h;
+    if (window_ && software_) copyTarget_ = software::targetFor(softwareTarget()).valid();
     scaleX_ = float(w) / designSize_.width;
     scaleY_ = float(h) / designSize_.height;
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -158,7 +196,10 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
 
     const int w = texture->getPixelsWide(), h = texture->getPixelsHigh();
     const int pad = software_ ? 1 : 0;  // see appendSoftwareQuads
-    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
+    // Software uploads stream, so that their pixels can be read where SDL keeps them (a software
+    // texture's lock hands out its own memory, which stays put while the texture lives).
+    SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
+                                       software_ ? SDL_TEXTUREACCESS_STREAMING : SDL_TEXTUREACCESS_STATIC, w + pad, h + pad);
     if (!t) {
         // Said once per texture: the same draw comes back every frame.
         if (failedUploads_.insert(texture->getId()).second)
@@ -185,6 +226,11 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     }
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     up = new Upload{this, texture, t, texture->getGeneration()};
+    void* pixels = nullptr;
+    if (software_ && SDL_LockTexture(t, nullptr, &pixels, &up->pitch) == 0) {
+        up->pixels = static_cast<const uint8_t*>(pixels);
+        SDL_UnlockTexture(t);
+    }
     entries_.insert(up);
     // Replaces (and releases) an upload to another renderer or a stale one.
     texture->setRendererHandle(up, &Renderer::releaseUpload);
@@ -192,10 +238,39 @@ SDL_Texture* Renderer::textureFor(Texture* texture) {
     return t;
 }
 
+// A quad entirely off the target, or clear in a blend that then adds nothing (the fading end of
+// a particle's life, a glow between pulses), leaves every pixel as it was.
+bool Renderer::changesNothing(const Quad& q, int sdlBlendMode) const {
+    const Vertex* c[4] = {&q.tl, &q.bl, &q.tr, &q.br};
+    if ((sdlBlendMode == SDL_BLENDMODE_BLEND || sdlBlendMode == SDL_BLENDMODE_ADD) && q.tl.color.a == 0 &&
+        q.bl.color.a == 0 && q.tr.color.a == 0 && q.br.color.a == 0)
+        return true;
+    float x0 = c[0]->position.x, x1 = x0, y0 = c[0]->position.y, y1 = y0;
+    for (const Vertex* v : c) {
+        x0 = std::min(x0, v->position.x), x1 = std::max(x1, v->position.x);
+        y0 = std::min(y0, v->position.y), y1 = std::max(y1, v->position.y);
+    }
+    // In target pixels: SDL covers a pixel only when its centre lies inside.
+    const float top = designSize_.height;
+    return x1 * scaleX_ <= 0 || x0 * scaleX_ >= float(targetW_) || (top - y0) * scaleY_ <= 0 ||
+           (top - y1) * scaleY_ >= float(targetH_);
+}
+
 void Renderer::drawQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
     if (count == 0 || !quads) return;
-    if (!vertices_.empty() && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
-    if (vertices_.empty()) {
+    const int mode = blendModeFor(blend);
+    // Runs of quads that change nothing are skipped, without splitting the batch around them.
+    for (std::size_t i = 0; i < count;) {
+        std::size_t end = i;
+        while (end < count && !changesNothing(quads[end], mode)) ++end;
+        if (end > i) appendQuads(texture, blend, quads + i, end - i);
+        i = end + 1;
+    }
+}
+
+void Renderer::appendQuads(Texture* texture, const BlendFunc& blend, const Quad* quads, std::size_t count) {
+    if ((!vertices_.empty() || !copies_.empty()) && (batchTexture_.get() != texture || !(batchBlend_ == blend))) flush();
+    if (vertices_.empty() && copies_.empty()) {
         batchTexture_.reset(texture);
         batchBlend_ = blend;
     }
@@ -272,6 +347,8 @@ double blitLoad(const V& a, const V& b, const V& c, float texelsWide, float texe
 template <class V>
 void reachLastTexel(V* v, int n, float stepU, float stepV) {
     if (stepU == 0 && stepV == 0) return;
+    // Cut corners may land a rounding error outside 0..1, which SDL refuses for the whole batch.
+    for (int i = 0; i < n; ++i) v[i].u = std::clamp(v[i].u, 0.0f, 1.0f), v[i].v = std::clamp(v[i].v, 0.0f, 1.0f);
     float minU = v[0].u, maxU = v[0].u, minV = v[0].v, maxV = v[0].v;
     for (int i = 1; i < n; ++i) {
         minU = std::min(minU, v[i].u), maxU = std::max(maxU, v[i].u);
@@ -303,6 +380,7 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
     const int pieces = int(std::min(64.0, std::ceil(load / kBlitLimit)));
     if (pieces <= 1) {
         reachLastTexel(&vertices_[base], 4, texelStepU_, texelStepV_);
+        if (copyLastSoftwareQuad(texelsWide, texelsHigh)) return;
         if (std::fabs(tr.x - tl.x) < std::fabs(tr.y - tl.y)) {
             // Turned a quarter on screen (its top edge stands upright), a quad given to SDL as
             // two triangles came out mirrored; four triangles meeting at its centre come out turned.
@@ -313,13 +391,11 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
                 const int b = int(vertices_.size());
                 vertices_.insert(vertices_.end(), {c[i], c[(i + 1) % 4], mid});
                 const int idx[3] = {b, b + 1, b + 2};
-                indices_.insert(indices_.end(), idx, idx + 3);
+                indexSoftwareTriangles(idx, 3, texelsWide, texelsHigh);
             }
             return;
         }
-        const int b = int(base);
-        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-        indices_.insert(indices_.end(), idx, idx + 6);
+        indexLastSoftwareQuadAsTriangles(texelsWide, texelsHigh);
         return;
     }
     vertices_.resize(base);
@@ -339,9 +415,64 @@ void Renderer::indexLastSoftwareQuad(float texelsWide, float texelsHigh) {
             vertices_.push_back(lerpVertex(bl, br, t1));
         }
         reachLastTexel(&vertices_[size_t(b)], 4, texelStepU_, texelStepV_);
-        const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
-        indices_.insert(indices_.end(), idx, idx + 6);
+        if (copyLastSoftwareQuad(texelsWide, texelsHigh)) continue;
+        indexLastSoftwareQuadAsTriangles(texelsWide, texelsHigh);
     }
+}
+
+namespace {
+
+software::Corner cornerOf(const float* xy, const uint8_t* rgba, const float* uv) {
+    return {xy[0], xy[1], rgba[0], rgba[1], rgba[2], rgba[3], uv[0], uv[1]};
+}
+
+}  // namespace
+
+// The last four vertices as two triangles (not a fan: tl bl tr, tr bl br), unless SDL would take
+// those for a rectangle and copy them, which only SDL can match.
+void Renderer::indexLastSoftwareQuadAsTriangles(float texelsWide, float texelsHigh) {
+    const int b = int(vertices_.size()) - 4;
+    const int idx[6] = {b, b + 1, b + 2, b + 2, b + 1, b + 3};
+    software::Corner c[4];
+    for (int i = 0; i < 4; ++i) c[i] = cornerOfVertex(b + i);
+    if (software::sdlTakesForRectangle(c)) indices_.insert(indices_.end(), idx, idx + 6);
+    else indexSoftwareTriangles(idx, 6, texelsWide, texelsHigh);
+}
+
+software::Corner Renderer::cornerOfVertex(int i) const {
+    const PixelVertex& v = vertices_[size_t(i)];
+    const uint8_t rgba[4] = {v.r, v.g, v.b, v.a};
+    const float xy[2] = {v.x, v.y}, uv[2] = {v.u, v.v};
+    return cornerOf(xy, rgba, uv);
+}
+
+// Final triangles: the renderer draws those it can draw as SDL would, the rest go to SDL.
+void Renderer::indexSoftwareTriangles(const int* idx, int count, float texelsWide, float texelsHigh) {
+    const bool ours = softwareCopies_ && copyTarget_ && batchTexture_;
+    for (int t = 0; t + 3 <= count; t += 3) {
+        PendingCopy p{indices_.size(), true, {}, {}, {idx[t], idx[t + 1], idx[t + 2]}};
+        for (int k = 0; k < 3; ++k) p.corners[k] = cornerOfVertex(idx[t + k]);
+        if (ours && software::canDrawTriangle(p.corners, int(texelsWide), int(texelsHigh))) copies_.push_back(p);
+        else indices_.insert(indices_.end(), idx + t, idx + t + 3);
+    }
+}
+
+// Takes the last four vertices (a final piece) for the copy path when SDL would draw them as an
+// upright rectangle of one colour, and drops them from the triangles.
+bool Renderer::copyLastSoftwareQuad(float texelsWide, float texelsHigh) {
+    if (!softwareCopies_ || !copyTarget_) return false;
+    const bool textured = batchTexture_ != nullptr;
+    if (!textured && blendModeFor(batchBlend_) != SDL_BLENDMODE_NONE) return false;
+    const std::size_t base = vertices_.size() - 4;
+    software::Corner c[4];
+    for (int i = 0; i < 4; ++i) c[i] = cornerOfVertex(int(base) + i);
+    software::UprightQuad quad;
+    if (software::sdlTakesForRectangle(c) ||
+        !software::uprightQuadFor(c, textured ? int(texelsWide) : 0, textured ? int(texelsHigh) : 0, &quad))
+        return false;
+    copies_.push_back({indices_.size(), false, quad, {}, {}});
+    vertices_.resize(base);
+    return true;
 }
 
 // Indexes the triangle at vertices first..first+2, halving it across its longest edge while
@@ -351,7 +482,7 @@ void Renderer::appendSoftwareTriangle(int first, float texelsWide, float texelsH
     if (depth >= 12 || blitLoad(a, b, c, texelsWide, texelsHigh) <= kBlitLimit) {
         reachLastTexel(&vertices_[size_t(first)], 3, texelStepU_, texelStepV_);
         const int idx[3] = {first, first + 1, first + 2};
-        indices_.insert(indices_.end(), idx, idx + 3);
+        indexSoftwareTriangles(idx, 3, texelsWide, texelsHigh);
         return;
     }
     auto len = [](const PixelVertex& p, const PixelVertex& q) { return std::hypot(q.x - p.x, q.y - p.y); };
@@ -454,7 +585,7 @@ bool Renderer::clipLastSoftwareQuad(float targetW, float targetH) {
 }
 
 void Renderer::flush() {
-    if (vertices_.empty()) return;
+    if (vertices_.empty() && copies_.empty()) return;
     const SDL_BlendMode mode = blendModeFor(batchBlend_);
     SDL_Texture* t = nullptr;
     if (batchTexture_) {
@@ -465,14 +596,57 @@ void Renderer::flush() {
     }
     // A texture that failed to upload is skipped rather than drawn as a solid block.
     if (t || !batchTexture_) {
-        if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
-                               int(vertices_.size()), indices_.data(), int(indices_.size())) == 0)
-            ++drawCalls_;
-        else
-            log("Renderer: drawing %zu quads failed: %s", vertices_.size() / 4, SDL_GetError());
+        std::size_t sent = 0;
+        auto sendTriangles = [&](std::size_t upTo) {
+            if (upTo <= sent) return;
+            if (SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                                   int(vertices_.size()), indices_.data() + sent, int(upTo - sent)) == 0)
+                ++drawCalls_;
+            else
+                log("Renderer: drawing %zu triangles failed: %s", (upTo - sent) / 3, SDL_GetError());
+            sent = upTo;
+        };
+        software::Target target;
+        software::Picture picture;
+        int uploadWide = 0, uploadHigh = 0;
+        if (Texture* tex = batchTexture_.get()) {
+            // Software uploads carry a copy of the last column and row.
+            uploadWide = tex->getPixelsWide() + 1, uploadHigh = tex->getPixelsHigh() + 1;
+            const auto* up = static_cast<const Upload*>(tex->getRendererHandle());
+            picture = up && up->pixels ? software::Picture{up->pixels, uploadWide, uploadHigh, up->pitch}
+                                       : software::Picture{tex->getPixels().data(), tex->getPixelsWide(),
+                                                           tex->getPixelsHigh(), tex->getPixelsWide() * 4};
+        }
+        const software::Blend copyBlend = copyBlendFor(mode);
+        for (std::size_t i = 0; i < copies_.size(); ++i) {
+            const PendingCopy& c = copies_[i];
+            if (i == 0 || c.afterIndex > sent) {
+                // The triangles before a run of copies land first, and SDL is done with the pixels.
+                sendTriangles(c.afterIndex);
+                SDL_RenderFlush(renderer_);
+                target = software::targetFor(softwareTarget());
+                ++drawCalls_;
+            }
+            if (c.triangle) {
+                if (picture.width == uploadWide) {
+                    software::drawTriangle(target, picture, copyBlend, c.corners, uploadWide, uploadHigh);
+                    ++ownTriangles_;
+                } else {
+                    // The upload's pixels could not be read: SDL draws it.
+                    SDL_RenderGeometry(renderer_, t, reinterpret_cast<const SDL_Vertex*>(vertices_.data()),
+                                       int(vertices_.size()), c.indices, 3);
+                    SDL_RenderFlush(renderer_);
+                }
+            } else {
+                software::drawUpright(target, picture, copyBlend, c.quad);
+                ++copiedQuads_;
+            }
+        }
+        sendTriangles(indices_.size());
     }
     vertices_.clear();
     indices_.clear();
+    copies_.clear();
     batchTexture_.reset();
 }
 
