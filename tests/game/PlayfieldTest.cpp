@@ -48,6 +48,18 @@ class PlayfieldTest : public PlayfieldFixture {
 protected:
     int gemCount() const { return int(DiamondManager::shared()->getArrDiamonds()->count()); }
     static SpecialTile* tileAt(UIGaming2* f, int row, int col) { return f->getSpecialTileByRowCol(row, col); }
+    // Seconds from now until a gem rests in each of column 0's first rows, frame by frame (-1: not
+    // within the frames).
+    std::vector<float> landingTimes(UIGaming2* field, int rows, int frames) {
+        std::vector<float> landedAt(std::size_t(rows), -1);
+        for (int frame = 1; frame <= frames; ++frame) {
+            advanceFrames(1);
+            for (int r = 0; r < rows; ++r)
+                if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                    landedAt[std::size_t(r)] = float(frame) / 60;
+        }
+        return landedAt;
+    }
 };
 
 TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
@@ -85,13 +97,7 @@ TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
     EXPECT_EQ(gemCount(), 7 * 8);
     // The lowest gem falls 0.36 s, each one above 0.04 s longer: each lands within the frame
     // its fall ends in.
-    std::vector<float> landedAt(7, -1);
-    for (int frame = 1; frame <= 60; ++frame) {
-        advanceFrames(1);
-        for (int r = 0; r < 7; ++r)
-            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
-                landedAt[std::size_t(r)] = float(frame) / 60;
-    }
+    const std::vector<float> landedAt = landingTimes(field, 7, 60);
     for (int r = 0; r < 7; ++r)
         EXPECT_NEAR(landedAt[std::size_t(r)], 0.36f + float(6 - r) * 0.04f, 1.0f / 60 + 1e-4f) << "row " << r;
     settle(field);
@@ -180,13 +186,7 @@ TEST_F(PlayfieldTest, ARefilledColumnFallsFromAboveTheTopRowAtAFallsPace) {
     const Diamond* lowest = field->getDiamondByRowCol(7, 0, true);
     ASSERT_NE(lowest, nullptr);
     EXPECT_LT(std::abs(lowest->getPositionY() - field->mapPointOfCell(-1, 0).y), 60.0f) << "starts just over the top row";
-    std::vector<float> landedAt(8, -1);
-    for (int frame = 1; frame <= 45; ++frame) {
-        advanceFrames(1);
-        for (int r = 0; r < 8; ++r)
-            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
-                landedAt[std::size_t(r)] = float(frame) / 60;
-    }
+    const std::vector<float> landedAt = landingTimes(field, 8, 45);
     for (int r : {7, 0})
         EXPECT_NEAR(landedAt[std::size_t(r)], 0.32f + float(7 - r) * 0.02f, 2.0f / 60) << "row " << r;
     expectConsistent(field);

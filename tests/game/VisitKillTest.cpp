@@ -47,6 +47,14 @@ protected:
         waitpid(child, &status, 0);
         return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
+    // The second layer of the first place, started with the first skill chosen.
+    void startLayerTwoWithTheFirstSkill() {
+        allColours(0, 1);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        tapSkill(0);
+        tapNode(skills->getStartBtn());
+    }
 };
 
 TEST_F(VisitKillTest, KilledAfterChoosingSkillsTheHeldGoldComesBack) {
@@ -98,11 +106,7 @@ TEST_F(VisitKillTest, KilledDuringTheStartsAnimationGivesTheSkillsGoldBack) {
         GameData::shared()->setTotalLightning(9);
         GameData::shared()->setLayerData(0, 1, 0, 0);
         ASSERT_TRUE(killedAfter([this, c] {
-            allColours(0, 1);
-            enterPlace(0);
-            UISkillChoice* skills = chooseLayer(1);
-            tapSkill(0);
-            tapNode(skills->getStartBtn());
+            startLayerTwoWithTheFirstSkill();
             advanceSeconds(c.seconds);
             if (gold() != 5000 - 150 || lightning() != 9 - 5) _exit(5);
         }));
@@ -120,11 +124,7 @@ TEST_F(VisitKillTest, KilledAsSoonAsTheRoundIsInViewKeepsTheSkillsSpent) {
     data->setTotalLightning(9);
     data->setLayerData(0, 1, 0, 0);
     ASSERT_TRUE(killedAfter([this] {
-        allColours(0, 1);
-        enterPlace(0);
-        UISkillChoice* skills = chooseLayer(1);
-        tapSkill(0);
-        tapNode(skills->getStartBtn());
+        startLayerTwoWithTheFirstSkill();
         // The first frame with the scene raised onto the playfield: the round has begun.
         for (int frame = 0; frame < 600 && !(gaming()->getPlayfield() && gaming()->getPositionY() == 800); ++frame)
             advanceFrames(1);
@@ -145,11 +145,7 @@ TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
     data->setLayerData(0, 1, 1, 12);
     data->setLayerData(0, 2, 0, 0);
     ASSERT_TRUE(killedAfter([this] {
-        allColours(0, 1);
-        enterPlace(0);
-        UISkillChoice* skills = chooseLayer(1);
-        tapSkill(0);
-        tapNode(skills->getStartBtn());
+        startLayerTwoWithTheFirstSkill();
         advanceSeconds(6);
         UIGaming2* field = gaming()->getPlayfield();
         if (!field || gaming()->getPositionY() != 800) _exit(5);
