@@ -191,6 +191,12 @@ std::vector<Cell> damageTargets(const BoardView& view, int row, int col) {
     return out;
 }
 
+int holdableHp(int type, double mapHp) {
+    if (type == kStone && mapHp == kUnbreakableHp) return kUnbreakableHp;
+    if (!(mapHp >= 1)) return 1;
+    return mapHp >= kMaxHp ? kMaxHp : int(mapHp);
+}
+
 TileHit hitSpecialTile(int type, int hp, bool activated, int damage, bool fromSkill, int tileValue) {
     TileHit hit;
     hit.hpAfter = hp;

@@ -17,6 +17,7 @@ constexpr int kFirstVisible = 3;     // upRow + 3: new gems are created down to 
 constexpr int kBottomPlayable = 10;  // upRow + 10: the row whose digging scrolls the map
 constexpr int kFloorRows = 3;        // the map's last rows, never hit from above
 constexpr int kUnbreakableHp = 100;
+constexpr int kMaxHp = 3;  // stone and gold have a frame for each hit point up to this
 
 // Tile type codes of the level map's objects.
 enum TileType { kStone = 1, kGold = 2, kSkillLock = 3, kStar = 4, kNoPiece = 5, kIron = 6, kFragment = 7 };
@@ -110,6 +111,9 @@ struct TileHit {
 // type, hp: the tile's; activated: a skill lock already awake; fromSkill: the removal in progress
 // comes from a released skill; tileValue: gold per hit point.
 TileHit hitSpecialTile(int type, int hp, bool activated, int damage, bool fromSkill, int tileValue);
+// The hit points a stone or gold tile of a map holds for the map's "hp": 1..3, or unbreakable
+// for a stone; anything else is brought to the nearest of those (not a number: 1).
+int holdableHp(int type, double mapHp);
 // The frame a stone or gold tile shows with hp left (its frames go by remaining hit points).
 inline int frameForHp(int hp) { return hp - 1; }
 

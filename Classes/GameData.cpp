@@ -146,8 +146,9 @@ void GameData::saveUnpaidWinnings() {
 }
 
 void GameData::recordRoundWinnings(int gold, int lightning) {
-    m_unpaid.gold = std::clamp(m_unpaid.gold + std::max(gold, 0), 0, kMaxGold);
-    m_unpaid.lightning = std::clamp(m_unpaid.lightning + std::max(lightning, 0), 0, kMaxLightning);
+    m_unpaid.gold = int(std::clamp<long long>(static_cast<long long>(m_unpaid.gold) + std::max(gold, 0), 0, kMaxGold));
+    m_unpaid.lightning =
+        int(std::clamp<long long>(static_cast<long long>(m_unpaid.lightning) + std::max(lightning, 0), 0, kMaxLightning));
     m_hasUnpaid = true;
     saveUnpaidWinnings();
 }

@@ -1,6 +1,7 @@
 #include "RoundRules.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "GameData.h"
@@ -21,6 +22,10 @@ ClockStep stepClock(float tickTime, float dt) {
     step.carry = t - whole * kTickSeconds;
     if (step.carry < 0) step.carry = 0;
     return step;
+}
+
+int addToTotal(int total, long long amount) {
+    return int(std::clamp<long long>(static_cast<long long>(total) + amount, 0, INT_MAX));
 }
 
 int starBonusSeconds(bool firstTreasureComplete) { return firstTreasureComplete ? 20 : 15; }
@@ -54,7 +59,9 @@ void recordRound(GameData& data, int place, int layer, int stars, int depth) {
     data.saveData();
 }
 
-int goldGain(int score, int dugGold) { return dugGold + score / 500; }
+int goldGain(int score, int dugGold) {
+    return int(std::clamp<long long>(static_cast<long long>(dugGold) + score / 500, 0, GameData::kMaxGold));
+}
 
 int lightningReward(int stars, int passStatus, int place, int layer) {
     if (place == 0 && layer == 0) return 0;

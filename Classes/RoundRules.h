@@ -27,6 +27,10 @@ struct ClockStep {
 };
 ClockStep stepClock(float tickTime, float dt);
 
+// A round's running total (score, dug gold) after adding amount: never below 0 nor past the
+// largest int, however many pieces a map holds.
+int addToTotal(int total, long long amount);
+
 // The bonus a collected star brings: 20 s with the first treasure complete, else 15 s.
 int starBonusSeconds(bool firstTreasureComplete);
 
@@ -36,8 +40,9 @@ int starBonusSeconds(bool firstTreasureComplete);
 // layer of the furthest unlocked place is open). Sets PassStatus 1 and saves.
 void recordRound(GameData& data, int place, int layer, int stars, int depth);
 
-// What the grade pays for a round: the gold dug plus one for every 500 points; lightning one
-// per star, 5 for a layer dug through (pass status 1 or 2), none on the first layer.
+// What the grade pays for a round: the gold dug plus one for every 500 points (at most the
+// gold a player can hold); lightning one per star, 5 for a layer dug through (pass status 1
+// or 2), none on the first layer.
 int goldGain(int score, int dugGold);
 int lightningReward(int stars, int passStatus, int place, int layer);
 

@@ -263,6 +263,7 @@ void UIGaming::onStartPressed(Ref*) {
 }
 
 void UIGaming::onStartFinished() {
+    UISkillChoice::roundBegan();
     if (m_pPlayfield && m_pPlayfield->getTileMap()) {
         m_pPlayfield->getTileMap()->runAction(Sequence::create(
             {MoveTo::create(1.0f, Vec2(0, m_size.height + 60 * m_pPlayfield->getMapLayerUpRow())),

@@ -417,7 +417,14 @@ SpecialTile* UIGaming2::makePiece(const ValueMap& object, int index) {
     case board::kStone:
     case board::kGold: {
         tile = SpecialTile::createWithType(row, col, type);
-        const int hp = num("hp").asInt(0);
+        // A piece holds no more hit points than it has pictures for; the dug gold and the
+        // frames are counted from them.
+        const double mapHp = num("hp").asDouble(0);
+        const int hp = board::holdableHp(type, mapHp);
+        if (double(hp) != mapHp)
+            engine::log("UIGaming2: %s object %d has hp \"%s\", which a %s cannot hold (1..%d%s); %d is used",
+                        m_mapFile.c_str(), id, num("hp").asString().c_str(), type == board::kStone ? "stone" : "gold tile",
+                        board::kMaxHp, type == board::kStone ? " or 100" : "", hp);
         tile->addSpriteFrameFromArray(Tool::getFrameForTypeOfSpecialTile(type, 0));
         tile->setHP(hp);
         tile->setCurFrameIndex(board::frameForHp(hp));
@@ -563,8 +570,18 @@ void UIGaming2::onPreparefinished(Node* node) {
     if (node) node->removeFromParent();
     m_isUpdateTime = false;
     scheduleUpdate();
-    if (tutorialOn()) initTeachingDiamond();
-    else initDiamond();
+    if (tutorialOn()) {
+        const std::string misfit = tutorialBoardMisfit();
+        if (misfit.empty()) {
+            initTeachingDiamond();
+            return;
+        }
+        // Steps laid onto another board point at gems no tap can remove, with the clock held.
+        engine::log("UIGaming2: %s does not hold the tutorial's board (%s); the round is played without its steps",
+                    m_mapFile.c_str(), misfit.c_str());
+        endTeachingSteps();
+    }
+    initDiamond();
 }
 
 // ============================================================================================
@@ -683,12 +700,13 @@ void UIGaming2::onRemoveDiamondFinished(Node* node) {
     RefPtr<Diamond> keep(gem);
     if (gem) {
         const int score = gem->getScore();
-        m_gameData->setCurScore(m_gameData->getCurScore() + (m_comboMultiplier == 0 ? score : score * m_comboMultiplier));
+        m_gameData->setCurScore(roundrules::addToTotal(
+            m_gameData->getCurScore(), static_cast<long long>(score) * (m_comboMultiplier == 0 ? 1 : m_comboMultiplier)));
         m_diamondManager->getArrDiamonds()->removeObject(gem);
     }
     if (m_removingCount == 0) {
         if (m_gameData->getCurScore() != 0) {
-            m_gameData->setTotalScore(m_gameData->getTotalScore() + m_gameData->getCurScore());
+            m_gameData->setTotalScore(roundrules::addToTotal(m_gameData->getTotalScore(), m_gameData->getCurScore()));
             if (m_scoreLabel) {
                 m_scoreLabel->setString(Tool::createString(m_gameData->getTotalScore()));
                 fitScoreLabel();
@@ -981,7 +999,7 @@ bool UIGaming2::handleSpecialTile(SpecialTile* tile, int damage) {
     case board::kGold: {
         Audio::shared()->play(1);
         tile->setHP(hit.hpAfter);
-        m_gameData->setTotalDigGold(m_gameData->getTotalDigGold() + hit.goldPaid);
+        m_gameData->setTotalDigGold(roundrules::addToTotal(m_gameData->getTotalDigGold(), hit.goldPaid));
         if (hit.groundGoes) {
             setTileGid(row, col, 0);
             dust(row, col);
@@ -1984,6 +2002,10 @@ constexpr int kTeachingStep[8][kTeachingRows] = {
 constexpr std::size_t kTeachingStepSize[3] = {3, 4, 3};
 // Where the two skills of steps 3 and 4 must rest when the pair has woken them.
 constexpr board::Cell kTeachingSkills[2] = {{7, 1}, {7, 6}};
+// The lowest open cell of each column that the fixed gems above are laid out from.
+constexpr int kTeachingBottomRow[8] = {7, 6, 5, 5, 5, 5, 6, 7};
+// Colour indices the fixed gems use: the round needs this many colours.
+constexpr int kTeachingColours = 3;
 
 const RgbColor kDimmed{100, 100, 100};
 // The low point of a target gem's blink: a warm glow that stays brighter than the dimmed gems
@@ -2005,6 +2027,27 @@ void showPlain(Node* gem, const RgbColor& colour) {
 }
 
 }  // namespace
+
+std::string UIGaming2::tutorialBoardMisfit() const {
+    auto cellText = [](int row, int col) { return "(" + std::to_string(row) + ", " + std::to_string(col) + ")"; };
+    if (m_cols != 8) return std::to_string(m_cols) + " columns";
+    for (int c = 0; c < m_cols; ++c) {
+        const int bottom = kTeachingBottomRow[c];
+        if (firstFillRow(c) != bottom)
+            return "column " + std::to_string(c) + " ends on row " + std::to_string(firstFillRow(c)) + ", not " +
+                   std::to_string(bottom);
+        for (int k = 0; k < kTeachingRows && bottom - k >= 0; ++k)
+            if (tileGid(bottom - k, c) != 0) return "ground at " + cellText(bottom - k, c);
+    }
+    for (const board::Cell& cell : kTeachingSkills) {
+        SpecialTile* tile = getSpecialTileByRowCol(cell.row, cell.col);
+        if (!tile || tile->getType() != board::kSkillLock) return "no skill buried at " + cellText(cell.row, cell.col);
+    }
+    Array* species = m_gameData->getDiamondSpecies();
+    const int colours = species ? int(species->count()) : 0;
+    if (colours < kTeachingColours) return std::to_string(colours) + " gem colours";
+    return {};
+}
 
 void UIGaming2::initTeachingDiamond() {
     for (int c = 0; c < m_cols; ++c)

@@ -198,6 +198,9 @@ public:
     static constexpr int kTagArrowFirst = 111, kTagArrowSecond = 112;
     // The first fill of the tutorial's round: fixed colours in the bottom rows, and the help.
     void initTeachingDiamond();
+    // Why the map cannot hold the tutorial's steps (its bottom rows' open cells, the two buried
+    // skills, the colours the steps use), or empty when it can.
+    std::string tutorialBoardMisfit() const;
     void initTeachingDiamond(int bottomRow, int col);
     void updateHelp();
     // The gems in the list blink, every other gem is dimmed.

@@ -1,6 +1,8 @@
 #include "UISkillChoice.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include "Audio.h"
 #include "SkillInfoText.h"
@@ -97,10 +99,24 @@ int UISkillChoice::startCost() {
 void UISkillChoice::returnHeldGold() {
     const int held = heldGold();
     if (held == kNoHeldGold) return;
+    // Only the skills in the slots were paid from it: at most the three dearest.
+    std::array<int, kSkillCount> prices;
+    std::copy(std::begin(kSkillPrice), std::end(kSkillPrice), prices.begin());
+    std::sort(prices.begin(), prices.end(), std::greater<int>());
+    const int gold = GameData::shared()->getTotalGold();
+    const long long most = static_cast<long long>(gold) + prices[0] + prices[1] + prices[2];
+    const int back = int(std::clamp<long long>(held, gold, most));
+    if (back != held)
+        log("skill choice: saved value %d of \"%s\" is outside %d..%lld (the gold and the three dearest skills); using %d",
+            held, kHeldGoldKey, gold, most, back);
     UserRecord::Batch batch;
-    GameData::shared()->setTotalGold(held);
+    GameData::shared()->setTotalGold(back);
     UserRecord::shared()->saveInt(kHeldGoldKey, kNoHeldGold);
-    log("skill choice: %d gold held for skills of an unfinished choice came back", held);
+    log("skill choice: %d gold held for skills of an unfinished choice came back", back - gold);
+}
+
+void UISkillChoice::roundBegan() {
+    if (heldGold() != kNoHeldGold) UserRecord::shared()->saveInt(kHeldGoldKey, kNoHeldGold);
 }
 
 bool UISkillChoice::init() {
@@ -461,12 +477,9 @@ void UISkillChoice::onStartPressed(Ref*) {
     }
     TeachingTool::shared()->setOpenModelOfTeaching(data->getCurPlace() == 0 && data->getCurLayer() == 0);
     m_bStarting = true;
-    {
-        // The lightning and the skills' gold are spent together: from here on the round is paid.
-        UserRecord::Batch batch;
-        data->setTotalLightning(data->getTotalLightning() - cost);
-        m_pRecord->saveInt(kHeldGoldKey, kNoHeldGold);
-    }
+    // The skills' gold stays held until the round is in view (roundBegan): a program stopped
+    // during the start's animation gets it back at the next start.
+    data->setTotalLightning(data->getTotalLightning() - cost);
     m_pStartBtn->setEnable(false);
     const float w = m_winSize.width, h = m_winSize.height;
     Sprite* bolt = Tool::createSprite("icon04_shandian.png");
@@ -518,9 +531,9 @@ void UISkillChoice::updateSkillBtnsPos(bool refund) {
         if (refund) total += kSkillPrice[k];
     }
     m_bSkillMoving = false;
-    {
+    if (refund) {
         UserRecord::Batch batch;
-        if (refund) data->setTotalGold(total);
+        data->setTotalGold(total);
         m_pRecord->saveInt(kHeldGoldKey, kNoHeldGold);
     }
     if (refund) refreshGaming();

@@ -29,8 +29,8 @@ public:
     static constexpr int kDescriptionTag = 110;
     static constexpr int kAbsentBadgeTagBase = 120;
     // The gold the player had before the skills now in the slots were taken, or -1. Written
-    // with every hold, so that a program stopped before the round gives the holds back at the
-    // next start (returnHeldGold).
+    // with every hold and cleared once the round is in view, so that a program stopped before
+    // that gives the holds back at the next start (returnHeldGold).
     static constexpr const char* kHeldGoldKey = "goldBeforeSkills";
 
     static UISkillChoice* create();
@@ -67,6 +67,8 @@ public:
     static int unlockPrice(int skill);
     // At start-up: gold held for skills by a choice that never reached its round comes back.
     static void returnHeldGold();
+    // The round is in view: the skills' gold is spent for good.
+    static void roundBegan();
 
     SpriteButton* getSkillButton(int skill) const;
     SpriteButton* getStartBtn() const { return m_pStartBtn; }

@@ -160,8 +160,11 @@ bool Autoplay::openLevel(int place, int layer) {
     return true;
 }
 
-void Autoplay::stop(const std::string& why) {
-    if (!why.empty() && fault_.empty()) fault_ = why;
+void Autoplay::stop(const std::string& why, StopKind kind) {
+    if (!why.empty() && fault_.empty()) {
+        fault_ = why;
+        stopKind_ = kind;
+    }
     done_ = true;
 }
 
@@ -410,8 +413,15 @@ std::optional<Vec2> Autoplay::step(double now) {
             waitingSince_ = -1;
         }
         if (now >= nextScreenTap_ && ++startTries_ > 3) {
-            stop("the round of level " + std::to_string(data->getCurPlace() + 1) + "-" +
-                 std::to_string(data->getCurLayer() + 1) + " does not start (no level map, or no lightning)");
+            const std::string level = std::to_string(data->getCurPlace() + 1) + "-" + std::to_string(data->getCurLayer() + 1);
+            if (data->getTotalLightning() < UISkillChoice::startCost())
+                stop("out of lightning: the round of level " + level + " needs " +
+                         std::to_string(UISkillChoice::startCost()) + ", " + std::to_string(data->getTotalLightning()) +
+                         " left",
+                     StopKind::NoLightning);
+            else
+                stop("the round of level " + level + " does not start (its level map cannot be played)",
+                     StopKind::LevelUnplayable);
             return std::nullopt;
         }
         return tapScreen(skills->getStartBtn(), now);
@@ -425,7 +435,8 @@ std::optional<Vec2> Autoplay::step(double now) {
         Node* page = depth->getChildByTag(UILevelChoice_Depth::kPageTagBase);
         auto* b = page ? dynamic_cast<SpriteButton*>(page->getChildByTag(layer)) : nullptr;
         if (!b || !data->isLevelUnlocked(data->getCurPlace(), layer)) {
-            stop("level " + std::to_string(data->getCurPlace() + 1) + "-" + std::to_string(layer + 1) + " is not open");
+            stop("level " + std::to_string(data->getCurPlace() + 1) + "-" + std::to_string(layer + 1) + " is not open",
+                 StopKind::LevelUnplayable);
             return std::nullopt;
         }
         return tappable(b) ? tapScreen(b, now) : std::nullopt;

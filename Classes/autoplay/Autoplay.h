@@ -63,6 +63,9 @@ public:
     bool done() const { return done_; }
     // Set when the run cannot go on (a level that cannot be entered, a broken invariant).
     const std::string& fault() const { return fault_; }
+    // What kind of thing stopped the run; the program's exit status tells them apart.
+    enum class StopKind { None, GameFault, NoLightning, LevelUnplayable };
+    StopKind stopKind() const { return stopKind_; }
     const std::vector<RoundReport>& reports() const { return reports_; }
     // Called with each round as it ends.
     std::function<void(const RoundReport&)> onRound;
@@ -75,7 +78,7 @@ private:
     explicit Autoplay(const Config& config, std::unique_ptr<Strategy> strategy);
     std::optional<engine::Vec2> playRound(UIGaming2* field, double now);
     void endRound(UIGaming2* field, const std::string& how, double now);
-    void stop(const std::string& why);
+    void stop(const std::string& why, StopKind kind = StopKind::GameFault);
     std::optional<engine::Vec2> tapScreen(engine::Node* button, double now);
 
     Config config_;
@@ -84,6 +87,7 @@ private:
     std::vector<RoundReport> reports_;
     bool done_ = false;
     std::string fault_;
+    StopKind stopKind_ = StopKind::None;
 
     double nextScreenTap_ = 0;   // screens get time to answer a tap
     double lastBoardTap_ = -1;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,7 +29,11 @@ public:
     void beforeFrame(double now, const std::function<void(float x, float y)>& tap);
     // The autoplay has finished its rounds, or cannot go on.
     bool done() const;
-    // At the run's last frame: the recording's end, and the run's exit status (3 on a fault).
+    // Exit statuses of a run the autoplay stopped (1 is a file that cannot be written).
+    static constexpr int kStatusGameFault = 3;      // a broken invariant, a board that never rests
+    static constexpr int kStatusNoLightning = 4;    // a round cannot be paid for
+    static constexpr int kStatusLevelUnplayable = 5;  // the level is not open, or its map cannot be played
+    // At the run's last frame: the recording's end, and the run's exit status.
     int finish(double now);
 
     // The command line that replays round k of this run.
@@ -38,14 +41,21 @@ public:
 
 private:
     void reportRound(const autoplay::RoundReport& r);
+    // Replaces the file with the text (a temporary file renamed over it, as screenshots are);
+    // a failure is said at once and makes the run's status 1.
+    bool writeOut(const std::string& path, const std::string& text, const char* option);
+    // The options a replay of this run needs besides its seed, strategy and rounds.
+    std::string sameSetUp() const;
 
     Options options_;
     uint32_t seed_;
     std::string program_;
     std::unique_ptr<autoplay::Autoplay> autoplay_;
     bool levelPending_ = false;
-    std::FILE* record_ = nullptr;
-    std::FILE* report_ = nullptr;
+    std::string record_;  // the recording so far, written whole at the end
+    std::string report_;  // the rounds' lines so far, written whole after each round
+    bool writeFailed_ = false;
+    std::string writeError_;  // why the last write failed
 };
 
 }  // namespace cairnfolds::host

@@ -65,6 +65,14 @@ bool parseSeed(const std::string& s, uint32_t* out) {
     return true;
 }
 
+// A count as the README writes it: digits only, without a sign, spaces or a leading zero.
+bool parseCount(const std::string& s, int* out) {
+    if (s.empty() || s.size() > 6 || s.find_first_not_of("0123456789") != std::string::npos || (s[0] == '0' && s.size() > 1))
+        return false;
+    *out = std::atoi(s.c_str());
+    return true;
+}
+
 }  // namespace
 
 bool parseDecimal(const std::string& s, double* out) {
@@ -94,8 +102,13 @@ bool parseDecimal(const std::string& s, double* out) {
     return true;
 }
 
+namespace {
+constexpr std::size_t kShown = 40;
+}
+
+std::string shortName(const std::string& name) { return name.size() <= kShown ? name : quoteWord(name); }
+
 std::string quoteWord(const std::string& word) {
-    constexpr std::size_t kShown = 40;
     if (word.size() <= kShown) return "'" + word + "'";
     // Whole characters only: a cut UTF-8 sequence would garble the terminal.
     std::size_t cut = kShown;
@@ -177,8 +190,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv) {
         } else if (arg == "--level") {
             if (!value(&v)) return fail("option '--level' needs a value");
             int p = 0, l = 0;
-            char tail = 0;
-            if (std::sscanf(v.c_str(), "%d-%d%c", &p, &l, &tail) != 2 || p < 1 || p > 4 || l < 1 || l > 20)
+            const std::size_t dash = v.find('-');
+            if (dash == std::string::npos || !parseCount(v.substr(0, dash), &p) || !parseCount(v.substr(dash + 1), &l) ||
+                p < 1 || p > 4 || l < 1 || l > 20)
                 return fail("--level: " + quoteWord(v) + " is not PLACE-LAYER (1..4, 1..20), e.g. 1-3");
             o.place = p - 1;
             o.layer = l - 1;

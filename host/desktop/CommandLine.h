@@ -46,6 +46,9 @@ ParsedCommandLine parseCommandLine(int argc, const char* const* argv);
 bool parseDecimal(const std::string& text, double* out);
 // A word from the input for a message, in quotes: the whole word when short, else its start.
 std::string quoteWord(const std::string& word);
+// A file name for the start of a message ("name:3: ..."): as it is when short, else quoted by
+// its start.
+std::string shortName(const std::string& name);
 // One option as --help and the manual page describe it; both are made from this one list.
 struct OptionDoc {
     std::string name;   // "--seed"

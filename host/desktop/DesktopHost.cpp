@@ -52,6 +52,16 @@ std::string resolveAssetsDir(const Options& o) {
 
 engine::Director* director() { return engine::Director::sharedIfExists(); }
 
+// "layer/tile<digits>.tmx", as the game names its level maps.
+bool isLevelMapName(const std::string& name) {
+    const std::string prefix = "layer/tile", suffix = ".tmx";
+    if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    return digits.find_first_not_of("0123456789") == std::string::npos;
+}
+
 // Discard: takes a frame's quads and drops them, for headless frames that nobody looks at
 // (the scene is still walked and every node still builds its quads, so the drawing code runs
 // every frame; --no-render skips even that).
@@ -98,8 +108,12 @@ bool DesktopHost::setUp() {
     }
 
     const std::string assets = resolveAssetsDir(options_);
-    if (options_.mapsDir.empty()) engine::FileUtils::shared().setSearchPaths({assets});
-    else engine::FileUtils::shared().setSearchPaths({options_.mapsDir, assets});
+    // The maps folder is for level maps (and what they name, read beside them) only: its other
+    // files never stand in for the game's assets.
+    engine::FileUtils& files = engine::FileUtils::shared();
+    files.setSearchPaths({});
+    if (!options_.mapsDir.empty()) files.addSearchPath(options_.mapsDir, isLevelMapName);
+    files.addSearchPath(assets);
 
     // An autoplay or a chosen level plays on a fresh progress that is not kept, unless a save
     // folder is named: the player's own save is never touched by them.
@@ -123,6 +137,10 @@ bool DesktopHost::setUp() {
 
     if (!openTarget()) return false;
     if (!saveNotice.empty()) showMessage("Progress cannot be saved this time", saveNotice);
+    // A disk that fills up during play is said at once, as an unwritable save is at the start.
+    store.setWriteFailureListener([this](const std::string& message) {
+        showMessage("Progress cannot be saved right now", message);
+    });
     engine::Renderer::setCurrent(renderer_.get());
     registerHostMethods();
 

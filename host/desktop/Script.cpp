@@ -54,7 +54,7 @@ std::optional<Script> parseScript(const std::string& text, const std::string& fi
     int lineNo = 0;
     double lastTime = 0;
     auto fail = [&](const std::string& what) -> std::optional<Script> {
-        if (error) *error = fileName + ":" + std::to_string(lineNo) + ": " + what;
+        if (error) *error = shortName(fileName) + ":" + std::to_string(lineNo) + ": " + what;
         return std::nullopt;
     };
     while (std::getline(in, raw)) {
@@ -140,18 +140,18 @@ std::optional<Script> loadScript(const std::string& path, std::string* error) {
     // A folder opens as a stream that reads nothing: an empty script, silently.
     struct stat st;
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-        if (error) *error = path + ": " + (S_ISDIR(st.st_mode) ? "is a folder, not a script" : "is not a regular file");
+        if (error) *error = shortName(path) + ": " + (S_ISDIR(st.st_mode) ? "is a folder, not a script" : "is not a regular file");
         return std::nullopt;
     }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
-        if (error) *error = path + ": cannot open the script";
+        if (error) *error = shortName(path) + ": cannot open the script";
         return std::nullopt;
     }
     std::stringstream buf;
     buf << f.rdbuf();
     if (f.bad()) {
-        if (error) *error = path + ": cannot read the script";
+        if (error) *error = shortName(path) + ": cannot read the script";
         return std::nullopt;
     }
     return parseScript(buf.str(), path, error);

@@ -31,17 +31,17 @@ int main(int argc, char** argv) {
     const Options& o = cl.options;
     std::error_code ec;
     if (!o.assetsDir.empty() && !std::filesystem::is_directory(o.assetsDir, ec)) {
-        std::fprintf(stderr, "cairnfolds: --assets-dir: '%s' is not a folder\n", o.assetsDir.c_str());
+        std::fprintf(stderr, "cairnfolds: --assets-dir: %s is not a folder\n", quoteWord(o.assetsDir).c_str());
         return 2;
     }
     if (!o.mapsDir.empty() && !std::filesystem::is_directory(o.mapsDir, ec)) {
-        std::fprintf(stderr, "cairnfolds: --maps-dir: '%s' is not a folder\n", o.mapsDir.c_str());
+        std::fprintf(stderr, "cairnfolds: --maps-dir: %s is not a folder\n", quoteWord(o.mapsDir).c_str());
         return 2;
     }
     if (!o.autoplay.empty() && !autoplay::makeStrategy(o.autoplay)) {
         std::string names;
         for (const std::string& n : autoplay::strategyNames()) names += (names.empty() ? "" : ", ") + n;
-        std::fprintf(stderr, "cairnfolds: --autoplay: no strategy '%s' (one of %s)\n", o.autoplay.c_str(), names.c_str());
+        std::fprintf(stderr, "cairnfolds: --autoplay: no strategy %s (one of %s)\n", quoteWord(o.autoplay).c_str(), names.c_str());
         return 2;
     }
     std::optional<Script> script;

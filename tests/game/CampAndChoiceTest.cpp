@@ -409,7 +409,9 @@ TEST_F(CampAndChoiceTest, StartPaysOnceAndRaisesTheSceneIntoTheRoundWithTheChose
     tapNode(skills->getStartBtn());  // a double tap
     EXPECT_EQ(lightning(), 7);
     EXPECT_EQ(store().getIntegerForKey("totalLightning"), 7) << "saved at once";
-    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1) << "the skills are paid for the round";
+    const int goldBefore = goldSpent + UISkillChoice::skillPrice(0) + UISkillChoice::skillPrice(1);
+    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), goldBefore)
+        << "held until the round is in view";
     EXPECT_EQ(counterText(3), "7");
     EXPECT_FALSE(skills->getStartBtn()->getEnable());
     EXPECT_FALSE(gaming()->getBackBtn()->getEnable());
@@ -433,10 +435,48 @@ TEST_F(CampAndChoiceTest, StartPaysOnceAndRaisesTheSceneIntoTheRoundWithTheChose
     advanceSeconds(1.1f);
     EXPECT_EQ(gaming()->getPosition(), engine::Vec2(0, 800)) << "the scene rose by one screen";
     EXPECT_EQ(gaming()->getSkillLayer(), nullptr);
+    EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1) << "the skills are paid for the round";
     advanceSeconds(3);
     EXPECT_GT(DiamondManager::shared()->getArrDiamonds()->count(), 0u) << "the round is under way";
     EXPECT_EQ(gold(), goldSpent);
     EXPECT_EQ(lightning(), 7);
+}
+
+// The saved held gold is what the player had before the skills in the slots: at most the three
+// dearest skills above the gold. Anything else comes from a damaged save and is brought into
+// that range; a value that is no number is left alone and gives nothing.
+TEST_F(CampAndChoiceTest, SavedHeldGoldIsCheckedBeforeItComesBack) {
+    const int dearestThree = 150 + 150 + 120;
+    struct Case {
+        const char* saved;
+        int gold;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"-1", 1000, false},
+        {"-5", 1000, true},
+        {"0", 1000, true},
+        {"1000", 1000, false},
+        {"1270", 1270, false},
+        {"1420", 1000 + dearestThree, false},
+        {"1421", 1000 + dearestThree, true},
+        {"9223372036854775808", 1000 + dearestThree, true},
+        {"lots", 1000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        const std::size_t mark = logLines().size();
+        GameData::shared()->setTotalGold(1000);
+        store().setStringForKey(UISkillChoice::kHeldGoldKey, c.saved);
+        UISkillChoice::returnHeldGold();
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(store().getIntegerForKey("totalGold"), c.gold);
+        bool logged = false;
+        for (std::size_t i = mark; i < logLines().size(); ++i)
+            logged = logged || logLines()[i].find("\"goldBeforeSkills\" is outside 1000..1420") != std::string::npos;
+        EXPECT_EQ(logged, c.logged);
+        if (std::string(c.saved) != "lots") EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey), -1);
+    }
 }
 
 TEST_F(CampAndChoiceTest, TheFirstLayerStartsFreeInTutorialMode) {

@@ -192,6 +192,9 @@ TEST_F(GuidanceTest, AfterEightStillSecondsTheBestRemovalPulsesUntilAnyTouch) {
 }
 
 TEST_F(GuidanceTest, NoHintDuringTheTutorialsSteps) {
+    // The steps are laid out only on the first level's own board, not on the fixture's.
+    std::filesystem::copy_file(std::filesystem::path(CAIRNFOLDS_ASSETS_DIR) / "layer" / "tile101.tmx",
+                               mapsDir_ / "layer" / "tile101.tmx", std::filesystem::copy_options::overwrite_existing);
     TeachingTool::shared()->setOpenModelOfTeaching(true);
     UIGaming2* field = start(0);
     ASSERT_NE(field, nullptr);

@@ -3,8 +3,14 @@
 // maps and replays. The invariant check runs after every step.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "Audio.h"
 #include "PlayfieldFixture.h"
+#include "RoundRules.h"
 #include "engine/base/Clock.h"
 #include "ProgressBar.h"
 #include "Skill.h"
@@ -35,12 +41,25 @@ enum FixtureLayer {
     kOpenBelowBand = 16,  // tile117: rows 0-11 open, the floor at 12-14
     kFloorInsideBand = 18,  // tile119: 10 rows, rows 0-6 open right over the floor
     kGroundUnderTopBar = 17,  // tile118: ground and tiles in rows 0-1 over unbreakable stones, rows 2-6 open
+    kBadHitPoints = 19,   // tile120: hit points no piece can hold, in row 7
 };
 
 class PlayfieldTest : public PlayfieldFixture {
 protected:
     int gemCount() const { return int(DiamondManager::shared()->getArrDiamonds()->count()); }
     static SpecialTile* tileAt(UIGaming2* f, int row, int col) { return f->getSpecialTileByRowCol(row, col); }
+    // Seconds from now until a gem rests in each of column 0's first rows, frame by frame (-1: not
+    // within the frames).
+    std::vector<float> landingTimes(UIGaming2* field, int rows, int frames) {
+        std::vector<float> landedAt(std::size_t(rows), -1);
+        for (int frame = 1; frame <= frames; ++frame) {
+            advanceFrames(1);
+            for (int r = 0; r < rows; ++r)
+                if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
+                    landedAt[std::size_t(r)] = float(frame) / 60;
+        }
+        return landedAt;
+    }
 };
 
 TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
@@ -78,13 +97,7 @@ TEST_F(PlayfieldTest, OpeningScrollsInPromptsAndDropsGemsBottomFirst) {
     EXPECT_EQ(gemCount(), 7 * 8);
     // The lowest gem falls 0.36 s, each one above 0.04 s longer: each lands within the frame
     // its fall ends in.
-    std::vector<float> landedAt(7, -1);
-    for (int frame = 1; frame <= 60; ++frame) {
-        advanceFrames(1);
-        for (int r = 0; r < 7; ++r)
-            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
-                landedAt[std::size_t(r)] = float(frame) / 60;
-    }
+    const std::vector<float> landedAt = landingTimes(field, 7, 60);
     for (int r = 0; r < 7; ++r)
         EXPECT_NEAR(landedAt[std::size_t(r)], 0.36f + float(6 - r) * 0.04f, 1.0f / 60 + 1e-4f) << "row " << r;
     settle(field);
@@ -173,13 +186,7 @@ TEST_F(PlayfieldTest, ARefilledColumnFallsFromAboveTheTopRowAtAFallsPace) {
     const Diamond* lowest = field->getDiamondByRowCol(7, 0, true);
     ASSERT_NE(lowest, nullptr);
     EXPECT_LT(std::abs(lowest->getPositionY() - field->mapPointOfCell(-1, 0).y), 60.0f) << "starts just over the top row";
-    std::vector<float> landedAt(8, -1);
-    for (int frame = 1; frame <= 45; ++frame) {
-        advanceFrames(1);
-        for (int r = 0; r < 8; ++r)
-            if (landedAt[std::size_t(r)] < 0 && field->getDiamondByRowCol(r, 0, false))
-                landedAt[std::size_t(r)] = float(frame) / 60;
-    }
+    const std::vector<float> landedAt = landingTimes(field, 8, 45);
     for (int r : {7, 0})
         EXPECT_NEAR(landedAt[std::size_t(r)], 0.32f + float(7 - r) * 0.02f, 2.0f / 60) << "row " << r;
     expectConsistent(field);
@@ -483,6 +490,80 @@ TEST_F(PlayfieldTest, BadMapsAreReportedAndNeverCrash) {
         ASSERT_EQ(field->getSpecialTiles()->count(), 1u) << "only the good stone is made";
         EXPECT_EQ(field->getSpecialTiles()->at<SpecialTile>(0)->getType(), 1);
     }
+}
+
+// Hit points a piece cannot hold are brought to what it can, with the map and object named, and
+// what a round digs from them stays a sum of a few pieces' worth.
+TEST_F(PlayfieldTest, HitPointsAMapGivesAreBroughtToWhatThePiecesHold) {
+    GameData::shared()->setCurPlace(0);
+    GameData::shared()->setCurLayer(kBadHitPoints);
+    UIGaming2* field = UIGaming2::create();
+    ASSERT_NE(field, nullptr);
+    runNode(field);
+    struct Case {
+        int col, object, hp;
+        bool logged;
+    };
+    const Case cases[] = {
+        {0, 1, 1, true},    // gold -1000000
+        {1, 2, 1, true},    // gold -2147483648
+        {2, 3, 3, true},    // gold 99999
+        {3, 4, 1, true},    // gold 0
+        {4, 5, 1, true},    // stone 0
+        {5, 6, 3, true},    // stone 7
+        {6, 7, 100, false}, // stone 100: unbreakable
+        {7, 8, 2, false},   // gold 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("object " + std::to_string(c.object));
+        SpecialTile* tile = tileAt(field, 7, c.col);
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->getHP(), c.hp);
+        EXPECT_EQ(loggedContaining("tile120.tmx object " + std::to_string(c.object) + " has hp"), c.logged);
+        if (c.hp != 100) EXPECT_EQ(tile->getCurFrameIndex(), c.hp - 1);
+    }
+    EXPECT_TRUE(loggedContaining("tile120.tmx object 2 has hp \"-2147483648\", which a gold tile cannot hold (1..3); 1 is used"));
+    EXPECT_TRUE(loggedContaining("tile120.tmx object 6 has hp \"7\", which a stone cannot hold (1..3 or 100); 3 is used"));
+
+    // Gold pays for the hit points it holds; a total near the top of an int stays there.
+    GameData* data = GameData::shared();
+    data->setTotalDigGold(0);
+    field->handleSpecialTile(tileAt(field, 7, 2), 5);
+    EXPECT_EQ(data->getTotalDigGold(), 3 * tileAt(field, 7, 7)->getTileValue());
+    data->setTotalDigGold(INT_MAX - 10);
+    field->handleSpecialTile(tileAt(field, 7, 7), 1);
+    EXPECT_EQ(data->getTotalDigGold(), INT_MAX);
+    EXPECT_EQ(roundrules::goldGain(INT_MAX, INT_MAX), GameData::kMaxGold);
+}
+
+// A tile id is its low bits; the high ones only flip or turn the picture. Id 0 with any of them
+// is an empty cell: gems fill it and the playfield's own check holds.
+TEST_F(PlayfieldTest, TileIdsWithOnlyFlipBitsAreEmptyCells) {
+    // tile101 with row 7 of ids with flip bits: five of no tile (0 flipped, turned or both), then
+    // flipped ground; written over the last layer's map for this test.
+    std::ifstream in(mapsDir_ / "layer" / "tile101.tmx");
+    std::string map{std::istreambuf_iterator<char>(in), {}};
+    const std::string row7 = "4,1,2,3,4,1,2,3,\n1,2,3,4";
+    ASSERT_NE(map.find(row7), std::string::npos);
+    map.replace(map.find(row7), row7.size(),
+                "2147483648,1073741824,536870912,4026531840,268435456,2147483649,3221225474,3,\n1,2,3,4");
+    std::ofstream(mapsDir_ / "layer" / "tile120.tmx") << map;
+    UIGaming2* field = start(kBadHitPoints);
+    ASSERT_NE(field, nullptr);
+    settle(field);
+    expectConsistent(field);
+    for (int c = 0; c < 5; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        EXPECT_EQ(field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(c), 7)), 0);
+        EXPECT_NE(field->getDiamondByRowCol(7, c, false), nullptr) << "a gem rests in the empty cell";
+    }
+    for (int c = 5; c < 8; ++c) {
+        EXPECT_NE(field->getMapBgLayer()->tileGIDAt(engine::Vec2(float(c), 7)), 0) << "flipped ground is ground, column " << c;
+        EXPECT_EQ(field->getDiamondByRowCol(7, c, false), nullptr);
+    }
+    tapCell(field, 6, 0);
+    settle(field);
+    expectConsistent(field);
 }
 
 TEST_F(PlayfieldTest, SameSeedAndTapsReplayExactlyAndAnotherSeedDealsAnotherBoard) {

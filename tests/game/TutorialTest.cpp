@@ -276,36 +276,55 @@ TEST_F(TutorialTest, ASecondStartAfterTheTutorialGoesStraightToThePlace) {
     EXPECT_EQ(findFirst<UIGaming2>(), nullptr) << "the depth choice comes first, as for any place";
 }
 
-// A designer moved the second laser away in the map editor: the tutorial does not strand the
-// player on a step no tap can finish, it says which step found nothing and plays on.
-TEST_F(TutorialTest, AMovedSkillEndsTheStepsIntoNormalPlay) {
-    mapsDir_ = fs::temp_directory_path() / ("cairnfolds-tutorial-" + std::to_string(::getpid()));
-    fs::create_directories(mapsDir_ / "layer");
-    const fs::path layer = fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer";
-    for (const char* f : {"tiles1.tsx", "tiles1.png"}) fs::copy_file(layer / f, mapsDir_ / "layer" / f);
-    std::ifstream in(layer / "tile101.tmx");
-    std::string map{std::istreambuf_iterator<char>(in), {}};
+// A first level that does not hold the tutorial's board (a designer moved the second laser in
+// the map editor, or another level's map took its place) does not strand the player on a step
+// no tap can finish: the playfield says what it missed before the steps start and plays the
+// round as any other, the clock running.
+class TutorialMisfitTest : public TutorialTest {
+protected:
+    static std::string gameMap(const char* name) {
+        std::ifstream in(fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer" / name);
+        return std::string{std::istreambuf_iterator<char>(in), {}};
+    }
+    void playFirstLevelOn(const std::string& map, const std::string& misfit) {
+        mapsDir_ = fs::temp_directory_path() / ("cairnfolds-tutorial-" + std::to_string(::getpid()));
+        fs::remove_all(mapsDir_);
+        fs::create_directories(mapsDir_ / "layer");
+        const fs::path layer = fs::path(CAIRNFOLDS_ASSETS_DIR) / "layer";
+        for (const char* f : {"tiles1.tsx", "tiles1.png"}) fs::copy_file(layer / f, mapsDir_ / "layer" / f);
+        std::ofstream(mapsDir_ / "layer" / "tile101.tmx") << map;
+        engine::FileUtils::shared().setSearchPaths({mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
+
+        pressFirstPlace();
+        UIGaming2* field = throughTheIntroduction();
+        ASSERT_NE(field, nullptr);
+        EXPECT_TRUE(loggedContaining("layer/tile101.tmx does not hold the tutorial's board " + misfit));
+        EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
+        EXPECT_EQ(GameData::shared()->getPassStatus(), 0) << "the clock runs: normal play";
+        EXPECT_EQ(field->getHelpText(), nullptr);
+        EXPECT_FALSE(arrowShown(field, 111));
+        EXPECT_FALSE(arrowShown(field, 112));
+        const int time = GameData::shared()->getRemaindTime();
+        advanceSeconds(2.2f);
+        EXPECT_LT(GameData::shared()->getRemaindTime(), time);
+        EXPECT_EQ(field->teachingTapCell(), std::nullopt) << "the autoplay finds no step to follow";
+    }
+};
+
+TEST_F(TutorialMisfitTest, AMovedSkillIsFoundBeforeTheSteps) {
+    std::string map = gameMap("tile101.tmx");
     // The skill at (7, 6) becomes a plain stone of one hit point.
     const std::string skillAt76 = "name=\"skill\" type=\"3\" x=\"360\" y=\"420\"";
     const auto at = map.find(skillAt76);
     ASSERT_NE(at, std::string::npos) << "the first level buries a skill at (7, 6)";
     map.replace(at, skillAt76.size(), "name=\"stone\" type=\"1\" x=\"360\" y=\"420\"");
-    const auto hp = map.find("name=\"hp\" type=\"int\" value=\"0\"", at);
-    map.replace(hp, std::string("name=\"hp\" type=\"int\" value=\"0\"").size(), "name=\"hp\" type=\"int\" value=\"1\"");
-    std::ofstream(mapsDir_ / "layer" / "tile101.tmx") << map;
-    engine::FileUtils::shared().setSearchPaths({mapsDir_.string(), CAIRNFOLDS_ASSETS_DIR});
+    const std::string hp0 = "name=\"hp\" type=\"int\" value=\"0\"";
+    map.replace(map.find(hp0, at), hp0.size(), "name=\"hp\" type=\"int\" value=\"1\"");
+    playFirstLevelOn(map, "(no skill buried at (7, 6))");
+}
 
-    pressFirstPlace();
-    UIGaming2* field = throughTheIntroduction();
-    ASSERT_NE(field, nullptr);
-    tapCell(field, 5, 3);
-    tapCell(field, 6, 4);
-    tapCell(field, 7, 0);
-    tapCell(field, 6, 7);
-    EXPECT_TRUE(loggedContaining("tutorial step 4 finds no activated skill at (7, 6)"));
-    EXPECT_TRUE(TeachingTool::shared()->getTeachingPos()->empty());
-    EXPECT_EQ(GameData::shared()->getPassStatus(), 0) << "the clock runs: normal play";
-    EXPECT_EQ(field->getHelpText(), nullptr);
+TEST_F(TutorialMisfitTest, AnotherLevelsMapIsPlayedWithoutTheSteps) {
+    playFirstLevelOn(gameMap("tile102.tmx"), "(column 0 ends on row");
 }
 
 }  // namespace

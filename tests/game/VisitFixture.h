@@ -3,7 +3,10 @@
 // values a round leaves in the game data.
 #pragma once
 
+#include <stdlib.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "PlayfieldFixture.h"
@@ -120,4 +123,29 @@ protected:
         data->recordRoundWinnings(roundrules::goldGain(score, dugGold),
                                   roundrules::lightningReward(stars, passStatus, data->getCurPlace(), data->getCurLayer()));
     }
+};
+
+// A visit on a save folder of its own, started as the program starts on one.
+class SaveFolderVisitFixture : public VisitFixture {
+protected:
+    void SetUp() override {
+        VisitFixture::SetUp();
+        char tmpl[] = "/tmp/cairnfolds-save-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    void TearDown() override {
+        VisitFixture::TearDown();
+        std::system(("rm -rf '" + dir_ + "'").c_str());
+    }
+
+    // The game started on the save folder: a fresh store on its file, the data loaded.
+    void startOnSaveFolder() {
+        purgeGame();
+        engine::KeyValueStore::purgeShared();
+        ASSERT_TRUE(store().open(dir_));
+        loadAndShowMainMenu();
+    }
+
+    std::string dir_;
 };

@@ -21,26 +21,8 @@
 
 namespace {
 
-class VisitKillTest : public VisitFixture {
+class VisitKillTest : public SaveFolderVisitFixture {
 protected:
-    void SetUp() override {
-        VisitFixture::SetUp();
-        char tmpl[] = "/tmp/cairnfolds-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        VisitFixture::TearDown();
-        std::system(("rm -rf '" + dir_ + "'").c_str());
-    }
-
-    // The game started on the save folder, as the program does.
-    void startOnSaveFolder() {
-        purgeGame();
-        engine::KeyValueStore::purgeShared();
-        ASSERT_TRUE(store().open(dir_));
-        loadAndShowMainMenu();
-    }
     // Runs the steps in a copy of this process started on the save folder, which is killed
     // with SIGKILL right after them; true when the copy got there and died so.
     bool killedAfter(const std::function<void()>& steps) {
@@ -65,8 +47,14 @@ protected:
         waitpid(child, &status, 0);
         return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
-
-    std::string dir_;
+    // The second layer of the first place, started with the first skill chosen.
+    void startLayerTwoWithTheFirstSkill() {
+        allColours(0, 1);
+        enterPlace(0);
+        UISkillChoice* skills = chooseLayer(1);
+        tapSkill(0);
+        tapNode(skills->getStartBtn());
+    }
 };
 
 TEST_F(VisitKillTest, KilledAfterChoosingSkillsTheHeldGoldComesBack) {
@@ -103,6 +91,32 @@ TEST_F(VisitKillTest, KilledAfterAnUnlockWhileSkillsAreHeldKeepsTheUnlockPaidOnc
     EXPECT_EQ(store().getIntegerForKey("unlockSkill2"), -1);
 }
 
+// "Choose skills" stays up for about 1.9 s after start and the playfield rises into view for
+// 1 s after that: a stop before it is in view played no round, and the skills' gold comes
+// back; the start's lightning stays spent, as the start button took it.
+TEST_F(VisitKillTest, KilledDuringTheStartsAnimationGivesTheSkillsGoldBack) {
+    struct Case {
+        float seconds;
+        int gold;
+    };
+    for (const Case& c : {Case{0.1f, 5000}, Case{1.5f, 5000}, Case{2.5f, 5000}, Case{3.5f, 5000 - 150}}) {
+        SCOPED_TRACE(std::to_string(c.seconds) + " s after start");
+        startOnSaveFolder();
+        GameData::shared()->setTotalGold(5000);
+        GameData::shared()->setTotalLightning(9);
+        GameData::shared()->setLayerData(0, 1, 0, 0);
+        ASSERT_TRUE(killedAfter([this, c] {
+            startLayerTwoWithTheFirstSkill();
+            advanceSeconds(c.seconds);
+            if (gold() != 5000 - 150 || lightning() != 9 - 5) _exit(5);
+        }));
+        startOnSaveFolder();
+        EXPECT_EQ(gold(), c.gold);
+        EXPECT_EQ(lightning(), 9 - 5);
+        EXPECT_EQ(store().getIntegerForKey(UISkillChoice::kHeldGoldKey, -1), -1);
+    }
+}
+
 TEST_F(VisitKillTest, KilledAsSoonAsTheRoundIsInViewKeepsTheSkillsSpent) {
     startOnSaveFolder();
     GameData* data = GameData::shared();
@@ -110,11 +124,7 @@ TEST_F(VisitKillTest, KilledAsSoonAsTheRoundIsInViewKeepsTheSkillsSpent) {
     data->setTotalLightning(9);
     data->setLayerData(0, 1, 0, 0);
     ASSERT_TRUE(killedAfter([this] {
-        allColours(0, 1);
-        enterPlace(0);
-        UISkillChoice* skills = chooseLayer(1);
-        tapSkill(0);
-        tapNode(skills->getStartBtn());
+        startLayerTwoWithTheFirstSkill();
         // The first frame with the scene raised onto the playfield: the round has begun.
         for (int frame = 0; frame < 600 && !(gaming()->getPlayfield() && gaming()->getPositionY() == 800); ++frame)
             advanceFrames(1);
@@ -135,11 +145,7 @@ TEST_F(VisitKillTest, KilledInTheMiddleOfARoundKeepsItsStakeSpentOnce) {
     data->setLayerData(0, 1, 1, 12);
     data->setLayerData(0, 2, 0, 0);
     ASSERT_TRUE(killedAfter([this] {
-        allColours(0, 1);
-        enterPlace(0);
-        UISkillChoice* skills = chooseLayer(1);
-        tapSkill(0);
-        tapNode(skills->getStartBtn());
+        startLayerTwoWithTheFirstSkill();
         advanceSeconds(6);
         UIGaming2* field = gaming()->getPlayfield();
         if (!field || gaming()->getPositionY() != 800) _exit(5);

@@ -12,6 +12,8 @@
 #include <sstream>
 #include <vector>
 
+#include "engine/store/KeyValueStore.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -159,10 +161,82 @@ TEST_F(AutoplayProgramTest, WrongAutoplayWordsStopWithStatusTwo) {
     EXPECT_EQ(run(game() + " --autoplay greedy --rounds -1", &out), 2);
     EXPECT_EQ(run(game() + " --autoplay greedy --maps-dir nowhere", &out), 2);
     EXPECT_NE(out.find("nowhere"), std::string::npos) << out;
-    // A level whose map cannot be read: the run says so and fails.
+}
+
+// A level that cannot be played has its own exit status, apart from a fault of the game (3),
+// and the replay line keeps the save folder and the rounds. (Out of lightning, the autoplay
+// waits for time to bring it back.)
+TEST_F(AutoplayProgramTest, TheAutoplayStopsWithAStatusForEachReason) {
+    std::string out;
+    // A level whose map cannot be read.
     std::ofstream(dir / "maps" / "layer" / "tile103.tmx") << "not a map";
-    EXPECT_EQ(run(game() + " --autoplay greedy --level 1-3", &out), 3) << out;
-    EXPECT_NE(out.find("does not start"), std::string::npos) << out;
+    EXPECT_EQ(run(game() + " --autoplay greedy --level 1-3", &out), 5) << out;
+    EXPECT_NE(out.find("does not start (its level map cannot be played)"), std::string::npos) << out;
+
+    // A round on a save folder: the replay line plays it again on the same folder.
+    {
+        engine::KeyValueStore& store = engine::KeyValueStore::shared();
+        ASSERT_TRUE(store.open((dir / "save").string()));
+        store.setBoolForKey("isTeaching", false);
+        engine::KeyValueStore::purgeShared();
+    }
+    EXPECT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2 --rounds 3 --save-dir save", &out), 0) << out;
+    const size_t at = out.find("replay: ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const std::string line = out.substr(at + 8, out.find('\n', at) - at - 8);
+    EXPECT_NE(line.find("--seed 7 --autoplay lookahead --level 1-2 --rounds 1 --save-dir save --maps-dir maps"),
+              std::string::npos)
+        << line;
+
+    // A broken invariant keeps its status 3 (the check's own test makes one).
+}
+
+// The maps folder gives level maps and what they name, nothing else; and no symbolic link in
+// it reaches a file outside it.
+TEST_F(AutoplayProgramTest, TheMapsFolderGivesLevelMapsOnly) {
+    std::ofstream(dir / "maps" / "layer" / "leveldata.plist") << "<plist><dict><key>BigLevel1</key>";
+    std::string out;
+    EXPECT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-1 --no-render", &out), 0) << out;
+    EXPECT_NE(out.find("level 1-1, greedy: won"), std::string::npos) << out;
+
+    // The map of 1-2 becomes a link to a map outside the folder, which is then not read: the
+    // game's own 1-2 is played.
+    fs::create_directories(dir / "outside");
+    fs::rename(dir / "maps" / "layer" / "tile102.tmx", dir / "outside" / "tile102.tmx");
+    fs::create_symlink(dir / "outside" / "tile102.tmx", dir / "maps" / "layer" / "tile102.tmx");
+    EXPECT_EQ(run(game() + " --seed 7 --autoplay lookahead --level 1-2 --no-render", &out), 0) << out;
+    EXPECT_NE(out.find("tile102.tmx leads out of"), std::string::npos) << out;
+    EXPECT_EQ(out.find("lookahead: stuck"), std::string::npos) << "the fixture's stuck board was played: " << out;
+}
+
+// The recording and the report are written as screenshots are: whole or not at all, and a
+// write that fails (a device, a missing folder, a full disk) says so and gives status 1.
+TEST_F(AutoplayProgramTest, RecordAndReportWritesThatFailStopWithStatusOne) {
+    std::string out;
+    for (const char* option : {"--record", "--report"}) {
+        for (const char* target : {"/dev/full", "nowhere/file.txt"}) {
+            SCOPED_TRACE(std::string(option) + " " + target);
+            EXPECT_EQ(run(game() + " --seed 5 --autoplay greedy --level 1-1 " + option + " " + target, &out), 1) << out;
+            EXPECT_NE(out.find(std::string(option) + ": cannot write '" + target + "'"), std::string::npos) << out;
+        }
+    }
+    const std::string longName(100000, 'r');
+    EXPECT_EQ(run(game() + " --autoplay greedy --level 1-1 --record " + longName, &out), 1);
+    EXPECT_LT(out.size(), 2000u) << "the name is quoted by its start";
+
+    // A disk that fills up after the start: the files are not cut mid-line.
+    EXPECT_EQ(run("trap '' XFSZ; ulimit -f 2; " + game() +
+                      " --no-render --seed 5 --autoplay greedy --level 1-1 --rounds 2 --record round.txt --report report.json",
+                  &out),
+              1)
+        << out;
+    EXPECT_NE(out.find("--record: cannot write 'round.txt'"), std::string::npos) << out;
+    for (const char* file : {"round.txt", "report.json"}) {
+        const std::string text = readFile(dir / file);
+        EXPECT_TRUE(text.empty() || text.back() == '\n') << file << " is cut: " << text.substr(text.size() - std::min<size_t>(text.size(), 80));
+    }
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
 }
 
 }  // namespace

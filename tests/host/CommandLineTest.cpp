@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 #include "CommandLine.h"
@@ -77,6 +78,16 @@ TEST(CommandLine, BadOptionsNameWhatWasWrong) {
         {{"--seed", " 5"}, "--seed: ' 5' is not a whole number 0..4294967295"},
         {{"--seed", "+5"}, "--seed: '+5' is not a whole number 0..4294967295"},
         {{"--seed", "0x10"}, "--seed: '0x10' is not a whole number 0..4294967295"},
+        // A level as the README writes it: two plain counts and a dash.
+        {{"--level", " 1-2"}, "--level: ' 1-2' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "1- 2"}, "--level: '1- 2' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "+1-+2"}, "--level: '+1-+2' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "01-02"}, "--level: '01-02' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "1-2 "}, "--level: '1-2 ' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "1--2"}, "--level: '1--2' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "1-21"}, "--level: '1-21' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "0-1"}, "--level: '0-1' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
+        {{"--level", "1-"}, "--level: '1-' is not PLACE-LAYER (1..4, 1..20), e.g. 1-3"},
         {{"--headless", "--draw-all", "--no-render"}, "options '--draw-all' and '--no-render' contradict each other"},
         {{"--draw-all=1"}, "option '--draw-all' takes no value"},
     };
@@ -97,6 +108,16 @@ TEST(CommandLine, LongBadWordsAreQuotedByTheirStart) {
     std::string accents = "a";
     for (int i = 0; i < 30; ++i) accents += "\xc3\xa9";
     EXPECT_EQ(quoteWord(accents), "'" + accents.substr(0, 39) + "...' (61 bytes)");
+}
+
+TEST(CommandLine, LevelsAsTheReadmeWritesThem) {
+    for (auto [text, place, layer] : {std::tuple{"1-1", 0, 0}, {"4-20", 3, 19}, {"2-10", 1, 9}}) {
+        const std::string arg = std::string("--level=") + text;
+        ParsedCommandLine p = parse({arg.c_str()});
+        ASSERT_EQ(p.action, Action::Run) << text << ": " << p.error;
+        EXPECT_EQ(p.options.place, place);
+        EXPECT_EQ(p.options.layer, layer);
+    }
 }
 
 TEST(CommandLine, DecimalNumbersOnly) {

@@ -459,6 +459,20 @@ TEST_F(ProgramTest, AHeadlessRunOfMoreThanADayIsWarnedOf) {
     EXPECT_EQ(r.output.find("over a day"), std::string::npos) << r.output;
 }
 
+// A value of 100 KB is quoted by its start in the message, whichever option it came with.
+TEST_F(ProgramTest, LongBadValuesAreQuotedByTheirStart) {
+    const std::string longName(100000, 'd');
+    for (const std::string option : {"--maps-dir", "--assets-dir", "--script", "--record", "--autoplay"}) {
+        SCOPED_TRACE(option);
+        const std::string args = option == "--record" ? "--autoplay greedy --record " : option + " ";
+        RunResult r = run("--headless " + args + longName);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.output.find("'" + std::string(40, 'd') + "...' (100000 bytes)"), std::string::npos)
+            << r.output.substr(0, 300);
+        EXPECT_LT(r.output.size(), 1000u);
+    }
+}
+
 TEST_F(ProgramTest, UnusableSaveFolderLeavesTheGameRunningInMemory) {
     std::ofstream(dir / "file") << "not a folder";
     RunResult r = run("--headless --run-for 0.1 --save-dir '" + (dir / "file" / "save").string() + "'");

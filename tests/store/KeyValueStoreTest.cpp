@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/store/KeyValueStore.h"
+#include "support/StoreFile.h"
 
 namespace {
 
@@ -58,6 +60,8 @@ std::vector<std::string> setAsideFiles(const std::string& dir) {
     }
     return out;
 }
+
+std::map<std::string, std::string> fileRows(const std::string& path) { return testsupport::storeFileRows(path); }
 
 // A fresh save folder per test, and a store that starts in memory.
 class StoreTest : public ::testing::Test {
@@ -433,6 +437,130 @@ TEST_F(StoreTest, UnwritableSaveIsReadAndLeftUntouched) {
     }
 }
 
+// A full disk from some write on: the game reads what it wrote, the file keeps the last whole
+// state (never a batch in part, never a later write without an earlier failed one), the
+// player is told once, and everything lands with the first write that succeeds again.
+TEST_F(StoreTest, WritesTheFileRefusesAreKeptAndLandInOrder) {
+    // Each step is one landing: a single write or a batch.
+    const std::vector<std::function<void(KeyValueStore&)>> steps = {
+        [](KeyValueStore& s) { s.setIntegerForKey("gold", 100); },
+        [](KeyValueStore& s) {
+            s.beginBatch();
+            s.setIntegerForKey("gold", 40);
+            s.setIntegerForKey("held", 100);
+            s.endBatch();
+        },
+        [](KeyValueStore& s) { s.removeKey("held"); },
+        [](KeyValueStore& s) {
+            s.beginBatch();
+            s.setIntegerForKey("gold", 90);
+            s.beginBatch();
+            s.setIntegerForKey("bolts", 3);
+            s.endBatch();
+            s.flush();
+            s.endBatch();
+        },
+        [](KeyValueStore& s) { s.setIntegerForKey("gold", 91); },
+    };
+    // The file after each step of a run without failures.
+    std::vector<std::map<std::string, std::string>> states;
+    ASSERT_TRUE(store().open(dir_));
+    states.push_back(fileRows(dbPath()));
+    for (auto& step : steps) {
+        step(store());
+        states.push_back(fileRows(dbPath()));
+    }
+    const long writes = store().fileWriteCount();
+    const auto final = states.back();
+    ASSERT_EQ(final.at("gold"), "91");
+    ASSERT_EQ(final.count("held"), 0u);
+    store().close();
+
+    for (long n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("writes fail from the " + std::to_string(n) + "th on");
+        std::system(("rm -f '" + dir_ + "'/cairnfolds.db*").c_str());
+        ASSERT_TRUE(store().open(dir_));
+        std::vector<std::string> told;
+        store().setWriteFailureListener([&](const std::string& m) { told.push_back(m); });
+        store().failWritesFrom(n);
+        size_t landed = 0;  // steps whose state the file showed
+        for (size_t i = 0; i < steps.size(); ++i) {
+            steps[i](store());
+            const auto now = fileRows(dbPath());
+            const auto at = std::find(states.begin(), states.end(), now);
+            ASSERT_NE(at, states.end()) << "after step " << i << " the file holds a state no run wrote";
+            ASSERT_GE(size_t(at - states.begin()), landed) << "the file went back";
+            landed = size_t(at - states.begin());
+        }
+        EXPECT_LT(landed, steps.size());
+        EXPECT_EQ(store().getIntegerForKey("gold"), 91) << "the game reads what it wrote";
+        EXPECT_FALSE(store().getRaw("held"));
+        EXPECT_EQ(store().getIntegerForKey("bolts"), 3);
+        EXPECT_TRUE(store().hasUnsavedChanges());
+        ASSERT_EQ(told.size(), 1u) << "told once, at the first failure";
+        EXPECT_NE(told[0].find(dbPath()), std::string::npos);
+        EXPECT_NE(told[0].find("full"), std::string::npos) << told[0];
+
+        // The disk takes writes again: the next write takes everything held back with it.
+        store().failWritesFrom(0);
+        store().setStringForKey("note", "x");
+        auto expected = final;
+        expected["note"] = "x";
+        EXPECT_EQ(fileRows(dbPath()), expected);
+        EXPECT_FALSE(store().hasUnsavedChanges());
+        EXPECT_TRUE(logMentions("takes writes again"));
+        store().close();
+    }
+}
+
+// A program closed while the disk still refuses keeps the last whole state on disk.
+TEST_F(StoreTest, ClosedWhileWritesFailKeepsTheLastWholeState) {
+    ASSERT_TRUE(store().open(dir_));
+    store().setIntegerForKey("gold", 100);
+    store().failWritesFrom(1);
+    store().beginBatch();
+    store().setIntegerForKey("gold", 40);
+    store().setIntegerForKey("held", 100);
+    store().endBatch();
+    store().flush();
+    store().close();
+    ASSERT_TRUE(store().open(dir_));
+    EXPECT_EQ(store().getIntegerForKey("gold"), 100);
+    EXPECT_FALSE(store().getRaw("held"));
+    // In memory nothing is held back and no write fails.
+    store().close();
+    store().failWritesFrom(1);
+    store().setIntegerForKey("gold", 5);
+    EXPECT_EQ(store().getIntegerForKey("gold"), 5);
+    EXPECT_FALSE(store().hasUnsavedChanges());
+}
+
+// A read-only folder without a lock file yet: the message gives the reason the lock file
+// cannot be made, not that it is absent.
+TEST_F(StoreTest, ReadOnlyFolderSaysPermissionDenied) {
+    ASSERT_TRUE(store().open(dir_));
+    store().setIntegerForKey("totalGold", 1234);
+    store().close();
+    std::remove((dir_ + "/cairnfolds.db.lock").c_str());
+    ASSERT_EQ(chmod(dir_.c_str(), 0555), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (getuid() == 0 && setuid(65534) != 0) _exit(3);
+        std::string error;
+        if (store().open(dir_, &error)) _exit(4);
+        if (error.find("Permission denied") == std::string::npos) _exit(5);
+        if (error.find("No such file") != std::string::npos) _exit(6);
+        if (store().getIntegerForKey("totalGold") != 1234) _exit(7);
+        KeyValueStore::purgeShared();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    chmod(dir_.c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << WEXITSTATUS(status);
+}
+
 }  // namespace
 
 // The web page copies the save file to the browser's storage each time the store says a change
@@ -487,7 +615,17 @@ TEST_F(StoreTest, CommitListenerHearsEachChangeOnceItIsInTheFile) {
              s.endBatch();
          },
          {"7/8"}},
-        {"a flush", [](KeyValueStore& s) { s.flush(); }, {"7/8"}},
+        {"a write the file refuses", [](KeyValueStore& s) {
+             s.failWritesFrom(1);
+             s.setIntegerForKey("gold", 9);
+         },
+         {}},
+        {"the next write that lands, with the one held back", [](KeyValueStore& s) {
+             s.failWritesFrom(0);
+             s.setIntegerForKey("held", 3);
+         },
+         {"9/3"}},
+        {"a flush", [](KeyValueStore& s) { s.flush(); }, {"9/3"}},
         {"an unmatched batch end", [](KeyValueStore& s) { s.endBatch(); }, {}},
     };
     for (const Step& step : steps) {

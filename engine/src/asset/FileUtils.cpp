@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "engine/base/Log.h"
+
 namespace engine {
 
 namespace {
@@ -32,6 +34,17 @@ std::string absoluteDir(const std::string& dir) {
     return ec ? dir : abs.lexically_normal().string();
 }
 
+// `path` with its symbolic links followed lies inside `dir` (followed too); a path that does
+// not exist yet is judged by the part that does.
+bool resolvesInside(const std::string& path, const std::string& dir) {
+    namespace fs = std::filesystem;
+    std::error_code ec1, ec2;
+    const fs::path real = fs::weakly_canonical(path, ec1), base = fs::weakly_canonical(dir, ec2);
+    if (ec1 || ec2) return false;
+    const fs::path rel = real.lexically_relative(base);
+    return !rel.empty() && *rel.begin() != "..";
+}
+
 // Files larger than this are not assets but mistakes (or a fuzzer's device node).
 constexpr long long kMaxFileBytes = 512ll * 1024 * 1024;
 }  // namespace
@@ -43,21 +56,38 @@ FileUtils& FileUtils::shared() {
 
 void FileUtils::setSearchPaths(std::vector<std::string> dirs) {
     searchPaths_.clear();
+    filters_.clear();
     for (const auto& d : dirs) addSearchPath(d);
 }
 
-void FileUtils::addSearchPath(const std::string& dir) {
+void FileUtils::addSearchPath(const std::string& dir, NameFilter only) {
     const std::string abs = absoluteDir(dir);
     for (const auto& d : searchPaths_)
         if (d == abs) return;
     searchPaths_.push_back(abs);
+    filters_.push_back(std::move(only));
+}
+
+bool FileUtils::isRestrictedSearchPath(const std::string& dir) const {
+    const std::string abs = absoluteDir(dir);
+    for (std::size_t i = 0; i < searchPaths_.size(); ++i)
+        if (filters_[i] && std::filesystem::path(searchPaths_[i]).lexically_normal() == std::filesystem::path(abs).lexically_normal())
+            return true;
+    return false;
 }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty() || isAbsolute(name)) return name;
-    for (const auto& dir : searchPaths_) {
+    for (std::size_t i = 0; i < searchPaths_.size(); ++i) {
+        const std::string& dir = searchPaths_[i];
+        if (filters_[i] && !filters_[i](name)) continue;
         std::string candidate = joinPath(dir, name);
-        if (isRegularFile(candidate)) return candidate;
+        if (!isRegularFile(candidate)) continue;
+        if (filters_[i] && !resolvesInside(candidate, dir)) {
+            log("FileUtils: %s leads out of %s through a symbolic link; not read", candidate.c_str(), dir.c_str());
+            continue;
+        }
+        return candidate;
     }
     return searchPaths_.empty() ? name : joinPath(searchPaths_.front(), name);
 }
@@ -125,6 +155,13 @@ std::optional<std::string> pathInside(const std::string& root, const std::string
     const fs::path rel = joined.lexically_relative(base);
     if (rel.empty() || *rel.begin() == ".." || rel == ".")
         return refuse(("leaves the assets folder " + (root.empty() ? std::string(".") : root)).c_str());
+    const FileUtils& files = FileUtils::shared();
+    bool reached = !files.isRestrictedSearchPath(base.string()) || resolvesInside(joined.string(), base.string());
+    for (const std::string& other : files.getSearchPaths()) reached = reached || resolvesInside(joined.string(), other);
+    if (!reached)
+        return refuse(("leads out of the assets folder " + (root.empty() ? std::string(".") : root) +
+                       " through a symbolic link")
+                          .c_str());
     return joined.string();
 }
 

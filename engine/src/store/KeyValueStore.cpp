@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/base/Value.h"
@@ -27,7 +29,7 @@ bool fileExists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-// mkdir -p; true when the folder exists afterwards.
+// mkdir -p; true when the folder exists afterwards, else errno says why.
 bool makeDirs(const std::string& dir) {
     if (dir.empty()) return false;
     std::string partial;
@@ -39,7 +41,10 @@ bool makeDirs(const std::string& dir) {
         if (::mkdir(partial.c_str(), 0755) != 0 && errno != EEXIST) return false;
     }
     struct stat st;
-    return ::stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (::stat(dir.c_str(), &st) != 0) return false;
+    if (S_ISDIR(st.st_mode)) return true;
+    errno = ENOTDIR;
+    return false;
 }
 
 // Reports to the log and, whatever sinks the log has, to stderr too (once): a lost save must
@@ -52,9 +57,15 @@ void reportLoudly(const std::string& message) {
 }  // namespace
 
 struct KeyValueStore::Impl {
+    using Rows = std::map<std::string, std::string>;
+
     mutable std::mutex mutex;
-    sqlite3* db = nullptr;
-    sqlite3_stmt* getStmt = nullptr;
+    // Every value the game sees; with a file open, the file holds them too, except `unsaved`.
+    Rows values;
+    // Changes not yet in the file (nullopt: removed). They go in together, in one transaction
+    // with whatever comes next, so the file only ever holds a state the game has been in.
+    std::map<std::string, std::optional<std::string>> unsaved;
+    sqlite3* db = nullptr;  // the open file, or none while in memory
     sqlite3_stmt* setStmt = nullptr;
     sqlite3_stmt* delStmt = nullptr;
     std::string path;  // empty while in memory
@@ -62,15 +73,18 @@ struct KeyValueStore::Impl {
     int batchDepth = 0;
     bool flushAfterBatch = false;
     OpenFailure failure = OpenFailure::None;
+    bool writesFailing = false;
+    WriteFailureListener failureListener;
     std::function<void()> commitListener;
-
-    // Whether a change made now has been committed to the file (not held by a batch).
-    bool committedToFile() const { return !path.empty() && batchDepth == 0; }
+    bool committed = false;  // a write reached the file since the listener was last called
+    long fileWrites = 0;
+    // Tests: the writes to the file numbered failFrom..failUntil-1 fail (failUntil 0: all on).
+    long failFrom = 0, failUntil = 0;
 
     ~Impl() { closeDb(); releaseLock(); }
 
     void closeDb() {
-        for (sqlite3_stmt** s : {&getStmt, &setStmt, &delStmt}) {
+        for (sqlite3_stmt** s : {&setStmt, &delStmt}) {
             sqlite3_finalize(*s);
             *s = nullptr;
         }
@@ -193,8 +207,9 @@ struct KeyValueStore::Impl {
         return out;
     }
 
-    // Copies every row of `from` into the store (memory); false when the rows cannot be read.
-    bool copyRowsFrom(sqlite3* from) {
+    // Reads every row of `from` into `out`; false when the rows cannot be read.
+    static bool readRows(sqlite3* from, Rows* out) {
+        out->clear();
         sqlite3_stmt* s = nullptr;
         if (sqlite3_prepare_v2(from, "SELECT key, value FROM kv", -1, &s, nullptr) != SQLITE_OK) return false;
         int rc;
@@ -204,7 +219,7 @@ struct KeyValueStore::Impl {
                 return std::string(static_cast<const char*>(bytes ? bytes : ""),
                                    static_cast<size_t>(sqlite3_column_bytes(s, i)));
             };
-            writeRow(column(0), column(1));
+            (*out)[column(0)] = column(1);
         }
         sqlite3_finalize(s);
         return rc == SQLITE_DONE;
@@ -281,23 +296,18 @@ struct KeyValueStore::Impl {
             if (why) *why = sqlite3_errmsg(db);
             return false;
         };
-        return prep("SELECT value FROM kv WHERE key = ?1", &getStmt) &&
-               prep("INSERT INTO kv(key, value) VALUES(?1, ?2) "
+        return prep("INSERT INTO kv(key, value) VALUES(?1, ?2) "
                     "ON CONFLICT(key) DO UPDATE SET value = excluded.value",
                     &setStmt) &&
                prep("DELETE FROM kv WHERE key = ?1", &delStmt);
     }
 
+    // Lets the file go; the store goes on in memory, empty.
     void useMemory() {
         closeDb();
-        std::string why;
-        bool damaged;
-        db = openChecked(":memory:", false, &why, &damaged);
-        if (!db || !prepare(&why)) {
-            // Only out of memory gets here; the store then answers defaults and drops writes.
-            engine::log("store: cannot create the in-memory store: %s", why.c_str());
-            closeDb();
-        }
+        values.clear();
+        unsaved.clear();
+        writesFailing = false;
     }
 
     // Renames the unreadable database (and its journal files) aside; the new name, or empty.
@@ -317,41 +327,76 @@ struct KeyValueStore::Impl {
         return target;
     }
 
-    bool writeRow(const std::string& key, const std::string& value) {
-        if (!setStmt) return false;
-        sqlite3_bind_text(setStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(setStmt, 2, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT);
-        int rc = sqlite3_step(setStmt);
-        sqlite3_reset(setStmt);
-        sqlite3_clear_bindings(setStmt);
-        if (rc != SQLITE_DONE) {
-            engine::log("store: writing key '%s' to %s failed: %s", key.c_str(),
-                        path.empty() ? "memory" : path.c_str(), sqlite3_errmsg(db));
-            return false;
-        }
+    // Counts a write to the file; true when the tests asked this one to fail.
+    bool injectedFailure(std::string* why) {
+        ++fileWrites;
+        if (failFrom <= 0 || fileWrites < failFrom || (failUntil > 0 && fileWrites >= failUntil)) return false;
+        *why = "database or disk is full (a write failure made on purpose)";
         return true;
     }
 
-    std::optional<std::string> readRow(const std::string& key) const {
-        if (!getStmt) return std::nullopt;
-        sqlite3_bind_text(getStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        std::optional<std::string> out;
-        int rc = sqlite3_step(getStmt);
-        if (rc == SQLITE_ROW) {
-            const void* bytes = sqlite3_column_blob(getStmt, 0);
-            int n = sqlite3_column_bytes(getStmt, 0);
-            out = std::string(static_cast<const char*>(bytes ? bytes : ""), static_cast<size_t>(n));
-        } else if (rc != SQLITE_DONE) {
-            engine::log("store: reading key '%s' from %s failed: %s", key.c_str(),
-                        path.empty() ? "memory" : path.c_str(), sqlite3_errmsg(db));
+    bool step(sqlite3_stmt* s, const std::string& key, const std::string* value, std::string* why) {
+        if (injectedFailure(why)) return false;
+        sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        if (value) sqlite3_bind_text(s, 2, value->data(), static_cast<int>(value->size()), SQLITE_TRANSIENT);
+        const int rc = sqlite3_step(s);
+        if (rc != SQLITE_DONE) *why = "key '" + key + "': " + sqlite3_errmsg(db);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        return rc == SQLITE_DONE;
+    }
+
+    // Writes every unsaved change to the file in one transaction. When that fails the file
+    // keeps its last state whole, the changes stay unsaved and go with the next attempt, and
+    // the returned message (once per run of failures) is for the player.
+    std::string saveChanges() {
+        if (!db || unsaved.empty() || batchDepth > 0) return {};
+        std::string why;
+        bool ok = exec(db, "BEGIN IMMEDIATE", &why);
+        for (auto it = unsaved.begin(); ok && it != unsaved.end(); ++it)
+            ok = it->second ? step(setStmt, it->first, &*it->second, &why) : step(delStmt, it->first, nullptr, &why);
+        ok = ok && !injectedFailure(&why) && exec(db, "COMMIT", &why);
+        if (ok) {
+            unsaved.clear();
+            committed = true;
+            if (writesFailing) engine::log("store: %s takes writes again; every change held back has been saved", path.c_str());
+            writesFailing = false;
+            return {};
         }
-        sqlite3_reset(getStmt);
-        sqlite3_clear_bindings(getStmt);
-        return out;
+        if (sqlite3_get_autocommit(db) == 0) exec(db, "ROLLBACK", nullptr);
+        if (writesFailing) {
+            engine::log("store: writing to %s still fails (%s)", path.c_str(), why.c_str());
+            return {};
+        }
+        writesFailing = true;
+        const std::string message = "store: writing to " + path + " failed (" + why +
+                                    "); the game goes on, and what is played now is saved once a write succeeds "
+                                    "(nothing of it if the game is closed before)";
+        reportLoudly(message);
+        return message;
+    }
+
+    // After the mutex is let go: the listeners may wait for the player or read the store.
+    // A write that more writes follow at once (a batch's end before its flush) is told of
+    // with the last of them.
+    void tell(const std::string& message, std::unique_lock<std::mutex>& lock, bool commitsToo = true) {
+        WriteFailureListener listener = message.empty() ? nullptr : failureListener;
+        std::function<void()> onCommit = commitsToo && std::exchange(committed, false) ? commitListener : nullptr;
+        lock.unlock();
+        if (listener) listener(message);
+        if (onCommit) onCommit();
+    }
+
+    void change(const std::string& key, std::optional<std::string> value, std::unique_lock<std::mutex>& lock) {
+        if (value) values[key] = *value;
+        else values.erase(key);
+        if (!db) return;
+        unsaved[key] = std::move(value);
+        tell(saveChanges(), lock);
     }
 };
 
-KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) { impl_->useMemory(); }
+KeyValueStore::KeyValueStore() : impl_(std::make_unique<Impl>()) {}
 
 KeyValueStore::~KeyValueStore() = default;
 
@@ -380,12 +425,14 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
         if (error) *error = message;
         impl_->failure = kind;
         impl_->releaseLock();
-        if (!impl_->db) impl_->useMemory();
         return false;
     };
 
     // Values written in memory survive a failed open; a file already open is let go first.
-    if (!impl_->path.empty()) impl_->useMemory();
+    if (!impl_->path.empty()) {
+        impl_->saveChanges();
+        impl_->useMemory();
+    }
     impl_->releaseLock();
     if (saveDir.empty()) return fail("store: no save folder given; values are kept in memory only");
     if (!makeDirs(saveDir)) {
@@ -401,13 +448,12 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
         std::string readWhy;
         sqlite3* ro = fileExists(file) ? Impl::openReadOnly(file, &readWhy) : nullptr;
         if (!ro) return false;
-        impl_->useMemory();
-        const bool copied = impl_->copyRowsFrom(ro);
+        Impl::Rows rows;
+        const bool copied = Impl::readRows(ro, &rows);
         sqlite3_close_v2(ro);
-        if (!copied) {
-            impl_->useMemory();
-            return false;
-        }
+        if (!copied) return false;
+        impl_->useMemory();
+        impl_->values = std::move(rows);
         fail("store: " + file + " cannot be written (" + reason +
                  "); its saved progress is read, but nothing played this run will be saved",
              OpenFailure::ReadOnly);
@@ -416,10 +462,12 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
 
     std::string lockPath = saveDir + "/" + kLockName;
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // Why the lock file cannot be made; the read-only try below would say only that it is absent.
+    const int makeError = errno;
     // A lock file that exists can be locked through a read-only handle too.
     if (fd < 0) fd = ::open(lockPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const std::string reason = "cannot make the lock file " + lockPath + ": " + std::strerror(errno);
+        const std::string reason = "cannot make the lock file " + lockPath + ": " + std::strerror(makeError);
         if (readOnly(reason)) return false;
         return fail("store: " + reason + "; values are kept in memory only and will not be saved");
     }
@@ -454,21 +502,33 @@ bool KeyValueStore::open(const std::string& saveDirIn, std::string* error) {
                     "; the file is left as it is and values are kept in memory only and will not be saved");
     }
 
-    impl_->closeDb();  // the in-memory store
+    Impl::Rows rows;
+    if (!Impl::readRows(db, &rows)) {
+        why = sqlite3_errmsg(db);
+        sqlite3_close_v2(db);
+        return fail("store: cannot read " + file + ": " + why + "; the file is left as it is and values are kept in memory only");
+    }
+    impl_->useMemory();
     impl_->db = db;
     impl_->path = file;
     if (!impl_->prepare(&why)) {
         impl_->closeDb();
         return fail("store: cannot use " + file + ": " + why);
     }
+    impl_->values = std::move(rows);
+    impl_->fileWrites = 0;
+    impl_->failFrom = impl_->failUntil = 0;
     return true;
 }
 
 void KeyValueStore::close() {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
+    std::unique_lock<std::mutex> lock(impl_->mutex);
     if (impl_->path.empty()) return;
+    // A last chance for changes a failing disk held back.
+    impl_->saveChanges();
     impl_->useMemory();
     impl_->releaseLock();
+    impl_->tell({}, lock);
 }
 
 KeyValueStore::OpenFailure KeyValueStore::lastOpenFailure() const {
@@ -488,7 +548,9 @@ std::string KeyValueStore::getPath() const {
 
 std::optional<std::string> KeyValueStore::getRaw(const std::string& key) const {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    return impl_->readRow(key);
+    auto it = impl_->values.find(key);
+    if (it == impl_->values.end()) return std::nullopt;
+    return it->second;
 }
 
 bool KeyValueStore::getBoolForKey(const std::string& key, bool defaultValue) const {
@@ -524,86 +586,78 @@ void KeyValueStore::setFloatForKey(const std::string& key, float value) {
     setStringForKey(key, Value(static_cast<double>(value)).asString());
 }
 
-void KeyValueStore::setCommitListener(std::function<void()> listener) {
-    std::lock_guard<std::mutex> lock(impl_->mutex);
-    impl_->commitListener = std::move(listener);
-}
-
-void KeyValueStore::notifyCommit(bool committed) {
-    std::function<void()> listener;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (committed) listener = impl_->commitListener;
-    }
-    // Outside the lock: the listener may read the store.
-    if (listener) listener();
-}
-
 void KeyValueStore::setStringForKey(const std::string& key, const std::string& value) {
-    bool committed;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        committed = impl_->writeRow(key, value) && impl_->committedToFile();
-    }
-    notifyCommit(committed);
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->change(key, value, lock);
 }
 
 void KeyValueStore::removeKey(const std::string& key) {
-    bool committed;
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (!impl_->delStmt) return;
-        sqlite3_bind_text(impl_->delStmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-        committed = sqlite3_step(impl_->delStmt) == SQLITE_DONE;
-        if (!committed) engine::log("store: removing key '%s' failed: %s", key.c_str(), sqlite3_errmsg(impl_->db));
-        sqlite3_reset(impl_->delStmt);
-        sqlite3_clear_bindings(impl_->delStmt);
-        committed = committed && impl_->committedToFile();
-    }
-    notifyCommit(committed);
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    impl_->change(key, std::nullopt, lock);
 }
 
 void KeyValueStore::flush() {
-    {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->path.empty()) return;
-        if (impl_->batchDepth > 0) {
-            impl_->flushAfterBatch = true;
-            return;
-        }
+    std::unique_lock<std::mutex> lock(impl_->mutex);
+    if (impl_->path.empty()) return;
+    if (impl_->batchDepth > 0) {
+        impl_->flushAfterBatch = true;
+        return;
+    }
+    const std::string message = impl_->saveChanges();
+    if (impl_->unsaved.empty()) {
         std::string why;
         // A FULL checkpoint syncs the log before copying it and the database after.
         bool ok = Impl::exec(impl_->db, "PRAGMA synchronous=FULL", &why) &&
                   Impl::exec(impl_->db, "PRAGMA wal_checkpoint(TRUNCATE)", &why);
         Impl::exec(impl_->db, "PRAGMA synchronous=NORMAL", nullptr);
         if (!ok) engine::log("store: flushing %s failed: %s", impl_->path.c_str(), why.c_str());
+        impl_->committed = impl_->committed || ok;
     }
-    notifyCommit(true);
+    impl_->tell(message, lock);
 }
 
 void KeyValueStore::beginBatch() {
     std::lock_guard<std::mutex> lock(impl_->mutex);
-    if (impl_->batchDepth++ > 0 || !impl_->db) return;
-    std::string why;
-    if (!Impl::exec(impl_->db, "BEGIN IMMEDIATE", &why)) engine::log("store: starting a batch failed: %s", why.c_str());
+    ++impl_->batchDepth;
 }
 
 void KeyValueStore::endBatch() {
-    bool flushNow = false, committed = false;
+    bool flushNow = false;
     {
-        std::lock_guard<std::mutex> lock(impl_->mutex);
-        if (impl_->batchDepth == 0 || --impl_->batchDepth > 0 || !impl_->db) return;
-        std::string why;
-        committed = sqlite3_get_autocommit(impl_->db) == 0 && Impl::exec(impl_->db, "COMMIT", &why);
-        if (!committed && !why.empty())
-            engine::log("store: committing a batch to %s failed: %s", impl_->path.empty() ? "memory" : impl_->path.c_str(),
-                        why.c_str());
-        committed = committed && impl_->committedToFile();
+        std::unique_lock<std::mutex> lock(impl_->mutex);
+        if (impl_->batchDepth == 0 || --impl_->batchDepth > 0) return;
         flushNow = impl_->flushAfterBatch;
         impl_->flushAfterBatch = false;
+        const std::string message = impl_->saveChanges();
+        impl_->tell(message, lock, !flushNow);
     }
     if (flushNow) flush();
-    else notifyCommit(committed);
+}
+
+void KeyValueStore::setCommitListener(std::function<void()> listener) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->commitListener = std::move(listener);
+}
+
+void KeyValueStore::setWriteFailureListener(WriteFailureListener listener) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->failureListener = std::move(listener);
+}
+
+bool KeyValueStore::hasUnsavedChanges() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return !impl_->unsaved.empty();
+}
+
+long KeyValueStore::fileWriteCount() const {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    return impl_->fileWrites;
+}
+
+void KeyValueStore::failWritesFrom(long n, long count) {
+    std::lock_guard<std::mutex> lock(impl_->mutex);
+    impl_->failFrom = n <= 0 ? 0 : impl_->fileWrites + n;
+    impl_->failUntil = n <= 0 || count <= 0 ? 0 : impl_->failFrom + count;
 }
 
 }  // namespace engine

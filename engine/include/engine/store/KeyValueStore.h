@@ -2,6 +2,9 @@
 // "cairnfolds.db" of the save folder. Every write commits at once; flush() makes the
 // writes durable against power loss. Until open() succeeds the store lives in memory only
 // (tests use that), and a file that cannot be read is moved aside, never overwritten.
+// A write the file refuses (a full disk) is kept in memory and goes into the file with the
+// next write that succeeds, in the same transaction: reads always give what was written, and
+// the file always holds a state the game has been in.
 #pragma once
 
 #include <functional>
@@ -57,16 +60,29 @@ public:
     void beginBatch();
     void endBatch();
 
-    // Called after each change that reached the file: a write or removal outside a batch, a
-    // batch's commit, a flush. A host whose file system lives in memory (the web page) copies
-    // the save to lasting storage there. Not called for a store in memory.
+    // Called (on the writing thread, outside the store) each time writes to the file start
+    // failing, with a message naming the file and the reason; the store logs it too.
+    using WriteFailureListener = std::function<void(const std::string& message)>;
+    void setWriteFailureListener(WriteFailureListener listener);
+    // True while changes wait for a write to the file that succeeds.
+    bool hasUnsavedChanges() const;
+
+    // Called (outside the store) after each write that reached the file: a change outside a
+    // batch, a batch's end, a flush, changes held back that a later write saved. A host whose
+    // file system lives in memory (the web page) copies the save to lasting storage there.
+    // Not called for a store in memory, nor for a write that failed.
     void setCommitListener(std::function<void()> listener);
+
+    // For tests: writes to the file (each row and each commit) since the file was opened, and
+    // a failure as of a full disk for `count` of them (0: every one) from the nth next on;
+    // n = 0 ends that.
+    long fileWriteCount() const;
+    void failWritesFrom(long n, long count = 0);
 
     ~KeyValueStore();
 
 private:
     KeyValueStore();
-    void notifyCommit(bool committed);
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
