@@ -19,6 +19,8 @@
 #include "engine/app/Director.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SceneDump.h"
+#include "engine/scene/Scene.h"
 #include "engine/store/KeyValueStore.h"
 
 using namespace cairnfolds::host;
@@ -148,6 +150,12 @@ EMSCRIPTEN_KEEPALIVE char* cairnfolds_test_saved(const char* key) {
     std::optional<std::string> v = engine::KeyValueStore::shared().getRaw(key);
     return v ? strdup(v->c_str()) : nullptr;
 }
+// Writes the running scene as the script's "dump" does; 0 when written.
+EMSCRIPTEN_KEEPALIVE int cairnfolds_test_dump(const char* path) {
+    engine::Director* d = engine::Director::sharedIfExists();
+    return engine::writeSceneDump(d ? d->getRunningScene() : nullptr, path) ? 0 : 1;
+}
+
 // The name of SDL's renderer the page draws with ("opengles2": WebGL).
 EMSCRIPTEN_KEEPALIVE const char* cairnfolds_test_renderer() {
     SDL_RendererInfo info;

@@ -22,6 +22,11 @@ Module.cairnfoldsTestReady = function () {
       _free(p);
       return value;
     },
+    // The running scene as JSON, as a script's dump writes it.
+    scene: function () {
+      if (ccall('cairnfolds_test_dump', 'number', ['string'], ['/scene.json']) !== 0) return null;
+      return JSON.parse(FS.readFile('/scene.json', { encoding: 'utf8' }));
+    },
     renderer: function () { return ccall('cairnfolds_test_renderer', 'string', [], []); },
     settled: function () { return Module.cairnfoldsSaveSettled(); },
     menuShownAt: function () { return Module.cairnfoldsMenuShownAt || null; },

@@ -54,14 +54,14 @@ function serve(root) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-async function launch(userDataDir) {
+async function launch(userDataDir, options = {}) {
   const args = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
                 '--disable-component-update', '--disable-sync',
                 // As a browser on a desktop does: a page plays sound only after a gesture.
                 '--autoplay-policy=document-user-activation-required'];
   return chromium.launchPersistentContext(userDataDir, {
     executablePath: findChromium(), headless: true, args,
-    viewport: { width: 480, height: 800 }, deviceScaleFactor: 1,
+    viewport: { width: 480, height: 800 }, deviceScaleFactor: 1, ...options,
   });
 }
 
@@ -220,6 +220,34 @@ async function runTest(pageDir, desktop) {
     }
   } finally {
     await context.close();
+  }
+
+  // A finger on a touch screen plays as the mouse does: a tap on Start opens the level choice.
+  const touch = await launch(path.join(work, 'profile-touch'), { hasTouch: true });
+  try {
+    const page = await openTestPage(touch, url);
+    await page.evaluate(([seed]) => window.cairnfoldsTest.start(seed, 'at 600 quit\n'), [SEED]);
+    const frames = (scene) => {
+      const out = [];
+      const walk = (n) => { if (n.frame) out.push(n.frame); (n.children || []).forEach(walk); };
+      if (scene) walk(scene);
+      return out;
+    };
+    const showing = (name) => page.waitForFunction((f) => {
+      const found = [];
+      const walk = (n) => { if (n.frame === f) found.push(n); (n.children || []).forEach(walk); };
+      const scene = window.cairnfoldsTest.scene();
+      if (scene) walk(scene);
+      return found.length > 0;
+    }, name, { timeout: 30000, polling: 200 }).then(() => true, () => false);
+    const menuUp = await showing('an_kaishi01.png');
+    await page.waitForTimeout(1500);  // the Start button's entrance
+    await page.touchscreen.tap(240, 400);
+    const choiceUp = await showing('bg_xuanguan.png');
+    check(menuUp && choiceUp, 'a touch on Start opens the level choice',
+          choiceUp ? '' : `the scene shows ${frames(await page.evaluate(() => window.cairnfoldsTest.scene())).slice(0, 8).join(', ')}`);
+  } finally {
+    await touch.close();
   }
 
   // The player's page (not the test page) starts its sound with the first tap.
