@@ -287,7 +287,7 @@ bool DesktopHost::start() {
 }
 
 bool DesktopHost::step() {
-    if (quitting_) return false;
+    if (stepsEnded_) return false;
     const std::optional<double> runFor = options_.runForSeconds;
     static Discard discard;
     double dt = kHeadlessStep;
@@ -328,6 +328,7 @@ bool DesktopHost::step() {
     }
     if (draw) renderer_->endFrame();
     now_ += dt;
+    stepsEnded_ = quitting_;
     return !quitting_;
 }
 

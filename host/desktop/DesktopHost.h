@@ -54,7 +54,7 @@ public:
     bool start();
     bool step();
     int finish();
-    // The player's "yes" to the exit question.
+    // The player's "yes" to the exit question: the next step closes the game.
     void leave() { quitting_ = true; }
     // The game leaves the screen (minimised, a hidden page) or comes back to it.
     void setBackground(bool background);
@@ -113,6 +113,7 @@ private:
     // The run's clock: game time since start (as scripts count it), its planned end, and
     // when the frame being stepped began.
     double now_ = 0;
+    bool stepsEnded_ = false;  // the last step closed the game
     std::optional<double> lastFrameAt_;
     std::chrono::steady_clock::time_point frameStart_;
 

@@ -185,14 +185,18 @@ async function runTest(pageDir, desktop) {
     check(before.every((v) => v !== null), 'the visit saved its progress', JSON.stringify(before));
     await page.reload();
     await page.waitForFunction(() => window.cairnfoldsTest, null, { timeout: 60000 });
-    check((await playScript(page, 'at 3 back\nat 3.5 screenshot again.png\n', 60000)) === 0, 'the reloaded page starts');
+    // Back on the main menu at 3 s; the game then goes on until the player leaves.
+    const restarted = await page.evaluate(([seed]) => window.cairnfoldsTest.start(seed, 'at 3 back\nat 900 quit\n'), [SEED]);
     const after = await page.evaluate((k) => k.map((key) => window.cairnfoldsTest.saved(key)), keys);
-    check(JSON.stringify(after) === JSON.stringify(before), 'a reload finds the save', JSON.stringify(after));
+    check(restarted === 0 && JSON.stringify(after) === JSON.stringify(before), 'a reload finds the save', JSON.stringify(after));
 
-    // The Back key on the main menu asks the page's own question.
+    // The exit question is the page's own "Leave the game?".
     const dialog = page.locator('#message');
-    check(await dialog.isVisible() && (await dialog.locator('h1').textContent()) === 'Leave the game?',
-          'Back on the main menu asks "Leave the game?"');
+    const asked = async () => {
+      await dialog.waitFor({ state: 'visible', timeout: 30000 }).catch(() => {});
+      return (await dialog.isVisible()) && (await dialog.locator('h1').textContent()) === 'Leave the game?';
+    };
+    check(await asked(), 'Back on the main menu asks "Leave the game?"');
     await dialog.getByRole('button', { name: 'Stay' }).click();
     check(!(await dialog.isVisible()), '"Stay" closes the question');
 
@@ -203,6 +207,18 @@ async function runTest(pageDir, desktop) {
     check(refused !== 0 && await second.locator('#message').isVisible() && note === 'Cairnfolds is already open',
           'a second tab on the same save is refused', `start gave ${refused}, the page says '${note}'`);
     await second.close();
+
+    // The main menu's close button asks too; leaving closes the game as the phone's "yes"
+    // does (its close writes the treasures' state) and says how to come back.
+    await page.mouse.click(430, 750);
+    check(await asked(), 'the close button asks "Leave the game?"');
+    await dialog.getByRole('button', { name: 'Leave' }).click();
+    await page.waitForFunction(() => document.querySelector('#message h1').textContent === 'You have left the game', null,
+                               { timeout: 30000 }).catch(() => {});
+    const left = await dialog.locator('h1').textContent();
+    const closedSave = await page.evaluate(() => window.cairnfoldsTest.saved('goods_info0'));
+    check(left === 'You have left the game' && closedSave !== null, '"Leave" closes the game and its save',
+          `the page says '${left}', goods_info0 is ${closedSave}`);
 
     // The canvas keeps to 3 : 5 inside any window, and follows a resize.
     for (const [w, h, cw, ch] of [[1000, 700, 420, 700], [300, 900, 300, 500]]) {
