@@ -58,6 +58,8 @@ public:
     void leave() { quitting_ = true; }
     // The game leaves the screen (minimised, a hidden page) or comes back to it.
     void setBackground(bool background);
+    // The window loses or gets the input focus (sound follows it).
+    void setFocus(bool focused);
     // Game time of the next frame to be stepped, in seconds since start.
     double gameTime() const { return now_; }
 
@@ -85,7 +87,6 @@ private:
     void pointerDown(int source, float x, float y);
     void pointerMove(int source, float x, float y);
     void pointerUp(int source, float x, float y);
-    void setFocus(bool focused);
     // Keys and gamepads, through the input map: an action goes down with the first key or
     // button that holds it and up with the last one let go.
     void holdAction(engine::InputAction action);

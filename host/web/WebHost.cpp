@@ -45,14 +45,19 @@ void fitToPage(int* w, int* h) {
     *h = std::max(1, int(fh + 1e-6));
 }
 
-// A hidden page gets no animation frames, so its events would wait until it is shown again;
-// the game is sent to the background (its sound paused) as the page hides.
-int watchPageVisibility(void*, SDL_Event* e) {
-    if (host && e->type == SDL_WINDOWEVENT) {
-        if (e->window.event == SDL_WINDOWEVENT_HIDDEN) host->setBackground(true);
-        else if (e->window.event == SDL_WINDOWEVENT_SHOWN) host->setBackground(false);
+// A hidden page gets no animation frames, so the events that it was left or came back to would
+// wait until it is shown again; once the game runs they are acted on as they come, and taken
+// out of the queue.
+bool started = false;
+int actOnPageLeaving(void*, SDL_Event* e) {
+    if (!started || e->type != SDL_WINDOWEVENT) return 1;
+    switch (e->window.event) {
+        case SDL_WINDOWEVENT_HIDDEN: host->setBackground(true); return 0;
+        case SDL_WINDOWEVENT_SHOWN: host->setBackground(false); return 0;
+        case SDL_WINDOWEVENT_FOCUS_LOST: host->setFocus(false); return 0;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: host->setFocus(true); return 0;
+        default: return 1;
     }
-    return 1;
 }
 
 SDL_Window* openPageWindow() {
@@ -63,7 +68,7 @@ SDL_Window* openPageWindow() {
         engine::log("cairnfolds: cannot make the page's drawing surface: %s", SDL_GetError());
         return nullptr;
     }
-    SDL_AddEventWatch(watchPageVisibility, nullptr);
+    SDL_SetEventFilter(actOnPageLeaving, nullptr);
     return window;
 }
 
@@ -103,6 +108,7 @@ bool startGame(Options options, std::optional<Script> script, bool virtualClock)
         EM_ASM({ Module.cairnfoldsFailed(); });
         return false;
     }
+    started = true;
     // 0: the browser's animation frame paces the loop.
     emscripten_set_main_loop(frame, 0, 0);
     return true;
@@ -154,6 +160,12 @@ EMSCRIPTEN_KEEPALIVE char* cairnfolds_test_saved(const char* key) {
 EMSCRIPTEN_KEEPALIVE int cairnfolds_test_dump(const char* path) {
     engine::Director* d = engine::Director::sharedIfExists();
     return engine::writeSceneDump(d ? d->getRunningScene() : nullptr, path) ? 0 : 1;
+}
+
+// Whether the game's scenes move (not in the background), as the page sees them now.
+EMSCRIPTEN_KEEPALIVE int cairnfolds_test_moving() {
+    engine::Director* d = engine::Director::sharedIfExists();
+    return d && d->isAnimating() ? 1 : 0;
 }
 
 // The name of SDL's renderer the page draws with ("opengles2": WebGL).

@@ -27,6 +27,8 @@ Module.cairnfoldsTestReady = function () {
       if (ccall('cairnfolds_test_dump', 'number', ['string'], ['/scene.json']) !== 0) return null;
       return JSON.parse(FS.readFile('/scene.json', { encoding: 'utf8' }));
     },
+    // Whether the game's scenes move (not in the background).
+    running: function () { return { moving: !!ccall('cairnfolds_test_moving', 'number', [], []) }; },
     renderer: function () { return ccall('cairnfolds_test_renderer', 'string', [], []); },
     settled: function () { return Module.cairnfoldsSaveSettled(); },
     menuShownAt: function () { return Module.cairnfoldsMenuShownAt || null; },

@@ -262,6 +262,24 @@ async function runTest(pageDir, desktop) {
     const choiceUp = await showing('bg_xuanguan.png');
     check(menuUp && choiceUp, 'a touch on Start opens the level choice',
           choiceUp ? '' : `the scene shows ${frames(await page.evaluate(() => window.cairnfoldsTest.scene())).slice(0, 8).join(', ')}`);
+
+    // A page put away (another tab, a minimised window) gets no frames: its game is sent to the
+    // background (its scenes stop, and sound follows the focus it lost) as it goes, not when it
+    // comes back; and it goes on when it does. (The test page's sound is silent: only the
+    // scenes can be watched here.)
+    const states = await page.evaluate(() => {
+      const t = window.cairnfoldsTest;
+      const put = (hidden) => {
+        Object.defineProperty(document, 'hidden', { configurable: true, get: () => hidden });
+        Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (hidden ? 'hidden' : 'visible') });
+        window.dispatchEvent(new FocusEvent(hidden ? 'blur' : 'focus'));
+        document.dispatchEvent(new Event('visibilitychange'));
+        return t.running().moving;
+      };
+      return [t.running().moving, put(true), put(false)];
+    });
+    check(JSON.stringify(states) === '[true,false,true]', 'a page put away stops its game at once, and it goes on when it comes back',
+          `moving: ${states.join(', then ')}`);
   } finally {
     await touch.close();
   }
