@@ -134,8 +134,9 @@ EMSCRIPTEN_KEEPALIVE void cairnfolds_leave() {
 
 #ifdef CAIRNFOLDS_WEB_TEST_HOOK
 // Plays the input script at scriptPath (in the page's memory file system) with the seed, one
-// 1/60 s step a frame, silent (as a headless run, the game's music switch as it is), and holds still after the frame of its last command. 0 when
-// the game started.
+// 1/60 s step a frame, silent as a headless run (the game's music switch as it is), and holds
+// still after the frame of its last command. 0 when the game started, 3 when the save is in
+// another tab's hands.
 EMSCRIPTEN_KEEPALIVE int cairnfolds_test_start(unsigned seed, const char* scriptPath) {
     if (host) return 1;
     if (EM_ASM_INT({ return Module.cairnfoldsSaveInUse ? 1 : 0; })) return 3;
@@ -156,6 +157,7 @@ EMSCRIPTEN_KEEPALIVE char* cairnfolds_test_saved(const char* key) {
     std::optional<std::string> v = engine::KeyValueStore::shared().getRaw(key);
     return v ? strdup(v->c_str()) : nullptr;
 }
+
 // Writes the running scene as the script's "dump" does; 0 when written.
 EMSCRIPTEN_KEEPALIVE int cairnfolds_test_dump(const char* path) {
     engine::Director* d = engine::Director::sharedIfExists();
