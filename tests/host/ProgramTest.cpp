@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <vector>
 
@@ -134,6 +135,23 @@ protected:
                                      "while [ ! -s ready.json ] && [ $i -lt 600 ]; do sleep 0.1; i=$((i + 1)); done\n"
                                      "w=$(timeout 60 xdotool search --sync --name '^Cairnfolds$' | head -1)\n"
                                   << actions << "wait $game\n";
+    }
+
+    // True when every command named is on the PATH.
+    static bool commandsFound(std::initializer_list<const char*> names) {
+        std::string check = "true";
+        for (const char* n : names) check += std::string(" && command -v ") + n + " >/dev/null 2>&1";
+        return std::system(check.c_str()) == 0;
+    }
+    // The program in a real window on a virtual display, from display number `display` on (each
+    // test starts elsewhere, so parallel runs do not race for one), under `wrapper` (say, a
+    // driver script run with sh) when one is named. The display server's client libraries keep
+    // some memory to the end; leaks are checked by the headless runs.
+    RunResult runInVirtualWindow(int display, const std::string& args, const std::string& env = "",
+                                 const std::string& wrapper = "", const std::string& before = "") {
+        return run(args, "ASAN_OPTIONS=detect_leaks=0" + (env.empty() ? "" : " " + env),
+                   before + "xvfb-run -a -n " + std::to_string(display) + " -s '-screen 0 1000x800x24'" +
+                       (wrapper.empty() ? "" : " " + wrapper));
     }
 
     fs::path program = fs::path(CAIRNFOLDS_BINARY_DIR) / "host/desktop/cairnfolds";
@@ -302,7 +320,7 @@ TEST_F(ProgramTest, MuteIsTheHostsAnswerToTheSoundQuestion) {
 }
 
 TEST_F(ProgramTest, MuteSilencesTheRunWhateverSwitchWasSaved) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!commandsFound({"xvfb-run"})) GTEST_SKIP() << "xvfb-run is not installed";
     // The player switches the music off and on again: the save now holds the switch on.
     writeScript("at 4 tap 140 50\nat 4.5 tap 140 50\nat 5 quit\n");
     ASSERT_EQ(run("--headless --script input.txt").status, 0);
@@ -310,10 +328,8 @@ TEST_F(ProgramTest, MuteSilencesTheRunWhateverSwitchWasSaved) {
     for (bool mute : {false, true}) {
         SCOPED_TRACE(mute ? "--mute" : "no flag");
         const fs::path sound = dir / (mute ? "muted.raw" : "sound.raw");
-        RunResult r = run(std::string("--run-for 4 --dump-scene menu.json") + (mute ? " --mute" : ""),
-                          "ASAN_OPTIONS=detect_leaks=0",
-                          "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() +
-                              "' xvfb-run -a -n 161 -s '-screen 0 1000x800x24'");
+        RunResult r = runInVirtualWindow(161, std::string("--run-for 4 --dump-scene menu.json") + (mute ? " --mute" : ""),
+                                         "", "", "env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + sound.string() + "' ");
         ASSERT_EQ(r.status, 0) << r.output;
         const std::string samples = readFile(sound);
         const bool heard = std::any_of(samples.begin(), samples.end(), [](char c) { return c != 0; });
@@ -331,13 +347,8 @@ TEST_F(ProgramTest, BackOnTheMainMenuAsksTheHostWhetherToQuit) {
 }
 
 TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    // The display server's client libraries keep some memory to the end; leaks are checked by
-    // the headless runs.
-    // Each windowed test starts looking for a free display number elsewhere, so that parallel
-    // runs do not race for the same one.
-    RunResult r = run("--run-for 1 --screenshot window.png", "ASAN_OPTIONS=detect_leaks=0",
-                      "xvfb-run -a -n 181 -s '-screen 0 1000x800x24'");
+    if (!commandsFound({"xvfb-run"})) GTEST_SKIP() << "xvfb-run is not installed";
+    RunResult r = runInVirtualWindow(181, "--run-for 1 --screenshot window.png");
     ASSERT_EQ(r.status, 0) << r.output;
     SDL_Surface* shot = IMG_Load((dir / "window.png").c_str());
     ASSERT_NE(shot, nullptr) << IMG_GetError();
@@ -359,8 +370,7 @@ TEST_F(ProgramTest, WindowedRunOnAVirtualDisplay) {
 }
 
 TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!commandsFound({"xvfb-run", "xdotool"})) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Clicks the main menu's music switch (centred on design point 140, 50: off to one side and
     // near the bottom, so a mirrored axis misses it) from outside, as a player would. The game
     // says when the switch is up (it appears 3.4 s into the game) by dumping its scene; the
@@ -369,8 +379,7 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     writeScript("at 4 dump ready.json\n");
     writeDriver("click.sh", "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
                             "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n");
-    RunResult r = run("--script input.txt --run-for 10 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
-                      "xvfb-run -a -n 171 -s '-screen 0 1000x800x24' sh click.sh");
+    RunResult r = runInVirtualWindow(171, "--script input.txt --run-for 10 --dump-scene end.json", "", "sh click.sh");
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string dump = readFile(dir / "end.json");
@@ -378,8 +387,7 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
 }
 
 TEST_F(ProgramTest, WindowClassIsTheMenuEntrysName) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!commandsFound({"xvfb-run", "xdotool"})) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // Docks match a window to its menu entry (and icon) by the window's class.
     std::ofstream(dir / "class.sh") << "\"$@\" &\n"
                                        "game=$!\n"
@@ -387,8 +395,7 @@ TEST_F(ProgramTest, WindowClassIsTheMenuEntrysName) {
                                        "timeout 60 xdotool search --sync --class \"$CLASS\" >classes.txt\n"
                                        "wait $game\n";
     const std::string exact = std::string("'CLASS=^") + CAIRNFOLDS_APP_ID + "$'";
-    RunResult r = run("--run-for 5", "ASAN_OPTIONS=detect_leaks=0 " + exact,
-                      "xvfb-run -a -n 191 -s '-screen 0 1000x800x24' sh class.sh");
+    RunResult r = runInVirtualWindow(191, "--run-for 5", exact, "sh class.sh");
     ASSERT_EQ(r.status, 0) << r.output;
     EXPECT_FALSE(readFile(dir / "classes.txt").empty()) << "no window of class " << CAIRNFOLDS_APP_ID;
 }
@@ -665,8 +672,7 @@ TEST_F(VisitByKeysTest, AWholeVisitWithAGamepad) {
 }
 
 TEST_F(ProgramTest, KeyPressesInARealWindowReachARound) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1 && command -v xdotool >/dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    if (!commandsFound({"xvfb-run", "xdotool"})) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     // A new player's first start, by the keyboard of a real window: Enter shows the ring on
     // the start button and presses it, presses the first place's page, which opens the
     // tutorial's introduction, hurries its lines and starts the round. The game says when the
@@ -674,8 +680,7 @@ TEST_F(ProgramTest, KeyPressesInARealWindowReachARound) {
     writeScript("at 4 dump ready.json\n");
     writeDriver("keys.sh", "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
                            "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n");
-    RunResult r = run("--script input.txt --run-for 22 --dump-scene end.json", "ASAN_OPTIONS=detect_leaks=0",
-                      "xvfb-run -a -n 201 -s '-screen 0 1000x800x24' sh keys.sh");
+    RunResult r = runInVirtualWindow(201, "--script input.txt --run-for 22 --dump-scene end.json", "", "sh keys.sh");
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     auto end = minijson::parse(readFile(dir / "end.json"));
