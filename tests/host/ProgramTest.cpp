@@ -154,6 +154,16 @@ protected:
                        (wrapper.empty() ? "" : " " + wrapper));
     }
 
+    // A windowed run driven from outside by the driver's actions once the game has dumped
+    // ready.json (4 s in) and its window is up; the game's last scene goes to end.json.
+    RunResult playDrivenWindow(int display, const std::string& actions, int runForSeconds) {
+        writeScript("at 4 dump ready.json\n");
+        writeDriver("driver.sh", actions);
+        return runInVirtualWindow(display,
+                                  "--script input.txt --run-for " + std::to_string(runForSeconds) + " --dump-scene end.json",
+                                  "", "sh driver.sh");
+    }
+
     fs::path program = fs::path(CAIRNFOLDS_BINARY_DIR) / "host/desktop/cairnfolds";
     fs::path dir;
 };
@@ -376,10 +386,10 @@ TEST_F(ProgramTest, AMouseClickInTheWindowIsATouchWhereItLands) {
     // says when the switch is up (it appears 3.4 s into the game) by dumping its scene; the
     // click waits for that and for the window, however slow the build, and the game runs on
     // long enough after it.
-    writeScript("at 4 dump ready.json\n");
-    writeDriver("click.sh", "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
-                            "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n");
-    RunResult r = runInVirtualWindow(171, "--script input.txt --run-for 10 --dump-scene end.json", "", "sh click.sh");
+    RunResult r = playDrivenWindow(171,
+                                   "eval $(xdotool getwindowgeometry --shell \"$w\")\n"
+                                   "xdotool mousemove --window \"$w\" $((WIDTH * 140 / 480)) $((HEIGHT * 750 / 800)) click 1\n",
+                                   10);
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     const std::string dump = readFile(dir / "end.json");
@@ -677,10 +687,10 @@ TEST_F(ProgramTest, KeyPressesInARealWindowReachARound) {
     // the start button and presses it, presses the first place's page, which opens the
     // tutorial's introduction, hurries its lines and starts the round. The game says when the
     // start button is up by dumping its scene; the keys wait for that and for the window.
-    writeScript("at 4 dump ready.json\n");
-    writeDriver("keys.sh", "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
-                           "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n");
-    RunResult r = runInVirtualWindow(201, "--script input.txt --run-for 22 --dump-scene end.json", "", "sh keys.sh");
+    RunResult r = playDrivenWindow(201,
+                                   "xdotool windowfocus --sync \"$w\" 2>/dev/null || true\n"
+                                   "for pause in 0.5 1.5 2 1.5 3; do xdotool key --delay 50 Return; sleep $pause; done\n",
+                                   22);
     ASSERT_TRUE(fs::exists(dir / "ready.json")) << r.output;
     ASSERT_EQ(r.status, 0) << r.output;
     auto end = minijson::parse(readFile(dir / "end.json"));
